@@ -1,0 +1,10 @@
+// How many files and folders a tree holds, at every depth.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Adds the files and folders below `folder` to the counters. A missing folder adds
+// nothing; a folder that cannot be listed counts as empty. A symbolic link to a folder
+// counts as a folder and is followed, unless it leads back into the path being counted.
+void CountTree(const std::string& folder, int32_t& files, int32_t& folders);

@@ -1,0 +1,48 @@
+// The extension filter: which files a run takes, and the list of extensions it met.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+// Told when the extension list gains an item, so that a view can mirror it.
+class ExtensionListener {
+ public:
+  virtual ~ExtensionListener() = default;
+  virtual void ExtensionAdded(const std::string& extension, std::size_t index) = 0;
+};
+
+struct FilterState {
+  bool AcceptAll = true;
+  std::vector<std::string> Entries;  // as typed, in order, duplicates kept
+
+  // Sorted without regard to case, each extension once.
+  const std::vector<std::string>& Extensions() const { return extensions_; }
+  void ClearExtensions();
+
+  // Adds `extension` unless present; returns true when it was added.
+  bool AddExtension(const std::string& extension, ExtensionListener* listener);
+  bool HasEntry(const std::string& extension) const;
+
+ private:
+  friend void ParseFilter(std::string_view text, FilterState& filter);
+  std::unordered_set<std::string> folded_entries_;
+  std::unordered_set<std::string> folded_extensions_;
+  std::vector<std::string> extensions_;
+};
+
+// Reads a comma-separated filter text such as "jpg, jpeg, mp4"; blank or "*.*" means
+// every file.
+void ParseFilter(std::string_view text, FilterState& filter);
+
+// "retenues" when every file is taken, else "rejetées": the word over the extension list.
+const char* FilterWord(const FilterState& filter);
+
+// The extension of a file name as the filter compares it: after the last ".", at most
+// 10 characters, A-Z lowered.
+std::string ExtensionOf(std::string_view name);
+
+// Whether the file `name` is taken; lists its extension when the list is to show it.
+bool AcceptExtension(std::string_view name, FilterState& filter, ExtensionListener* listener);

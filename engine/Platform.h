@@ -1,0 +1,124 @@
+// Every operating-system call of the engine goes through this module, so that a port
+// replaces one file and tests can make any call fail on purpose.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// What a directory entry is, as far as the walk cares.
+enum class Kind : uint8_t { Unknown, File, Folder, Link, Special };
+
+struct Entry {
+  std::string name;  // raw bytes as the file system gives them
+  Kind kind = Kind::Unknown;
+};
+
+struct Listing {
+  int error = 0;  // errno of the failure, 0 when the folder was listed
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  std::vector<Entry> entries;  // in the file system's order, "." and ".." left out
+};
+
+// Lists every entry of `path`, dot-files included. Reads the whole folder before
+// returning, so a deep walk holds one open folder at a time.
+Listing ListFolder(const std::string& path);
+
+struct FileInfo {
+  Kind kind = Kind::Unknown;
+  std::time_t mtime = 0;
+};
+
+// Follows symbolic links. Returns 0 or the errno of the failure.
+int StatFollow(const std::string& path, FileInfo& info);
+
+// Year and month of `t` in local time, with the offset in force at that date.
+bool LocalYearMonth(std::time_t t, int& year, int& month);
+
+// Owns an open folder descriptor.
+class Folder {
+ public:
+  Folder() = default;
+  explicit Folder(int fd) : fd_(fd) {}
+  Folder(Folder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Folder& operator=(Folder&& other) noexcept;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder();
+  int fd() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Creates `path` with all missing parents (an existing folder is fine) and opens it.
+// Returns 0 or the errno of the failure.
+int MakeAndOpenFolder(const std::string& path, Folder& folder);
+
+// Creates `path` with all missing parents. Returns 0 or the errno of the failure.
+int MakeFolders(const std::string& path);
+
+bool IsFolder(const std::string& path);
+
+enum class Presence : uint8_t { Absent, File, Folder };
+
+// Looks at `name` inside `folder` without following a symbolic link.
+int Probe(const Folder& folder, const std::string& name, Presence& presence);
+
+// Errors of our own, beyond errno values.
+inline constexpr int kSourceChanged = 100001;
+inline constexpr int kNotRegularFile = 100002;
+inline constexpr int kFolderInTheWay = 100003;
+
+enum class CopyResult : uint8_t { Copied, TargetExists, Failed };
+
+// Copies `source` as `name` into `folder`: contents, permission bits and last-write time
+// are in place before the name appears, an existing name is never replaced, and a
+// failure leaves nothing behind. On Failed, `error` holds the reason.
+CopyResult CopyNew(const std::string& source, const Folder& folder, const std::string& name,
+                   int& error);
+
+// Flushes the file system that holds `path` to its device. Returns 0 or errno.
+int FlushFileSystem(const std::string& path);
+
+// A 32-bit millisecond counter; differences are taken in unsigned 32-bit arithmetic.
+uint32_t Ticks();
+
+// A short French text for an error code of this module.
+std::string ReasonText(int error);
+
+// --- Seams for tests -------------------------------------------------------------------
+
+// The calls a test can make fail.
+enum class Call : uint8_t {
+  List,
+  Stat,
+  MakeFolder,
+  OpenSource,
+  TempFile,      // the unnamed file (O_TMPFILE)
+  NamedTemp,     // the hidden temporary name, when there is no unnamed file
+  CopyData,
+  SetMode,
+  SetTimes,
+  Link,          // giving the unnamed file its name
+  RenameNoReplace,
+  LinkThenUnlink,
+  Flush,
+};
+
+// Returns an errno to make the call fail with it, or 0 to let it run. `path` is the
+// call's main path (a folder, a source file or a target name).
+using FaultHook = std::function<int(Call call, std::string_view path)>;
+void SetFaultHook(FaultHook hook);
+
+// Replaces the tick counter; nullptr restores the clock.
+void SetTickSource(uint32_t (*ticks)());
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// The sort walk: every accepted file of a source tree is copied into a month folder
+// "YYYY-MM-01 suffix" directly under the destination, unless that name is taken.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Filter.h"
+#include "Platform.h"
+
+// The counters, flag and ticks that a run shares with the window.
+struct RunState {
+  int32_t ProcessedCount = 0;  // accepted files
+  int32_t CopiedCount = 0;
+  int32_t FailedCount = 0;     // accepted files that could not be copied
+  // Set from the stop button, the Esc key or a signal handler.
+  std::atomic<bool> StopRequested{false};
+  uint32_t LastPumpTick = 0;   // kept across runs
+  uint32_t RunStartTick = 0;
+
+  // Zeroes the counters and clears the stop flag.
+  void Reset(uint32_t start_tick);
+};
+
+// What the walk needs from whoever shows a run.
+class SortView : public ExtensionListener {
+ public:
+  virtual void AddProgressLine(const std::string& line) = 0;
+  virtual void ShowProcessed(int32_t count) = 0;
+  virtual void ShowCopied(int32_t count) = 0;
+  // The suffix of the month folders, read for every file: a change during a run
+  // applies to the next file.
+  virtual const std::string& SuffixText() = 0;
+  // Lets the window answer (stop button, Esc, typing). Called at most every 200 ms.
+  virtual void PumpEvents() = 0;
+};
+
+// The month folder of a file: destination + "/" + "YYYY-MM-01 " + suffix.
+std::string MonthFolder(const std::string& destination, int year, int month,
+                        const std::string& suffix);
+
+// One run of the walk. Holds what must not be redone per file: the month folders
+// already made, the folders being walked (to notice loops).
+class SortRun {
+ public:
+  SortRun(RunState& state, FilterState& filter, SortView& view);
+  SortRun(const SortRun&) = delete;
+  SortRun& operator=(const SortRun&) = delete;
+
+  // Walks `folder`; `destination` is passed down unchanged, as the user typed it.
+  void SortFolder(const std::string& folder, const std::string& destination);
+
+ private:
+  struct FolderId {
+    uint64_t device;
+    uint64_t inode;
+  };
+  struct MonthDir {
+    platform::Folder folder;
+    std::string prefix;  // the month folder with its trailing "/"
+  };
+
+  void PumpIfDue();
+  void HandleFile(const std::string& source, const std::string& name, platform::Kind kind,
+                  const std::string& destination);
+  const MonthDir* OpenMonth(const std::string& month_folder, int& error);
+  void Fail(const std::string& target, int error);
+
+  RunState& state_;
+  FilterState& filter_;
+  SortView& view_;
+  std::vector<FolderId> walking_;
+  std::unordered_map<std::string, MonthDir> months_;
+  bool top_ = true;
+};

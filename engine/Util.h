@@ -1,0 +1,36 @@
+// Small path and text routines shared by the walk, the census and the window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// `text` followed by exactly one "/" when it does not already end with one.
+std::string WithBackslash(std::string_view text);
+
+// `text` widened with blanks to `width` + 1 characters; a longer text is left as it is.
+// Counts UTF-8 characters, not bytes.
+std::string PadRight(std::string_view text, int32_t width);
+
+// The duration text shown when a run ends: "250ms", " 7s 42ms", "3mn  5s".
+std::string ElapsedText(uint32_t ms);
+
+// "12 fichiers dans 3 dossiers".
+std::string CensusText(int32_t files, int32_t folders);
+
+// Number of UTF-8 characters; a byte that starts no valid sequence counts as one.
+std::size_t CharCount(std::string_view text);
+
+// Byte length of the first `count` characters of `text` (all of it when shorter).
+std::size_t CharPrefixBytes(std::string_view text, std::size_t count);
+
+// A path as it may be shown on one line: control characters are written as \n, \t or
+// \xNN, so that a file name can never split a line of the progress list or the run log.
+std::string ShowablePath(std::string_view path);
+
+// Trims characters of code 32 or less at both ends.
+std::string_view TrimBlanks(std::string_view text);
+
+// Folds case for comparisons: A-Z and the upper-case letters of Latin-1 (as UTF-8).
+std::string FoldCase(std::string_view text);
