@@ -64,8 +64,8 @@ class SortRun {
   };
 
   void PumpIfDue();
-  void HandleFile(const std::string& source, const std::string& name, platform::Kind kind,
-                  const std::string& destination);
+  void HandleFile(const std::string& source, const std::string& name,
+                  const platform::FileInfo* info, const std::string& destination);
   const MonthDir* OpenMonth(const std::string& month_folder, int& error);
   void Fail(const std::string& target, int error);
 
@@ -74,5 +74,4 @@ class SortRun {
   SortView& view_;
   std::vector<FolderId> walking_;
   std::unordered_map<std::string, MonthDir> months_;
-  bool top_ = true;
 };

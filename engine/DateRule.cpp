@@ -1,0 +1,47 @@
+#include "DateRule.h"
+
+#include <cstddef>
+
+#include "Util.h"
+
+namespace {
+
+// A signed decimal number filling the whole piece, leading blanks and a sign allowed;
+// anything else reads as 0.
+int32_t NumberOrZero(std::string_view piece) {
+  std::size_t i = 0;
+  while (i < piece.size() && piece[i] == ' ') ++i;
+  bool negative = false;
+  if (i < piece.size() && (piece[i] == '-' || piece[i] == '+')) negative = piece[i++] == '-';
+  if (i == piece.size()) return 0;
+  int32_t value = 0;
+  for (; i < piece.size(); ++i) {
+    if (piece[i] < '0' || piece[i] > '9') return 0;
+    value = value * 10 + (piece[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+bool DateFromName(std::string_view name, uint16_t& year, uint16_t& month, uint16_t& day) {
+  // Positions are counted in characters; only ASCII can match the digits and dashes, so
+  // the date is read from the bytes of the first ten characters.
+  const std::size_t bytes = CharPrefixBytes(name, 10);
+  if (CharCount(name.substr(0, bytes)) < 10) return false;
+  const std::string_view head = name.substr(0, bytes);
+  // A multi-byte character before a dash shifts it: find each character's start.
+  std::size_t starts[11];
+  for (std::size_t k = 0, at = 0; k <= 10; ++k) {
+    starts[k] = at;
+    if (k < 10) at = CharPrefixBytes(head.substr(at), 1) + at;
+  }
+  auto piece = [&](std::size_t from, std::size_t to) {  // characters [from, to), 0-based
+    return head.substr(starts[from], starts[to] - starts[from]);
+  };
+  if (piece(4, 5) != "-" || piece(7, 8) != "-") return false;
+  year = static_cast<uint16_t>(NumberOrZero(piece(0, 4)));
+  month = static_cast<uint16_t>(NumberOrZero(piece(5, 7)));
+  day = static_cast<uint16_t>(NumberOrZero(piece(8, 10)));
+  return year > 1900 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}

@@ -1,0 +1,126 @@
+#include "Util.h"
+
+#include <cstdio>
+
+namespace {
+
+// Length of the UTF-8 sequence that starts at `p`, or 1 when the bytes there are not a
+// valid sequence (each stray byte then stands for one character).
+std::size_t SequenceLength(const unsigned char* p, std::size_t left) {
+  const unsigned char c = p[0];
+  std::size_t n;
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+  } else {
+    return 1;
+  }
+  if (n > left) return 1;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 1;
+  }
+  // Overlong and out-of-range forms are not characters either.
+  if (c == 0xE0 && p[1] < 0xA0) return 1;
+  if (c == 0xED && p[1] > 0x9F) return 1;
+  if (c == 0xF0 && p[1] < 0x90) return 1;
+  if (c == 0xF4 && p[1] > 0x8F) return 1;
+  return n;
+}
+
+}  // namespace
+
+std::string WithBackslash(std::string_view text) {
+  std::string result(text);
+  if (result.empty() || result.back() != '/') result += '/';
+  return result;
+}
+
+std::size_t CharCount(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) i += SequenceLength(p + i, text.size() - i);
+  return count;
+}
+
+std::size_t CharPrefixBytes(std::string_view text, std::size_t count) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t i = 0;
+  for (; i < text.size() && count > 0; --count) i += SequenceLength(p + i, text.size() - i);
+  return i;
+}
+
+std::string PadRight(std::string_view text, int32_t width) {
+  std::string result(text);
+  const auto n = static_cast<int64_t>(CharCount(text));
+  if (n <= width) result.append(static_cast<std::size_t>(width - n + 1), ' ');
+  return result;
+}
+
+std::string ElapsedText(uint32_t ms) {
+  const uint32_t millis = ms % 1000;
+  const uint32_t seconds = ms / 1000;
+  const uint32_t minutes = seconds / 60;
+  const uint32_t second_part = seconds % 60;
+  char text[48];
+  if (seconds == 0) {
+    std::snprintf(text, sizeof text, "%ums", millis);
+  } else if (minutes == 0) {
+    std::snprintf(text, sizeof text, "%2us %ums", second_part, millis);
+  } else {
+    std::snprintf(text, sizeof text, "%umn %2us", minutes, second_part);
+  }
+  return text;
+}
+
+std::string CensusText(int32_t files, int32_t folders) {
+  return std::to_string(files) + " fichiers dans " + std::to_string(folders) + " dossiers";
+}
+
+std::string ShowablePath(std::string_view path) {
+  std::string shown;
+  shown.reserve(path.size());
+  for (const char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7F) {
+      shown += ch;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+    }
+  }
+  return shown;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  return text;
+}
+
+std::string FoldCase(std::string_view text) {
+  std::string folded(text);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    auto& c = reinterpret_cast<unsigned char&>(folded[i]);
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<unsigned char>(c + 32);
+    } else if (c == 0xC3 && i + 1 < folded.size()) {
+      // U+00C0..U+00DE (but the multiplication sign) fold to U+00E0..U+00FE.
+      auto& next = reinterpret_cast<unsigned char&>(folded[i + 1]);
+      if (next >= 0x80 && next <= 0x9E && next != 0x97) next = static_cast<unsigned char>(next + 32);
+      ++i;
+    }
+  }
+  return folded;
+}

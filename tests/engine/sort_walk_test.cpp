@@ -1,0 +1,296 @@
+#include "SortWalk.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "test_support.h"
+
+namespace {
+
+const std::string kMarch = "2026-03-01 tel= oppo";
+
+class SortWalkTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    platform::SetFaultHook(nullptr);
+    platform::SetTickSource(nullptr);
+  }
+  TempDir tmp;
+  std::string src = tmp / "src";
+  std::string dst = tmp / "dst";
+};
+
+// Sets TZ for one test: a zone with daylight saving, so that the offset of a file's date
+// and the offset of today can differ.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ScopedTimeZone() {
+    if (had_) {
+      ::setenv("TZ", old_.c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
+
+uint32_t g_ticks = 0;
+uint32_t g_tick_step = 0;  // how far the clock moves at each reading
+uint32_t FakeTicks() { return g_ticks += g_tick_step; }
+
+}  // namespace
+
+TEST_F(SortWalkTest, SortsANestedTreeIntoOneFlatSetOfMonthFolders) {
+  WriteFile(src + "/Camera/2026-07-15 party.jpg", "party", LocalTime(2026, 3, 2));
+  WriteFile(src + "/Camera/deep/er/IMG_0001.jpg", "img1", LocalTime(2025, 1, 10));
+  WriteFile(src + "/2026-1-5 x.jpg", "nodash", LocalTime(2024, 11, 20));  // no usable date
+  WriteFile(src + "/2026-02-30 odd.jpg", "feb", LocalTime(2020, 6, 1));
+  WriteFile(src + "/.hidden.jpg", "hidden", LocalTime(2023, 5, 5));
+  const auto source_before = TreeOf(src);
+  const std::time_t party_time = MTime(src + "/Camera/2026-07-15 party.jpg");
+
+  Sorter sorter;
+  sorter.Run(src, dst);
+
+  EXPECT_EQ(TreeOf(dst), (std::vector<std::string>{
+                             "2023-05-01 tel= oppo/",
+                             "2023-05-01 tel= oppo/.hidden.jpg", "2024-11-01 tel= oppo/",
+                             "2024-11-01 tel= oppo/2026-1-5 x.jpg", "2025-01-01 tel= oppo/",
+                             "2025-01-01 tel= oppo/IMG_0001.jpg", "2026-02-01 tel= oppo/",
+                             "2026-02-01 tel= oppo/2026-02-30 odd.jpg", "2026-07-01 tel= oppo/",
+                             "2026-07-01 tel= oppo/2026-07-15 party.jpg"}));
+  const std::string party = dst + "/2026-07-01 tel= oppo/2026-07-15 party.jpg";
+  EXPECT_EQ(ReadFile(party), "party");
+  EXPECT_EQ(MTime(party), party_time);
+  EXPECT_EQ(sorter.state.ProcessedCount, 5);
+  EXPECT_EQ(sorter.state.CopiedCount, 5);
+  EXPECT_EQ(sorter.state.FailedCount, 0);
+  EXPECT_EQ(sorter.view.processed_shown, 5);
+  EXPECT_EQ(sorter.view.copied_shown, 5);
+  // A line per entry, folders included, and a copy line naming the processed count.
+  EXPECT_EQ(sorter.view.LinesStartingWith("SourceFile = ").size(), 8u);
+  EXPECT_EQ(sorter.view.LinesStartingWith("  copie ").size(), 5u);
+  bool found = false;
+  for (const auto& line : sorter.view.lines) {
+    if (line == "SourceFile = " + src + "/Camera/2026-07-15 party.jpg") found = true;
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(TreeOf(src), source_before);
+  EXPECT_EQ(MTime(src + "/Camera/2026-07-15 party.jpg"), party_time);
+}
+
+TEST_F(SortWalkTest, ProgressLinesHaveTheirExactShape) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  Sorter sorter;
+  sorter.Run(src, dst + "/");  // a trailing separator doubles it, as typed
+  const std::string target = dst + "//" + kMarch + "/2026-03-15 a.jpg";
+  EXPECT_EQ(sorter.view.lines,
+            (std::vector<std::string>{"SourceFile = " + src + "/2026-03-15 a.jpg",
+                                      "  copie 1  ==> " + target}));
+  EXPECT_TRUE(Exists(target));
+}
+
+TEST_F(SortWalkTest, MonthOfTheFileTimeUsesTheOffsetInForceAtThatDate) {
+  ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+  // 00:30 on 1 August in summer time is 23:30 on 31 July with the winter offset, and
+  // 23:30 on 28 February is 00:30 on 1 March with the summer one: whichever season the
+  // test runs in, the offset of the run's day would move one of them.
+  WriteFile(src + "/summer.jpg", "s", LocalTime(2025, 8, 1, 0) + 30 * 60);
+  WriteFile(src + "/winter.jpg", "w", LocalTime(2025, 2, 28, 23) + 30 * 60);
+  WriteFile(src + "/far.jpg", "f", LocalTime(2150, 5, 5));
+  WriteFile(src + "/old.jpg", "o", LocalTime(1975, 5, 5));
+  Sorter sorter;
+  sorter.Run(src, dst);
+  EXPECT_TRUE(Exists(dst + "/2025-08-01 tel= oppo/summer.jpg"));
+  EXPECT_TRUE(Exists(dst + "/2025-02-01 tel= oppo/winter.jpg"));
+  EXPECT_TRUE(Exists(dst + "/2150-05-01 tel= oppo/far.jpg"));
+  EXPECT_TRUE(Exists(dst + "/1975-05-01 tel= oppo/old.jpg"));
+}
+
+TEST_F(SortWalkTest, ExistingTargetIsKeptAndCountedAsProcessedOnly) {
+  WriteFile(src + "/2026-03-15 a.jpg", "new");
+  WriteFile(dst + "/" + kMarch + "/2026-03-15 a.jpg", "old");
+  Sorter sorter;
+  sorter.Run(src, dst);
+  EXPECT_EQ(ReadFile(dst + "/" + kMarch + "/2026-03-15 a.jpg"), "old");
+  EXPECT_EQ(sorter.state.ProcessedCount, 1);
+  EXPECT_EQ(sorter.state.CopiedCount, 0);
+  EXPECT_EQ(sorter.view.lines.size(), 1u);  // only its SourceFile line
+}
+
+TEST_F(SortWalkTest, FilterDecidesAndListsTheExtensionsTurnedAway) {
+  WriteFile(src + "/2026-03-15 a.JPG", "a");
+  WriteFile(src + "/2026-03-15 b.mov", "b");
+  WriteFile(src + "/notes", "n");
+  Sorter sorter("jpg, mp4");
+  sorter.Run(src, dst);
+  EXPECT_EQ(sorter.state.ProcessedCount, 1);
+  EXPECT_TRUE(Exists(dst + "/" + kMarch + "/2026-03-15 a.JPG"));
+  EXPECT_EQ(sorter.view.extensions, (std::vector<std::string>{"", "mov"}));
+}
+
+TEST_F(SortWalkTest, SuffixIsReadForEveryFileAndMayBeEmpty) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  Sorter sorter;
+  sorter.view.suffix = "";
+  sorter.Run(src, dst);
+  EXPECT_TRUE(Exists(dst + "/2026-03-01 /2026-03-15 a.jpg"));
+}
+
+TEST_F(SortWalkTest, PumpRunsOnlyAfterMoreThan200TicksAndSurvivesTheWrap) {
+  for (int i = 0; i < 4; ++i) WriteFile(src + "/f" + std::to_string(i), "x");
+  platform::SetTickSource(&FakeTicks);
+  g_tick_step = 0;
+  Sorter sorter;
+  sorter.state.LastPumpTick = 0xFFFFFF9Cu;  // 100 ticks before the wrap
+  g_ticks = 100;                              // 200 ticks later: not yet
+  sorter.Run(src, dst);
+  EXPECT_EQ(sorter.view.pumps, 0);
+  g_ticks = 101;
+  sorter.Run(src, dst);
+  EXPECT_EQ(sorter.view.pumps, 1);  // once, then the clock stands still
+  EXPECT_EQ(sorter.state.LastPumpTick, 101u);
+}
+
+TEST_F(SortWalkTest, StopDuringAPumpEndsTheWalkBeforeTheNextEntry) {
+  for (int i = 0; i < 6; ++i) {
+    WriteFile(src + "/sub/2026-03-1" + std::to_string(i) + " x.jpg", "x");
+    WriteFile(src + "/2026-04-1" + std::to_string(i) + " y.jpg", "y");
+  }
+  platform::SetTickSource(&FakeTicks);
+  Sorter sorter;
+  sorter.state.StopRequested = true;  // a stop asked before the run is forgotten
+  std::size_t lines_at_stop = 0;
+  g_tick_step = 300;  // every entry finds the pump due
+  sorter.view.on_pump = [&] {
+    if (sorter.view.pumps == 5) {
+      sorter.state.StopRequested = true;
+      lines_at_stop = sorter.view.lines.size();
+    }
+  };
+  sorter.Run(src, dst);
+  // Four entries were handled; the fifth, and everything after it at any level, not.
+  EXPECT_EQ(sorter.view.lines.size(), lines_at_stop);
+  EXPECT_EQ(sorter.view.LinesStartingWith("SourceFile = ").size(), 4u);
+  EXPECT_GE(sorter.state.ProcessedCount, 3);
+  EXPECT_EQ(sorter.state.CopiedCount, sorter.state.ProcessedCount);
+}
+
+TEST_F(SortWalkTest, DestinationInsideTheSourceEnds) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile(src + "/2026-03-16 b.jpg", "b");
+  ::mkdir((src + "/sorted").c_str(), 0755);
+  Sorter sorter;
+  sorter.Run(src, src + "/sorted");
+  sorter.Run(src, src + "/sorted");  // now meets its own copies: each is its own target
+  EXPECT_EQ(sorter.state.CopiedCount, 0);
+  EXPECT_EQ(sorter.state.ProcessedCount, 4);
+  EXPECT_EQ(TreeOf(src + "/sorted"),
+            (std::vector<std::string>{kMarch + "/", kMarch + "/2026-03-15 a.jpg",
+                                      kMarch + "/2026-03-16 b.jpg"}));
+}
+
+TEST_F(SortWalkTest, LinksLoopsAndSpecialFiles) {
+  WriteFile(src + "/a/2026-03-15 a.jpg", "a");
+  WriteFile(tmp / "elsewhere/2026-03-16 real.jpg", "real");
+  ASSERT_EQ(::symlink(src.c_str(), (src + "/a/loop").c_str()), 0);
+  ASSERT_EQ(::symlink((tmp / "elsewhere/2026-03-16 real.jpg").c_str(),
+                      (src + "/2026-03-16 link.jpg").c_str()), 0);
+  ASSERT_EQ(::mkfifo((src + "/2026-03-17 pipe.jpg").c_str(), 0600), 0);
+  Sorter sorter;
+  sorter.Run(src, dst);
+  EXPECT_EQ(sorter.view.LinesStartingWith("  ignoré (boucle) "),
+            (std::vector<std::string>{"  ignoré (boucle) " + src + "/a/loop"}));
+  EXPECT_EQ(sorter.view.LinesStartingWith("  ignoré (fichier spécial) "),
+            (std::vector<std::string>{"  ignoré (fichier spécial) " + src + "/2026-03-17 pipe.jpg"}));
+  EXPECT_EQ(sorter.state.ProcessedCount, 2);
+  const std::string copied_link = dst + "/" + kMarch + "/2026-03-16 link.jpg";
+  struct stat st {};
+  ASSERT_EQ(::lstat(copied_link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));  // the file it points to, not a link
+  EXPECT_EQ(ReadFile(copied_link), "real");
+}
+
+TEST_F(SortWalkTest, NameThatIsNotUtf8IsCopiedByteForByte) {
+  const std::string name = "2026-03-15 \xff\xfe\n.jpg";
+  WriteFile(src + "/" + name, "raw");
+  Sorter sorter;
+  sorter.Run(src, dst);
+  EXPECT_EQ(ReadFile(dst + "/" + kMarch + "/" + name), "raw");
+  EXPECT_EQ(sorter.view.lines[1], "  copie 1  ==> " + dst + "/" + kMarch + "/2026-03-15 \xff\xfe\\n.jpg");
+}
+
+TEST_F(SortWalkTest, UnlistableFoldersAreNamed) {
+  WriteFile(src + "/locked/2026-03-15 a.jpg", "a");
+  const std::string locked = src + "/locked";
+  platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+    return call == platform::Call::List && path == locked ? EACCES : 0;
+  });
+  Sorter sorter;
+  sorter.Run(src, dst);
+  EXPECT_EQ(sorter.view.lines,
+            (std::vector<std::string>{"SourceFile = " + locked,
+                                      "  illisible " + locked + "  (accès refusé)"}));
+}
+
+TEST_F(SortWalkTest, MonthFolderIsCreatedOncePerRun) {
+  for (int i = 0; i < 5; ++i) WriteFile(src + "/2026-03-1" + std::to_string(i) + " a.jpg", "a");
+  ::mkdir(dst.c_str(), 0755);
+  int creations = 0;
+  platform::SetFaultHook([&](platform::Call call, std::string_view) {
+    if (call == platform::Call::MakeFolder) ++creations;
+    return 0;
+  });
+  Sorter sorter;
+  sorter.Run(src, dst);
+  EXPECT_EQ(sorter.state.CopiedCount, 5);
+  EXPECT_EQ(creations, 1);
+}
+
+TEST_F(SortWalkTest, TargetNameTakenByAFolderIsAFailure) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile(src + "/2026-03-15 b.jpg", "b");
+  const std::string blocked = dst + "/" + kMarch + "/2026-03-15 a.jpg";
+  ASSERT_EQ(::mkdir((dst).c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dst + "/" + kMarch).c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
+  Sorter sorter;
+  sorter.Run(src, dst);
+  EXPECT_EQ(sorter.state.FailedCount, 1);
+  EXPECT_EQ(sorter.state.CopiedCount, 1);
+  const auto failures = sorter.view.LinesStartingWith("  échec ");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("  ==> " + blocked + "  (un dossier porte déjà ce nom)"),
+            std::string::npos);
+}
+
+TEST_F(SortWalkTest, MonthFolderThatCannotBeMadeFailsEachFileAndTheRunGoesOn) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile(src + "/2026-04-15 b.jpg", "b");
+  const std::string march = dst + "/" + kMarch;
+  platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+    return call == platform::Call::MakeFolder && path == march ? ENOSPC : 0;
+  });
+  Sorter sorter;
+  sorter.Run(src, dst);
+  EXPECT_EQ(sorter.state.ProcessedCount, 2);
+  EXPECT_EQ(sorter.state.CopiedCount, 1);
+  EXPECT_EQ(sorter.state.FailedCount, 1);
+  const auto failures = sorter.view.LinesStartingWith("  échec ");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find(march + "/2026-03-15 a.jpg  (plus de place sur le disque)"),
+            std::string::npos);
+}

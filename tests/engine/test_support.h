@@ -1,0 +1,73 @@
+// Shared helpers for engine tests: a scoped temporary folder and a recording view.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SortWalk.h"
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+ private:
+  std::string path_;
+};
+
+// Writes `content` to `path`, creating missing folders; sets the last-write time when
+// `mtime` is not 0.
+void WriteFile(const std::string& path, const std::string& content, std::time_t mtime = 0);
+std::string ReadFile(const std::string& path);
+std::time_t MTime(const std::string& path);
+bool Exists(const std::string& path);
+// Every path below `root`, relative to it, sorted; folders end with "/".
+std::vector<std::string> TreeOf(const std::string& root);
+// Local time to seconds since the epoch.
+std::time_t LocalTime(int year, int month, int day, int hour = 12);
+
+// Records what the walk shows; runs `on_pump` at each pump.
+class RecordingView : public SortView {
+ public:
+  std::vector<std::string> lines;
+  std::vector<std::string> extensions;
+  std::string suffix = "tel= oppo";
+  int32_t processed_shown = -1;
+  int32_t copied_shown = -1;
+  int pumps = 0;
+  std::function<void()> on_pump;
+
+  void AddProgressLine(const std::string& line) override { lines.push_back(line); }
+  void ShowProcessed(int32_t count) override { processed_shown = count; }
+  void ShowCopied(int32_t count) override { copied_shown = count; }
+  const std::string& SuffixText() override { return suffix; }
+  void PumpEvents() override {
+    ++pumps;
+    if (on_pump) on_pump();
+  }
+  void ExtensionAdded(const std::string& extension, std::size_t index) override {
+    extensions.insert(extensions.begin() + static_cast<std::ptrdiff_t>(index), extension);
+  }
+  // Lines that start with `prefix`.
+  std::vector<std::string> LinesStartingWith(const std::string& prefix) const;
+};
+
+// A whole run as the window makes it: fresh counters, then the walk.
+struct Sorter {
+  RunState state;
+  FilterState filter;
+  RecordingView view;
+
+  explicit Sorter(const std::string& filter_text = "");
+  void Run(const std::string& source, const std::string& destination);
+};
