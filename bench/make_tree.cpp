@@ -1,0 +1,150 @@
+// Writes a photo-like folder tree, the same for the same seed:
+//   make_tree phone|camera|library FOLDER [SEED]
+// phone:   20 000 files of 16 KiB in about 200 folders up to depth 3, half named
+//          "2026-03-15 101112.jpg", half "IMG_20260315_101112.jpg", times over 3 years;
+// camera:  40 files of 8 MiB;
+// library: 100 000 files of 1 KiB in 1 000 folders.
+// Every file is a small valid JPEG padded with comment segments, so that tools that
+// parse JPEG files accept it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An 8x8 grey baseline JPEG with one-code Huffman tables: the smallest image that
+// decoders and metadata tools read as valid.
+std::vector<unsigned char> JpegHead() {
+  std::vector<unsigned char> j = {0xFF, 0xD8,                                    // SOI
+                                  0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0,  // APP0
+                                  1, 1, 0, 0, 1, 0, 1, 0, 0};
+  return j;
+}
+
+std::vector<unsigned char> JpegTail() {
+  std::vector<unsigned char> j = {0xFF, 0xDB, 0x00, 0x43, 0x00};  // DQT, all ones
+  j.insert(j.end(), 64, 1);
+  const unsigned char frame[] = {0xFF, 0xC0, 0x00, 0x0B, 8, 0, 8, 0, 8, 1, 1, 0x11, 0};
+  j.insert(j.end(), std::begin(frame), std::end(frame));
+  for (const unsigned char table : {static_cast<unsigned char>(0x00), static_cast<unsigned char>(0x10)}) {  // DC 0 and AC 0: one code of length 1
+    const unsigned char head[] = {0xFF, 0xC4, 0x00, 0x14, table, 1};
+    j.insert(j.end(), std::begin(head), std::end(head));
+    j.insert(j.end(), 15, 0);
+    j.push_back(0);
+  }
+  const unsigned char scan[] = {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0x00, 0, 63, 0,
+                                0x3F,  // DC "0", end of block "0", padding ones
+                                0xFF, 0xD9};
+  j.insert(j.end(), std::begin(scan), std::end(scan));
+  return j;
+}
+
+std::vector<unsigned char> Jpeg(std::size_t size, std::mt19937_64& random) {
+  std::vector<unsigned char> file = JpegHead();
+  const std::vector<unsigned char> tail = JpegTail();
+  while (file.size() + tail.size() < size) {
+    std::size_t room = size - file.size() - tail.size();
+    if (room < 5) room = 5;
+    const std::size_t data = std::min<std::size_t>(room - 4, 65533);
+    file.push_back(0xFF);
+    file.push_back(0xFE);
+    file.push_back(static_cast<unsigned char>((data + 2) >> 8));
+    file.push_back(static_cast<unsigned char>((data + 2) & 0xFF));
+    for (std::size_t i = 0; i < data; ++i) file.push_back(static_cast<unsigned char>('a' + random() % 26));
+  }
+  file.insert(file.end(), tail.begin(), tail.end());
+  return file;
+}
+
+void Write(const std::string& path, const std::vector<unsigned char>& data, std::time_t mtime) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+  const timespec times[2] = {{mtime, 0}, {mtime, 0}};
+  ::futimens(fd, times);
+  ::close(fd);
+}
+
+std::vector<std::string> MakeFolders(const std::string& root, int top, int second, int third) {
+  std::vector<std::string> folders;
+  ::mkdir(root.c_str(), 0755);
+  for (int a = 0; a < top; ++a) {
+    const std::string pa = root + "/DCIM" + std::to_string(a);
+    ::mkdir(pa.c_str(), 0755);
+    folders.push_back(pa);
+    for (int b = 0; b < second; ++b) {
+      const std::string pb = pa + "/Album " + std::to_string(b);
+      ::mkdir(pb.c_str(), 0755);
+      folders.push_back(pb);
+      for (int c = 0; c < third; ++c) {
+        const std::string pc = pb + "/" + std::to_string(c);
+        ::mkdir(pc.c_str(), 0755);
+        folders.push_back(pc);
+      }
+    }
+  }
+  return folders;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: make_tree phone|camera|library FOLDER [SEED]\n");
+    return 2;
+  }
+  const std::string kind = argv[1];
+  const std::string root = argv[2];
+  std::mt19937_64 random(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 2026);
+  const std::time_t start = 1704067200;  // 2024-01-01
+  const std::time_t span = 3 * 365 * 86400;
+
+  int files = 0;
+  std::size_t size = 0;
+  std::vector<std::string> folders;
+  if (kind == "phone") {
+    files = 20000, size = 16 * 1024, folders = MakeFolders(root, 10, 3, 5);
+  } else if (kind == "camera") {
+    files = 40, size = 8 * 1024 * 1024, folders = MakeFolders(root, 1, 0, 0);
+  } else if (kind == "library") {
+    files = 100000, size = 1024, folders = MakeFolders(root, 10, 9, 10);
+  } else {
+    std::fprintf(stderr, "unknown tree %s\n", kind.c_str());
+    return 2;
+  }
+  const std::vector<unsigned char> body = Jpeg(size, random);
+  for (int i = 0; i < files; ++i) {
+    // Distinct seconds keep every name distinct within its month.
+    const std::time_t when = start + static_cast<std::time_t>(i) * (span / files) +
+                             static_cast<std::time_t>(random() % (span / files / 2 + 1));
+    std::tm tm;
+    ::localtime_r(&when, &tm);
+    char name[64];
+    if (kind == "camera") {
+      std::snprintf(name, sizeof name, "DSC_%04d.JPG", i + 1);
+    } else if (i % 2 == 0) {
+      std::strftime(name, sizeof name, "%Y-%m-%d %H%M%S.jpg", &tm);
+    } else {
+      std::strftime(name, sizeof name, "IMG_%Y%m%d_%H%M%S.jpg", &tm);
+    }
+    const std::string& folder = folders[static_cast<std::size_t>(i) % folders.size()];
+    std::vector<unsigned char> data = body;
+    // Not all alike, in case a file system shares equal blocks; inside the first comment.
+    for (int k = 0, n = i; k < 4; ++k, n /= 26) data[24 + static_cast<std::size_t>(k)] = static_cast<unsigned char>('a' + n % 26);
+    Write(folder + "/" + name, data, when);
+  }
+  std::printf("%s: %d files in %zu folders under %s\n", kind.c_str(), files, folders.size(),
+              root.c_str());
+  return 0;
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Speed and memory of Trimagor side by side with what a user would otherwise run.
+#   bash bench/run.sh [ROUNDS]        (default 5 rounds; BENCH_DIR=... to choose where)
+# Trees are generated once (deterministic), the cache is warmed, then each measure runs
+# ROUNDS times in the same session; the table gives medians and ratios.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-5}
+bash tools/build.sh >/dev/null
+if ! command -v exiftool >/dev/null; then
+  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq libimage-exiftool-perl >/dev/null || true
+fi
+bin=$PWD/build/bench
+work=${BENCH_DIR:-/var/tmp/trimagor-bench}
+mkdir -p "$work"
+for tree in phone camera library; do
+  [ -d "$work/$tree" ] || "$bin/make_tree" "$tree" "$work/$tree" >/dev/null
+  find "$work/$tree" -type f -exec cat {} + >/dev/null  # warm the cache
+done
+
+now() { echo "$EPOCHREALTIME"; }
+since() { echo "$(now) - $1" | bc; }
+median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+fresh() { rm -rf "$work/out"; sync; }
+
+declare -A t
+add() { t[$1]+="$2 "; }
+med() { tr ' ' '\n' <<<"${t[$1]}" | grep . | median; }
+
+for ((r = 1; r <= rounds; r++)); do
+  echo "round $r/$rounds" >&2
+  for tree in phone camera; do
+    fresh; s=$(now); cp -a "$work/$tree" "$work/out" && sync; add "cp_$tree" "$(since "$s")"
+    fresh; s=$(now); "$bin/sort_tree" "$work/$tree" "$work/out" >/dev/null; add "engine_$tree" "$(since "$s")"
+    if [ "$tree" = phone ]; then
+      s=$(now); "$bin/sort_tree" "$work/$tree" "$work/out" >/dev/null; add engine_rerun "$(since "$s")"
+    fi
+    if [ -x "$bin/window_run" ]; then
+      fresh; s=$(now); QT_QPA_PLATFORM=offscreen "$bin/window_run" "$work/$tree" "$work/out" >/dev/null
+      add "window_$tree" "$(since "$s")"
+    fi
+  done
+  s=$(now); find "$work/library" | wc -l >/dev/null; add find_library "$(since "$s")"
+  s=$(now); "$bin/sort_tree" --census "$work/library" >/dev/null; add census_library "$(since "$s")"
+  fresh; s=$(now); "$bin/sort_tree" "$work/library" "$work/out" >/dev/null; add engine_library "$(since "$s")"
+  if [ -x "$bin/window_run" ]; then
+    fresh; s=$(now)
+    QT_QPA_PLATFORM=offscreen "$bin/window_run" "$work/library" "$work/out" >"$work/window_library.txt"
+    add window_library "$(since "$s")"
+  fi
+done
+fresh
+
+ratio() { echo "scale=2; $1 / $2" | bc; }
+row() { printf '%-44s %9s s %9s s %7s\n' "$1" "$2" "$3" "$(ratio "$2" "$3")"; }
+echo
+echo "Machine: $(nproc) cores, $(free -g | awk '/Mem/ {print $2}') GiB, $(df -T "$work" | awk 'NR==2 {print $2}') at $work; $rounds rounds, medians"
+printf '%-44s %11s %11s %7s\n' measure ours peer ratio
+row "engine vs cp -a + sync, phone"       "$(med engine_phone)"  "$(med cp_phone)"
+row "engine vs cp -a + sync, camera"      "$(med engine_camera)" "$(med cp_camera)"
+row "rerun over complete dest vs cp -a"   "$(med engine_rerun)"  "$(med cp_phone)"
+row "census vs find | wc -l, library"     "$(med census_library)" "$(med find_library)"
+if [ -x "$bin/window_run" ]; then
+  row "window vs engine, phone"           "$(med window_phone)"   "$(med engine_phone)"
+  row "window vs engine, library"         "$(med window_library)" "$(med engine_library)"
+  grep -h "peak" "$work/window_library.txt" || true
+  echo
+  echo "Stop latency (Esc to the end of the walk) over 20 stops during a phone run:"
+  fresh; QT_QPA_PLATFORM=offscreen "$bin/window_run" --stop-latency 20 "$work/phone" "$work/out"
+  fresh
+fi
+if command -v exiftool >/dev/null && [ "${EXIFTOOL:-1}" = 1 ]; then
+  fresh; s=$(now)
+  exiftool -q -P -o . '-Directory<FileModifyDate' -d "$work/out/%Y-%m-01 tel= oppo" -r "$work/phone" || true
+  sync; e=$(since "$s")
+  row "ExifTool vs engine, phone (1 round)" "$e" "$(med engine_phone)"
+  fresh
+fi

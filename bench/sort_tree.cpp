@@ -1,0 +1,57 @@
+// The engine alone, as a run makes it, with a view that shows nothing:
+//   sort_tree SOURCE DESTINATION     sorts, flushes the destination, prints the time
+//   sort_tree --census FOLDER        counts the tree, prints the census and the time
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "Census.h"
+#include "SortWalk.h"
+#include "Util.h"
+
+namespace {
+
+class QuietView final : public SortView {
+ public:
+  void AddProgressLine(const std::string& line) override { bytes_ += line.size(); }
+  void ShowProcessed(int32_t) override {}
+  void ShowCopied(int32_t) override {}
+  const std::string& SuffixText() override { return suffix_; }
+  void PumpEvents() override {}
+  void ExtensionAdded(const std::string&, std::size_t) override {}
+
+ private:
+  std::string suffix_ = "tel= oppo";
+  std::size_t bytes_ = 0;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: sort_tree SOURCE DESTINATION | --census FOLDER\n");
+    return 2;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  if (std::string(argv[1]) == "--census") {
+    int32_t files = 0, folders = 0;
+    CountTree(argv[2], files, folders);
+    std::printf("%s in %.3f s\n", CensusText(files, folders).c_str(), Seconds(start));
+    return 0;
+  }
+  RunState state;
+  FilterState filter;
+  QuietView view;
+  ParseFilter("", filter);
+  state.Reset(platform::Ticks());
+  SortRun run(state, filter, view);
+  run.SortFolder(argv[1], argv[2]);
+  platform::FlushFileSystem(argv[2]);
+  std::printf("%d processed, %d copied, %d failed in %.3f s\n", state.ProcessedCount,
+              state.CopiedCount, state.FailedCount, Seconds(start));
+  return state.FailedCount == 0 ? 0 : 1;
+}
