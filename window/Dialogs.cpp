@@ -1,0 +1,64 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+QtDialogs::QtDialogs(QWidget* owner) : owner_(owner) {}
+
+bool QtDialogs::Confirm(const QString& message) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), message,
+                  QMessageBox::NoButton, owner_);
+  QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+void QtDialogs::Message(const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::NoButton, owner_);
+  box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.exec();
+}
+
+std::optional<QString> QtDialogs::ChooseFolder() {
+  const QString folder = QFileDialog::getExistingDirectory(
+      owner_, QStringLiteral("Choisir un dossier"), QDir::homePath(), QFileDialog::ShowDirsOnly);
+  if (folder.isEmpty()) return std::nullopt;
+  return folder;
+}
+
+Dialogs::SaveFailureAnswer QtDialogs::SaveFailed(const QString& file, const QString& reason) {
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
+                  QStringLiteral("Impossible d'écrire dans %1\n\n%2").arg(file, reason),
+                  QMessageBox::NoButton, owner_);
+  QPushButton* retry = box.addButton(QStringLiteral("&Réessayer"), QMessageBox::AcceptRole);
+  QPushButton* close =
+      box.addButton(QStringLiteral("&Fermer sans enregistrer"), QMessageBox::DestructiveRole);
+  box.setDefaultButton(retry);
+  box.setEscapeButton(close);
+  box.exec();
+  return box.clickedButton() == retry ? SaveFailureAnswer::Retry
+                                      : SaveFailureAnswer::CloseWithoutSaving;
+}
+
+void QtDialogs::Beep() {
+  QApplication::beep();
+}
+
+void QtDialogs::Pause(int milliseconds) {
+  QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+QString ApplicationTitle() {
+  QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+  if (name.isEmpty()) return name;
+  return name.left(1) + name.mid(1).toLower();
+}

@@ -1,0 +1,50 @@
+// Every question and message the window puts to the user, behind one interface so that
+// tests answer them without a person.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+class Dialogs {
+ public:
+  enum class SaveFailureAnswer { Retry, CloseWithoutSaving };
+
+  virtual ~Dialogs() = default;
+
+  // Question icon, title "Confirmation", buttons "&Oui" and "&Non"; Yes is the default
+  // and Esc answers No. True only for Yes.
+  virtual bool Confirm(const QString& message) = 0;
+  // No icon, titled with the application's title, a single "OK".
+  virtual void Message(const QString& text) = 0;
+  // The folder browser; nothing when the user cancels.
+  virtual std::optional<QString> ChooseFolder() = 0;
+  // `file` could not be written for `reason`: try again, or close without it.
+  virtual SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) = 0;
+  virtual void Beep() = 0;
+  // Waits without answering events.
+  virtual void Pause(int milliseconds) = 0;
+};
+
+// The real dialogs, owned by `owner` (the main window).
+class QtDialogs final : public Dialogs {
+ public:
+  explicit QtDialogs(QWidget* owner);
+  QtDialogs(const QtDialogs&) = delete;
+  QtDialogs& operator=(const QtDialogs&) = delete;
+
+  bool Confirm(const QString& message) override;
+  void Message(const QString& text) override;
+  std::optional<QString> ChooseFolder() override;
+  SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) override;
+  void Beep() override;
+  void Pause(int milliseconds) override;
+
+ private:
+  QWidget* owner_;
+};
+
+// The executable's file name up to its first ".", every letter after the first in lower
+// case: the title of plain message boxes.
+QString ApplicationTitle();

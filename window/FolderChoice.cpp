@@ -1,0 +1,64 @@
+// The two folder buttons, and the offer to create a destination typed into Edit2.
+#include <QFile>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "Platform.h"
+#include "Unit1.h"
+#include "Util.h"
+
+void TForm1::SpeedButton1Click(QObject* sender) {
+  // Changing a folder under a running walk would make its census and log lines lie.
+  if (running_) return;
+  const std::optional<QString> chosen = dialogs_.ChooseFolder();
+  if (!chosen) return;
+  const QString& folder = *chosen;
+  if (sender == SpeedButton1) {
+    if (!dialogs_.Confirm(QStringLiteral("Dossier origine choisi =>   ") + folder +
+                          QString(17, u' ') + QStringLiteral("\n\n"))) {
+      return;
+    }
+    Edit1->setText(folder);
+    CountSource();
+  } else {
+    if (!dialogs_.Confirm(QStringLiteral("Dossier destination choisi =>   ") + folder +
+                          QString(15, u' ') + QStringLiteral("\n\n"))) {
+      return;
+    }
+    Edit2->setText(folder);
+    CountDestination();
+  }
+}
+
+void TForm1::CheckDestination(const QString& folder) {
+  // The question's own dialog takes the focus from Edit2; that is no second exit.
+  if (checking_destination_) return;
+  const std::string path = QFile::encodeName(folder).toStdString();
+  if (TrimBlanks(path).empty() || platform::IsFolder(path)) return;
+  checking_destination_ = true;
+  if (!folder.startsWith(u'/')) {
+    dialogs_.Message(QStringLiteral("Problème : la destination doit être un chemin absolu"));
+    checking_destination_ = false;
+    return;
+  }
+  const bool create = dialogs_.Confirm(QStringLiteral(" Le répertoire <") + folder +
+                                       QStringLiteral("> n'existe pas \n\n Créer ce répertoire ?"));
+  if (create) {
+    if (const int error = platform::MakeFolders(path); error != 0) {
+      dialogs_.Message(QStringLiteral("Problème : impossible de créer le répertoire <") + folder +
+                       QStringLiteral(">  (") +
+                       QString::fromStdString(platform::ReasonText(error)) + u')');
+    }
+  } else {
+    CountDestination();
+  }
+  checking_destination_ = false;
+}
+
+void TForm1::Edit2KeyDown(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) CheckDestination(Edit2->text());
+}
+
+void TForm1::Edit2Exit() {
+  CheckDestination(Edit2->text());
+}

@@ -1,0 +1,147 @@
+#include "IniFile.h"
+
+#include "TextFile.h"
+#include "Util.h"
+
+namespace {
+
+// A settings file is a few hundred bytes; anything far bigger is not one of ours, and
+// only its start is looked at.
+constexpr std::size_t kReadLimit = 4u << 20;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The name inside "[name]", trimmed; nullopt when the line is not a section line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  line = Trim(line);
+  if (!line.starts_with('[')) return std::nullopt;
+  line.remove_prefix(1);
+  const std::size_t close = line.find(']');
+  if (close != std::string_view::npos) line = line.substr(0, close);
+  return Trim(line);
+}
+
+// Splits "key = value"; nullopt when the line holds no "=".
+std::optional<std::pair<std::string_view, std::string_view>> KeyValue(std::string_view line) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return std::pair{Trim(line.substr(0, eq)), line.substr(eq + 1)};
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string_view text) {
+  bool first_end = true;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines_.emplace_back(text.substr(start, i - start));
+    const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    if (first_end) {
+      line_end_ = crlf ? "\r\n" : std::string(1, text[i]);
+      first_end = false;
+    }
+    if (crlf) ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines_.emplace_back(text.substr(start));
+}
+
+bool IniFile::IsSectionLine(std::size_t line) const {
+  return SectionName(lines_[line]).has_value();
+}
+
+std::size_t IniFile::FindSection(std::string_view section) const {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const auto name = SectionName(lines_[i]);
+    if (name && SameName(*name, section)) return i;
+  }
+  return std::string::npos;
+}
+
+std::size_t IniFile::FindKey(std::size_t section, std::string_view key) const {
+  for (std::size_t i = section + 1; i < lines_.size() && !IsSectionLine(i); ++i) {
+    const auto pair = KeyValue(lines_[i]);
+    if (pair && SameName(pair->first, key)) return i;
+  }
+  return std::string::npos;
+}
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
+  const std::size_t s = FindSection(section);
+  if (s == std::string::npos) return std::nullopt;
+  const std::size_t k = FindKey(s, key);
+  if (k == std::string::npos) return std::nullopt;
+  std::string_view value = Trim(KeyValue(lines_[k])->second);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return std::string(value.substr(0, CharPrefixBytes(value, kMaxValueChars)));
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  std::string line(key);
+  line += '=';
+  for (const char c : value) line += (c == '\r' || c == '\n') ? ' ' : c;
+
+  std::size_t s = FindSection(section);
+  if (s == std::string::npos) {
+    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(std::move(line));
+    return;
+  }
+  if (const std::size_t k = FindKey(s, key); k != std::string::npos) {
+    lines_[k] = std::move(line);
+    return;
+  }
+  // After the section's last non-blank line, so that a blank line before the next
+  // section stays where it was.
+  std::size_t at = s + 1;
+  for (std::size_t i = s + 1; i < lines_.size() && !IsSectionLine(i); ++i) {
+    if (!Trim(lines_[i]).empty()) at = i + 1;
+  }
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+}
+
+std::string IniFile::Text() const {
+  std::string text;
+  for (const std::string& line : lines_) {
+    text += line;
+    text += line_end_;
+  }
+  return text;
+}
+
+IniFile LoadIniFile(const std::string& path, int& error) {
+  FilePart part = ReadHead(path, kReadLimit);
+  error = part.error;
+  if (error != 0) return IniFile();
+  if (part.truncated) {
+    // Never look at half a line.
+    const std::size_t end = part.bytes.find_last_of("\r\n");
+    part.bytes.resize(end == std::string::npos ? 0 : end + 1);
+  }
+  return IniFile(DecodeText(part.bytes));
+}
+
+int SaveIniFile(const std::string& path, const IniFile& ini) {
+  return ReplaceFile(path, ini.Text());
+}

@@ -1,0 +1,150 @@
+// The main window: the folders, the suffix and the filter, the run with its progress,
+// and the run log.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "Dialogs.h"
+#include "Filter.h"
+#include "SortWalk.h"
+#include "StoragePaths.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+class TForm1 final : public QWidget, public SortView {
+  Q_OBJECT
+
+ public:
+  // The real dialogs; settings and run log next to the executable.
+  explicit TForm1(QWidget* parent = nullptr);
+  // Questions answered by `dialogs` (which must outlive the window), files at `paths`.
+  TForm1(Dialogs& dialogs, StoragePaths paths, QWidget* parent = nullptr);
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+  ~TForm1() override;
+
+  // The controls, named as on the form; the window owns them.
+  QLabel* Label1;
+  QLabel* Label2;
+  QToolButton* SpeedButton1;
+  QLineEdit* Edit1;
+  QLabel* Label3;
+  QToolButton* SpeedButton2;
+  QLineEdit* Edit2;
+  QLabel* Label4;
+  QLineEdit* Edit3;
+  QPlainTextEdit* Memo1;
+  QPushButton* BitBtn1;
+  QLabel* Panel1;
+  QLabel* Label5;
+  QPushButton* BitBtn2;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label8;
+  QPushButton* Button1;
+  QPlainTextEdit* Memo2;
+  QLabel* Label9;
+  QPushButton* BitBtn3;
+  QLabel* Label10;
+  QLabel* Label11;
+  QComboBox* ComboBox1;
+  QListWidget* ListBox1;
+  QListWidget* ListBox2;
+  QLabel* Label12;
+  QLabel* Label13;
+
+  // Event handlers, named after their control and event.
+  void SpeedButton1Click(QObject* sender);  // both folder buttons
+  void Edit2KeyDown(int key);
+  void Edit2Exit();
+  void BitBtn1Click();
+  void FormKeyDown(int key);  // sees every key of the window first
+  void BitBtn2Click();
+  void Button1Click();
+  void BitBtn3Click();
+  void ComboBox1KeyDown(int key);
+  void ComboBox1Change();
+  // False when `typed` may not be typed into the filter field.
+  bool ComboBox1KeyPress(QChar typed);
+
+  // Offers to create a missing destination folder.
+  void CheckDestination(const QString& folder);
+  void CountSource();
+  void CountDestination();
+  void LoadSettings();
+  // Writes the four fields; false when the user chose to close without them.
+  bool SaveSettings();
+  void LoadLog();
+  // The walk of one run, shown in this window.
+  void SortFolder(const QString& folder, const QString& destination);
+
+  // True while a run is going.
+  bool Running() const;
+  const RunState& State() const;
+  const FilterState& Filter() const;
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // What the walk asks of the window.
+  void AddProgressLine(const std::string& line) override;
+  void ShowProcessed(int32_t count) override;
+  void ShowCopied(int32_t count) override;
+  const std::string& SuffixText() override;
+  void PumpEvents() override;
+  void ExtensionAdded(const std::string& extension, std::size_t index) override;
+
+  void CreateControls();
+  void Wire();
+  void FormCreate();
+  void FormActivate();
+  void ActivateOnce();
+  void FormClose();
+  bool SaveLog();
+  // Runs `write` until it succeeds or the user gives up on `file`; false when given up.
+  template <class Write>
+  bool SaveWithRetry(const std::string& file, Write write);
+  void AppendLog(const std::string& line);
+  void ParseFilterText();
+  // Puts the buffered progress lines into Memo1 in one insertion.
+  void FlushProgress();
+  // Shows the counts of the run; repaints at most every 40 ms unless `now`.
+  void RefreshCounts(bool now);
+  bool ShowToolTip(QWidget* widget, QEvent* event);
+
+  std::unique_ptr<QtDialogs> own_dialogs_;
+  Dialogs& dialogs_;
+  StoragePaths paths_;
+
+  RunState run_state_;
+  FilterState filter_;
+  std::string suffix_;         // Edit3's text, kept current for the walk
+  std::string pending_lines_;  // progress lines not yet in Memo1, "\n" between them
+  QElapsedTimer repaint_clock_;
+  int32_t shown_processed_ = -1;
+  int32_t shown_copied_ = -1;
+
+  uint64_t log_hidden_head_ = 0;  // start of the log file left off screen
+  int log_load_error_ = 0;
+
+  bool activated_ = false;
+  bool running_ = false;
+  bool close_after_run_ = false;
+  bool checking_destination_ = false;
+};
+
+// The program's window.
+extern TForm1* Form1;
