@@ -1,0 +1,29 @@
+// What the command line asks for: the two folders and the few switches of a run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CliOptions {
+  std::string source;
+  std::string destination;
+  std::string suffix = "tel= oppo";  // the window's suffix on its first start
+  std::string filter = "*.*";        // every file, written so in the run log
+  std::string log_path;              // empty: no run log
+  bool dry_run = false;
+  bool quiet = false;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParsedOptions {
+  CliOptions options;
+  std::string error;  // empty when the command line is usable
+};
+
+// Reads the arguments after the program name. "--name value" and "--name=value" are
+// both accepted; "--" ends the options, so a folder may start with "-".
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string UsageText();
