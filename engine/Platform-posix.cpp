@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
+#include <utility>
 
 #include "Platform.h"
 
@@ -126,6 +129,37 @@ int CopyData(int in, int out, off_t size, off_t& copied) {
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool IsOurTempName(const char* name, long& pid) {
+  unsigned sequence = 0;
+  int end = 0;
+  return std::sscanf(name, ".trimagor-%ld-%u.tmp%n", &pid, &sequence, &end) == 2 &&
+         name[end] == 0;
+}
+
+// Where the file system has no unnamed files, a copy killed halfway leaves its hidden
+// temporary behind. The first time this process writes one into a folder, it removes
+// those of processes that no longer run.
+void RemoveStaleTemps(int dir) {
+  struct stat st;
+  if (::fstat(dir, &st) != 0) return;
+  static std::set<std::pair<dev_t, ino_t>> cleaned;
+  if (!cleaned.emplace(st.st_dev, st.st_ino).second) return;
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    long pid = 0;
+    if (IsOurTempName(entry->d_name, pid) && pid != ::getpid() &&
+        ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      ::unlinkat(dir, entry->d_name, 0);
+  }
+  ::closedir(listing);
 }
 
 std::string HiddenTempName() {
@@ -319,6 +353,7 @@ CopyResult CopyNew(const std::string& source, const Folder& folder, const std::s
   }
   if (out.get() < 0) {
     if (!TmpfileUnsupported(error)) return CopyResult::Failed;
+    RemoveStaleTemps(dir);
     temp_name = HiddenTempName();
     if ((error = Injected(Call::NamedTemp, name)) != 0) return CopyResult::Failed;
     out.reset(::openat(dir, temp_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
