@@ -226,6 +226,8 @@ void TForm1::Wire() {
   connect(ComboBox1, &QComboBox::editTextChanged, this, &TForm1::ComboBox1Change);
   connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this,
           [this] { ComboBox1KeyDown(Qt::Key_Return); });
+  // The walk reads the suffix for every file; a copy kept current costs nothing per file.
+  suffix_ = QFile::encodeName(Edit3->text()).toStdString();
   connect(Edit3, &QLineEdit::textChanged, this,
           [this](const QString& text) { suffix_ = QFile::encodeName(text).toStdString(); });
   // Every key, focus change and hint request of the window passes here first.
@@ -374,6 +376,10 @@ void ShowCensus(const QLineEdit* folder, QLabel* caption) {
 
 }  // namespace
 
-void TForm1::CountSource() { ShowCensus(Edit1, Label7); }
+void TForm1::CountSource() {
+  ShowCensus(Edit1, Label7);
+}
 
-void TForm1::CountDestination() { ShowCensus(Edit2, Label8); }
+void TForm1::CountDestination() {
+  ShowCensus(Edit2, Label8);
+}

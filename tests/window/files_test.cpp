@@ -1,0 +1,260 @@
+// The settings file and run log formats, without any window.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "IniFile.h"
+#include "RunLog.h"
+#include "StoragePaths.h"
+#include "TextFile.h"
+
+namespace {
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = ::testing::TempDir() + "files-XXXXXX";
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~ScratchDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+struct GetCase {
+  const char* name;
+  std::string text;
+  std::optional<std::string> expected;  // of GENERAL / Edit3.text
+};
+
+class IniGet : public ::testing::TestWithParam<GetCase> {};
+
+TEST_P(IniGet, ReadsValuesAsTheProfileFunctionsDo) {
+  EXPECT_EQ(IniFile(GetParam().text).Get("GENERAL", "Edit3.text"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniGet,
+    ::testing::Values(
+        GetCase{"plain", "[GENERAL]\r\nEdit3.text=tel= oppo\r\n", "tel= oppo"},
+        GetCase{"names ignore case", "[general]\nEDIT3.TEXT=x\n", "x"},
+        GetCase{"blanks around names and value", " [ GENERAL ] \n  Edit3.text  =   a b  \n", "a b"},
+        GetCase{"one pair of quotes", "[GENERAL]\nEdit3.text= \"\"x\"\" \n", "\"x\""},
+        GetCase{"single quotes", "[GENERAL]\nEdit3.text='x'\n", "x"},
+        GetCase{"unmatched quote kept", "[GENERAL]\nEdit3.text=\"x\n", "\"x"},
+        GetCase{"value up to the line end", "[GENERAL]\nEdit3.text=a=b;c\n", "a=b;c"},
+        GetCase{"lone CR ends lines", "[GENERAL]\rEdit3.text=x\rEdit3.text=y", "x"},
+        GetCase{"empty value", "[GENERAL]\nEdit3.text=\n", ""},
+        GetCase{"key of another section", "[OTHER]\nEdit3.text=x\n[GENERAL]\n", std::nullopt},
+        GetCase{"key before any section", "Edit3.text=x\n[GENERAL]\n", std::nullopt},
+        GetCase{"no file text", "", std::nullopt},
+        GetCase{"first section of that name", "[GENERAL]\nEdit3.text=a\n[GENERAL]\nEdit3.text=b",
+                "a"},
+        GetCase{"cut to 2047 characters", "[GENERAL]\nEdit3.text=" + std::string(3000, 'x') + "\n",
+                std::string(2047, 'x')},
+        GetCase{"cut counts characters, not bytes",
+                "[GENERAL]\nEdit3.text=" +
+                    [] {
+                      std::string s;
+                      for (int i = 0; i < 2100; ++i) s += "é";
+                      return s;
+                    }(),
+                [] {
+                  std::string s;
+                  for (int i = 0; i < 2047; ++i) s += "é";
+                  return s;
+                }()}),
+    [](const auto& row) {
+      std::string name = row.param.name;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST(IniSet, ReplacesAddsAndKeepsEveryOtherLine) {
+  IniFile ini(
+      "; comment\r\n[Other]\r\nkey=1\r\n\r\n[general]\r\nedit1.TEXT=old\r\nmine=2\r\n\r\n"
+      "[Last]\r\nz=3\r\n");
+  ini.Set("GENERAL", "Edit1.text", "/new");
+  ini.Set("GENERAL", "Edit2.text", "/dest");
+  ini.Set("Other", "key", "line\nbreak");
+  EXPECT_EQ(ini.Text(),
+            "; comment\r\n[Other]\r\nkey=line break\r\n\r\n[general]\r\nEdit1.text=/new\r\n"
+            "mine=2\r\nEdit2.text=/dest\r\n\r\n[Last]\r\nz=3\r\n");
+}
+
+TEST(IniSet, CreatesTheSectionInAFileWithoutIt) {
+  IniFile empty;
+  empty.Set("GENERAL", "Edit3.text", " tel");
+  EXPECT_EQ(empty.Text(), "[GENERAL]\r\nEdit3.text= tel\r\n");
+  // A leading blank does not survive reading back, as with the Windows functions.
+  EXPECT_EQ(IniFile(empty.Text()).Get("GENERAL", "Edit3.text"), "tel");
+
+  IniFile unix_file("[A]\nx=1");
+  unix_file.Set("GENERAL", "k", "v");
+  EXPECT_EQ(unix_file.Text(), "[A]\nx=1\n\n[GENERAL]\nk=v\n");
+}
+
+TEST(TextDecoding, Utf8IsKeptAndWindows1252IsConverted) {
+  EXPECT_EQ(DecodeText("copi\xC3\xA9s"), "copiés");
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF"
+                       "abc"),
+            "abc");
+  EXPECT_EQ(DecodeText("copi\xE9s \x80 \x9C \x81"), "copiés € œ \xC2\x81");
+  // One stray byte makes the whole file Windows-1252, so é stays é whichever it was.
+  EXPECT_EQ(DecodeText("\xC3\xA9 \xE9"), "Ã© é");
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_FALSE(IsValidUtf8("\xE2\x82"));      // cut short
+  EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x93\xB7"));
+}
+
+TEST(IniFiles, Windows1252SettingsAreReadAndWrittenBackAsUtf8) {
+  ScratchDir dir;
+  const std::string path = dir / "Trimagor.ini";
+  Write(path, "[GENERAL]\r\nEdit3.text=t\xE9l\xE9phone\r\n");
+  int error = -1;
+  IniFile ini = LoadIniFile(path, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(ini.Get("GENERAL", "Edit3.text"), "téléphone");
+  ini.Set("GENERAL", "Edit1.text", "/a");
+  ASSERT_EQ(SaveIniFile(path, ini), 0);
+  EXPECT_EQ(Read(path), "[GENERAL]\r\nEdit3.text=téléphone\r\nEdit1.text=/a\r\n");
+}
+
+TEST(IniFiles, HugeOrBinaryFilesAreReadWithinLimits) {
+  ScratchDir dir;
+  const std::string path = dir / "big.ini";
+  std::string junk(100u << 20, '\0');
+  for (std::size_t i = 0; i < junk.size(); i += 7) junk[i] = static_cast<char>(i * 31);
+  Write(path, "[GENERAL]\nEdit1.text=/x\n" + junk);
+  int error = -1;
+  const IniFile ini = LoadIniFile(path, error);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(ini.Get("GENERAL", "Edit1.text"), "/x");
+  EXPECT_LT(ini.Text().size(), 8u << 20);
+
+  Write(dir / "big.log", junk);
+  const LoadedLog log = LoadLog(dir / "big.log");
+  EXPECT_EQ(log.error, 0);
+  EXPECT_GT(log.hidden_head, 90u << 20);
+  std::size_t shown = 0;
+  for (const std::string& line : log.lines) shown += line.size();
+  EXPECT_LT(shown, 4u << 20);
+
+  EXPECT_EQ(LoadIniFile(dir / "", error).Text(), "");  // a folder
+  EXPECT_EQ(error, EISDIR);
+}
+
+TEST(RunLogLines, HaveTheirExactBlanks) {
+  EXPECT_EQ(LogStartLine("15/03/2026 10:11:12", "jpg"),
+            "15/03/2026 10:11:12" + std::string(17, ' ') + "jpg");
+  EXPECT_EQ(LogSourceLine("/src", "4 fichiers dans 2 dossiers"),
+            std::string(15, ' ') + "de </src>  4 fichiers dans 2 dossiers");
+  EXPECT_EQ(LogDestinationLine("/dst", "0 fichiers dans 0 dossiers"),
+            std::string(15, ' ') + "vers </dst>  0 fichiers dans 0 dossiers");
+  EXPECT_EQ(LogResultLine("3 fichiers dans 2 dossiers", 3),
+            std::string(39, ' ') + "---> 3 fichiers dans 2 dossiers   = 3 fichiers copiés");
+  EXPECT_EQ(LogFailureLine(2), std::string(39, ' ') + "---> 2 fichiers en échec");
+}
+
+struct SplitCase {
+  const char* text;
+  std::vector<std::string> lines;
+};
+
+class LogSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(LogSplit, EachLineEndEndsALine) {
+  EXPECT_EQ(SplitLogLines(GetParam().text), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogSplit,
+                         ::testing::Values(SplitCase{"", {}}, SplitCase{"a\r\nb\r\n", {"a", "b"}},
+                                           SplitCase{"a\nb", {"a", "b"}},
+                                           SplitCase{"a\rb\r", {"a", "b"}},
+                                           SplitCase{"a\r\r\nb", {"a", "", "b"}},
+                                           SplitCase{"\n\n", {"", ""}},
+                                           SplitCase{"a\n\rb", {"a", "", "b"}}));
+
+TEST(RunLogFile, RoundTripsWithCrLfAfterEveryLine) {
+  ScratchDir dir;
+  const std::string path = dir / "Trimagor.log";
+  const std::vector<std::string> lines = {"one", "", "trois é"};
+  ASSERT_EQ(SaveLog(path, lines, 0), 0);
+  EXPECT_EQ(Read(path), "one\r\n\r\ntrois é\r\n");
+  const LoadedLog log = LoadLog(path);
+  EXPECT_EQ(log.error, 0);
+  EXPECT_EQ(log.lines, lines);
+  EXPECT_EQ(log.hidden_head, 0u);
+  EXPECT_EQ(LoadLog(dir / "none.log").error, ENOENT);
+}
+
+TEST(RunLogFile, ALongLogShowsItsEndAndKeepsItsStartOnSave) {
+  ScratchDir dir;
+  const std::string path = dir / "Trimagor.log";
+  std::string old;
+  for (int i = 0; i < 200000; ++i) old += "entry " + std::to_string(i) + "\r\n";
+  Write(path, old);
+  LoadedLog log = LoadLog(path);
+  ASSERT_EQ(log.error, 0);
+  ASSERT_GT(log.hidden_head, 0u);
+  EXPECT_LT(log.lines.size(), 200000u);
+  EXPECT_EQ(log.lines.back(), "entry 199999");
+  // The first line shown is a whole one, right after the hidden part.
+  EXPECT_EQ(old.substr(log.hidden_head, log.lines.front().size() + 2), log.lines.front() + "\r\n");
+
+  log.lines.push_back("new");
+  ASSERT_EQ(SaveLog(path, log.lines, log.hidden_head), 0);
+  EXPECT_EQ(Read(path), old + "new\r\n");
+}
+
+TEST(ReplaceFileTest, KeepsThePermissionsAndLeavesNoTemporaryOnFailure) {
+  ScratchDir dir;
+  const std::string path = dir / "f.log";
+  Write(path, "old");
+  ::chmod(path.c_str(), 0640);
+  ASSERT_EQ(ReplaceFile(path, "new"), 0);
+  EXPECT_EQ(Read(path), "new");
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // A parent that is a file: nothing can be written, and the reason says so.
+  EXPECT_EQ(ReplaceFile(dir / "f.log/inside.ini", "x"), ENOTDIR);
+  EXPECT_EQ(ReplaceFile(dir / "new/folder/made.ini", "x"), 0);
+  EXPECT_EQ(Read(dir / "new/folder/made.ini"), "x");
+}
+
+TEST(StoragePathsTest, NextToTheExecutableOrInTheConfigFolder) {
+  ScratchDir dir;
+  const StoragePaths local = StoragePathsFor(dir / "sorter.bin");
+  EXPECT_EQ(local.settings, dir / "sorter.ini");
+  EXPECT_EQ(local.log, dir / "sorter.log");
+
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  const StoragePaths installed = StoragePathsFor("/nonexistent/bin/Trimagor");
+  EXPECT_EQ(installed.settings, dir / "config/trimagor/Trimagor.ini");
+  EXPECT_EQ(installed.log, dir / "config/trimagor/Trimagor.log");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// "Traiter" driven as a user would, over small real folder trees.
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "Platform.h"
+#include "RunLog.h"
+#include "window_test_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Blanks(int n) {
+  return QString(n, u' ');
+}
+
+// Lets the walk pump events at every entry, as if each one took a quarter of a second.
+uint32_t SlowTicks() {
+  static uint32_t now = 0;
+  return now += 250;
+}
+
+// Calls `action` at the `n`th event pump of the run started next.
+void AtPump(int n, std::function<void()> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(0);
+  auto count = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, count, n, action = std::move(action)] {
+    if (++*count < n) return;
+    timer->stop();
+    timer->deleteLater();
+    action();
+  });
+  timer->start();
+}
+
+}  // namespace
+
+class RunTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Scratch> scratch_;
+  std::unique_ptr<FakeDialogs> dialogs_;
+  QString source_;
+  QString destination_;
+
+  // A source of three photos at three depths and a note, an empty destination, and the
+  // settings that name them with the filter "jpg".
+  std::unique_ptr<TForm1> OpenOnPhotos(const QByteArray& filter = "jpg") {
+    WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, "a");
+    WriteBytes(source_ + u"/notes.txt"_s, "n");
+    WriteBytes(source_ + u"/sub/2025-12-24 b.JPG"_s, "bb");
+    WriteBytes(source_ + u"/sub/deeper/2026-03-16 c.jpg"_s, "ccc");
+    QDir().mkpath(destination_);
+    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source_.toUtf8() +
+                                             "\r\nEdit2.text=" + destination_.toUtf8() +
+                                             "\r\nComboBox1.text=" + filter + "\r\n");
+    return OpenWindow(*dialogs_, scratch_->Files());
+  }
+
+ private slots:
+  void init() {
+    scratch_ = std::make_unique<Scratch>();
+    dialogs_ = std::make_unique<FakeDialogs>();
+    source_ = scratch_->Path(QStringLiteral("src"));
+    destination_ = scratch_->Path(QStringLiteral("dst"));
+  }
+
+  void cleanup() {
+    platform::SetTickSource(nullptr);
+    platform::SetFaultHook(nullptr);
+  }
+
+  void wholeRunCopiesShowsAndLogs() {
+    auto window = OpenOnPhotos();
+    QCOMPARE(window->Label7->text(), QStringLiteral("4 fichiers dans 2 dossiers"));
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+
+    QCOMPARE(dialogs_->confirmations.size(), 1);
+    QCOMPARE(dialogs_->confirmations[0],
+             QStringLiteral(" Copier les images du répertoire") + Blanks(69) +
+                 QStringLiteral("\n\n <") + source_ +
+                 QStringLiteral(">\n\n vers le répertoire\n\n <") + destination_ +
+                 QStringLiteral(">\n\n   dans des sous répertoires de type \n\n") + destination_ +
+                 QStringLiteral("/2026-03-01 tel= oppo"));
+    const QString march = destination_ + QStringLiteral("/2026-03-01 tel= oppo/");
+    QCOMPARE(ReadBytes(march + u"2026-03-15 a.jpg"_s), QByteArray("a"));
+    QCOMPARE(ReadBytes(march + u"2026-03-16 c.jpg"_s), QByteArray("ccc"));
+    QCOMPARE(ReadBytes(destination_ + u"/2025-12-01 tel= oppo/2025-12-24 b.JPG"_s),
+             QByteArray("bb"));
+    QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
+    QCOMPARE(window->Label6->text(), QStringLiteral("3 images traitées"));
+    QVERIFY(window->Panel1->isVisible());
+    QVERIFY2(window->Panel1->text().startsWith(QStringLiteral(" Terminé en ")),
+             qPrintable(window->Panel1->text()));
+    QVERIFY(!window->Panel1->text().contains(QStringLiteral("échecs")));
+    QCOMPARE(window->Label8->text(), QStringLiteral("3 fichiers dans 2 dossiers"));
+    QCOMPARE(window->Label13->text(), QStringLiteral("rejetées"));
+    QCOMPARE(window->ListBox2->count(), 1);
+    QCOMPARE(window->ListBox2->item(0)->text(), QStringLiteral("txt"));
+    const QStringList progress = Lines(window->Memo1);
+    QVERIFY(progress.contains(QStringLiteral("SourceFile = ") + source_ + u"/notes.txt"_s));
+    QVERIFY(progress.contains(QStringLiteral("SourceFile = ") + source_ + u"/sub"_s));
+    QCOMPARE(progress.filter(QStringLiteral("  copie ")).size(), 3);
+    QCOMPARE(dialogs_->beeps, 6);
+    QCOMPARE(dialogs_->paused_ms, 1000);
+
+    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QStringList first_run = {
+        Lines(window->Memo2).value(0),  // the time of day is checked below
+        Blanks(15) + u"de <"_s + source_ + u">  4 fichiers dans 2 dossiers"_s,
+        Blanks(15) + u"vers <"_s + destination_ + u">  0 fichiers dans 0 dossiers"_s,
+        Blanks(39) + QStringLiteral("---> 3 fichiers dans 2 dossiers   = 3 fichiers copiés"),
+        QString()};
+    QCOMPARE(Lines(window->Memo2), first_run);
+    QVERIFY2(first_run[0].startsWith(today + u' ') && first_run[0].endsWith(Blanks(17) + u"jpg"_s),
+             qPrintable(first_run[0]));
+
+    // A second run finds every target taken; both entries reach the file on closing.
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(window->Label5->text(), QStringLiteral("0 images copiées"));
+    QCOMPARE(window->Label6->text(), QStringLiteral("3 images traitées"));
+    const QStringList log = Lines(window->Memo2);
+    QCOMPARE(log.size(), 10);
+    QCOMPARE(log[7], Blanks(15) + u"vers <"_s + destination_ + u">  3 fichiers dans 2 dossiers"_s);
+    QCOMPARE(log[8],
+             Blanks(39) + QStringLiteral("---> 3 fichiers dans 2 dossiers   = 0 fichiers copiés"));
+    window->close();
+    QCOMPARE(QString::fromUtf8(ReadBytes(scratch_->LogPath())),
+             log.join(QStringLiteral("\r\n")) + u"\r\n"_s);
+  }
+
+  void refusals_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("asks");
+    const QString src = QStringLiteral("/tmp/trimagor-src");
+    const QString same = QStringLiteral("Problème : Source et Destination identique");
+    const QString absolute = QStringLiteral("Problème : la destination doit être un chemin absolu");
+    QTest::newRow("no source") << QString() << QStringLiteral("/tmp/d") << QString() << false;
+    QTest::newRow("blank destination") << src << QStringLiteral("   ") << QString() << false;
+    QTest::newRow("same folder") << src << src << same << false;
+    QTest::newRow("same once trimmed") << src << u' ' + src + u' ' << same << false;
+    QTest::newRow("root") << src << QStringLiteral("/") << QString() << false;
+    QTest::newRow("root with blanks") << src << QStringLiteral(" // ") << QString() << false;
+    QTest::newRow("relative") << src << QStringLiteral("photos/2026") << absolute << false;
+    QTest::newRow("leading blank makes it relative")
+        << src << QStringLiteral(" /tmp/d") << absolute << false;
+    QTest::newRow("case counts") << src << QStringLiteral("/tmp/trimagor-SRC") << QString() << true;
+  }
+
+  void refusals() {
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(QString, message);
+    QFETCH(bool, asks);
+    auto window = OpenWindow(*dialogs_, scratch_->Files());
+    window->Edit1->setText(source);
+    window->Edit2->setText(destination);
+    dialogs_->answers = {false};
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(dialogs_->messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(dialogs_->confirmations.size(), asks ? 1 : 0);
+    QVERIFY(Lines(window->Memo2).isEmpty());
+    QVERIFY(!window->Panel1->isVisible());
+    QCOMPARE(dialogs_->beeps, 0);
+  }
+
+  void escapeStopsTheRunAndStillLogs() {
+    for (int i = 0; i < 30; ++i)
+      WriteBytes(source_ + QStringLiteral("/more/2026-01-%1 x.jpg").arg(i + 1), "x");
+    auto window = OpenOnPhotos();
+    platform::SetTickSource(&SlowTicks);
+    AtPump(4, [&] { QTest::keyClick(window->Memo1, Qt::Key_Escape); });
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+
+    QVERIFY2(window->Panel1->text().startsWith(QStringLiteral(" Stoppé au bout de ")),
+             qPrintable(window->Panel1->text()));
+    QVERIFY(window->State().CopiedCount < 33);
+    QCOMPARE(window->Label5->text(),
+             QString::number(window->State().CopiedCount) + QStringLiteral(" images copiées"));
+    const QStringList log = Lines(window->Memo2);
+    QCOMPARE(log.size(), 5);
+    QVERIFY(
+        log[3].endsWith(QStringLiteral("= %1 fichiers copiés").arg(window->State().CopiedCount)));
+    QCOMPARE(dialogs_->beeps, 6);
+  }
+
+  void commandsDuringARunDoNothing() {
+    auto window = OpenOnPhotos();
+    platform::SetTickSource(&SlowTicks);
+    dialogs_->folder = scratch_->Path(QStringLiteral("elsewhere"));
+    bool was_running = false;
+    AtPump(2, [&] {
+      was_running = window->Running();
+      QTest::mouseClick(window->Button1, Qt::LeftButton);
+      QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+      QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QVERIFY(was_running);
+    QVERIFY(!window->Running());
+    QCOMPARE(dialogs_->confirmations.size(), 1);
+    QCOMPARE(dialogs_->folder_requests, 0);
+    QCOMPARE(window->Edit1->text(), source_);
+    QCOMPARE(Lines(window->Memo2).size(), 5);
+    QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
+  }
+
+  void closingDuringARunStopsItThenCloses() {
+    auto window = OpenOnPhotos();
+    platform::SetTickSource(&SlowTicks);
+    bool closed_at_once = true;
+    AtPump(2, [&] { closed_at_once = window->close(); });
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QVERIFY(!closed_at_once);
+    QVERIFY(!window->isVisible());
+    QVERIFY(window->Panel1->text().startsWith(QStringLiteral(" Stoppé au bout de ")));
+    // Settings and log are saved as at any close.
+    QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("Edit2.text=" + destination_.toUtf8()));
+    QCOMPARE(SplitLogLines(ReadBytes(scratch_->LogPath()).toStdString()).size(), 5u);
+  }
+
+  void failedCopiesAreCountedInThePanelAndTheLog() {
+    auto window = OpenOnPhotos();
+    platform::SetFaultHook([](platform::Call call, std::string_view path) {
+      return call == platform::Call::CopyData && path.find("c.jpg") != std::string_view::npos ? EIO
+                                                                                              : 0;
+    });
+    // "Traiter" has the focus at start-up: Enter starts the run.
+    QCOMPARE(QApplication::focusWidget(), window->Button1);
+    QTest::keyClick(window->Button1, Qt::Key_Return);
+
+    QCOMPARE(window->Label5->text(), QStringLiteral("2 images copiées"));
+    QVERIFY2(window->Panel1->text().endsWith(QStringLiteral("  (1 échecs)")),
+             qPrintable(window->Panel1->text()));
+    QCOMPARE(Lines(window->Memo1).filter(QStringLiteral("  échec ")).size(), 1);
+    const QStringList log = Lines(window->Memo2);
+    QCOMPARE(log.size(), 6);
+    QCOMPARE(log[3],
+             Blanks(39) + QStringLiteral("---> 2 fichiers dans 2 dossiers   = 2 fichiers copiés"));
+    QCOMPARE(log[4], Blanks(39) + QStringLiteral("---> 1 fichiers en échec"));
+    QCOMPARE(log[5], QString());
+  }
+
+  void noFilterListsEveryExtensionTaken() {
+    auto window = OpenOnPhotos("  *.*  ");
+    QCOMPARE(window->Label13->text(), QStringLiteral("retenues"));
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(window->Label6->text(), QStringLiteral("4 images traitées"));
+    QStringList listed;
+    for (int i = 0; i < window->ListBox2->count(); ++i) listed << window->ListBox2->item(i)->text();
+    QCOMPARE(listed, (QStringList{QStringLiteral("jpg"), QStringLiteral("txt")}));
+  }
+};
+
+QTEST_MAIN(RunTest)
+#include "run_test.moc"

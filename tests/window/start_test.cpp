@@ -1,0 +1,227 @@
+// Start-up, the folder choice, the destination check, and what survives a restart.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QToolButton>
+
+#include "window_test_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kChoices =
+    QStringLiteral("jpg, jpeg, png, bmp, gif, tiff, cr2, nef, arw, dng, mp4, mov, avi, mkv, wmv");
+
+QStringList Items(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+}  // namespace
+
+class StartTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Scratch> scratch_;
+  std::unique_ptr<FakeDialogs> dialogs_;
+
+  std::unique_ptr<TForm1> Open() { return OpenWindow(*dialogs_, scratch_->Files()); }
+
+ private slots:
+  void init() {
+    scratch_ = std::make_unique<Scratch>();
+    dialogs_ = std::make_unique<FakeDialogs>();
+  }
+
+  void firstStartShowsTheDefaults() {
+    auto window = Open();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Trimagor v1.3"));
+    QCOMPARE(window->Edit1->text(), QString());
+    QCOMPARE(window->Edit2->text(), QString());
+    QCOMPARE(window->Edit3->text(), QStringLiteral("tel= oppo"));
+    QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("*.*"));
+    QCOMPARE(window->ComboBox1->count(), 2);
+    QCOMPARE(window->ComboBox1->itemText(0), QString());
+    QCOMPARE(window->ComboBox1->itemText(1), kChoices);
+    QCOMPARE(window->Label13->text(), QStringLiteral("retenues"));
+    QCOMPARE(window->Label7->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    QCOMPARE(window->Label8->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    QVERIFY(Lines(window->Memo1).isEmpty());
+    QVERIFY(Lines(window->Memo2).isEmpty());
+    QVERIFY(!window->Panel1->isVisible());
+    QVERIFY(!window->ListBox1->isVisible());
+    QCOMPARE(window->palette().color(QPalette::Window), QColor(245, 216, 176));
+    QVERIFY(window->Label11->toolTip().contains(QStringLiteral("jpg = JPG = Jpg ...")));
+    QCOMPARE(window->ComboBox1->toolTip(), window->Label11->toolTip());
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
+    QCOMPARE(QApplication::focusWidget(), window->Button1);
+    // Esc with no run going shows nothing.
+    QTest::keyClick(window->Button1, Qt::Key_Escape);
+    QVERIFY(!window->Panel1->isVisible());
+    QVERIFY(dialogs_->messages.isEmpty());
+  }
+
+  void filterFieldKeepsItsTwoChoicesAndRefusesSomeCharacters() {
+    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\nComboBox1.text=JPG,Jpeg , mp4,,\n");
+    auto window = Open();
+    QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("JPG,Jpeg , mp4,,"));
+    QCOMPARE(window->ComboBox1->count(), 2);
+    QCOMPARE(window->Label13->text(), QStringLiteral("rejetées"));
+    QCOMPARE(Items(window->ListBox1),
+             (QStringList{QStringLiteral("JPG"), QStringLiteral("Jpeg"), QStringLiteral("mp4")}));
+
+    QLineEdit* field = window->ComboBox1->lineEdit();
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("*.png; gif:\\x"));
+    QCOMPARE(field->text(), QStringLiteral("png gifx"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(window->ComboBox1->count(), 2);
+    QCOMPARE(Items(window->ListBox1), QStringList{QStringLiteral("png gifx")});
+
+    window->ComboBox1->setCurrentIndex(0);  // the empty choice: every file
+    QCOMPARE(window->Label13->text(), QStringLiteral("retenues"));
+    QVERIFY(Items(window->ListBox1).isEmpty());
+  }
+
+  void folderButtonsAskBeforeReplacingAFolder() {
+    const QString photos = scratch_->Path(QStringLiteral("photos"));
+    WriteBytes(photos + u"/a/1.jpg"_s, "1");
+    WriteBytes(photos + u"/2.jpg"_s, "2");
+    auto window = Open();
+    dialogs_->folder = photos;
+
+    dialogs_->answers = {false};
+    QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(window->Edit1->text(), QString());
+    QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(dialogs_->confirmations.last(), QStringLiteral("Dossier origine choisi =>   ") +
+                                                 photos + QString(17, u' ') + u"\n\n"_s);
+    QCOMPARE(window->Edit1->text(), photos);
+    QCOMPARE(window->Label7->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+
+    QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(dialogs_->confirmations.last(), QStringLiteral("Dossier destination choisi =>   ") +
+                                                 photos + QString(15, u' ') + u"\n\n"_s);
+    QCOMPARE(window->Edit2->text(), photos);
+    QCOMPARE(window->Label8->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+
+    dialogs_->folder.reset();  // cancelled browser: nothing asked, nothing changed
+    QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(dialogs_->confirmations.size(), 3);
+    QCOMPARE(window->Edit2->text(), photos);
+  }
+
+  void missingDestinationIsOfferedForCreation() {
+    auto window = Open();
+    const QString missing = scratch_->Path(QStringLiteral("new/deeper/photos"));
+    window->Edit2->setFocus();
+    QTest::keyClicks(window->Edit2, missing);
+
+    dialogs_->answers = {false};
+    QTest::keyClick(window->Edit2, Qt::Key_Return);
+    QCOMPARE(dialogs_->confirmations,
+             QStringList{QStringLiteral(" Le répertoire <") + missing +
+                         QStringLiteral("> n'existe pas \n\n Créer ce répertoire ?")});
+    QCOMPARE(window->Label8->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    QVERIFY(!QFileInfo::exists(missing));
+
+    // Leaving the field asks again; Yes makes the whole chain.
+    QTest::keyClick(window->Edit2, Qt::Key_Tab);
+    QCOMPARE(dialogs_->confirmations.size(), 2);
+    QVERIFY(QFileInfo(missing).isDir());
+
+    // An existing folder, blanks, and a relative folder never ask.
+    window->Edit2->setText(missing);
+    window->Edit2KeyDown(Qt::Key_Return);
+    window->Edit2->setText(QStringLiteral("   "));
+    window->Edit2KeyDown(Qt::Key_Return);
+    window->Edit2->setText(QStringLiteral("relative/photos"));
+    window->Edit2KeyDown(Qt::Key_Return);
+    QCOMPARE(dialogs_->confirmations.size(), 2);
+    QCOMPARE(dialogs_->messages,
+             QStringList{QStringLiteral("Problème : la destination doit être un chemin absolu")});
+    QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("relative"))));
+  }
+
+  void settingsAndLogSurviveARestart() {
+    WriteBytes(scratch_->SettingsPath(), "[Other]\r\nkept=1\r\n[GENERAL]\r\nEdit1.text=/old\r\n");
+    WriteBytes(scratch_->LogPath(), "line one\r\n\r\nline three");
+    {
+      auto window = Open();
+      QCOMPARE(window->Edit1->text(), QStringLiteral("/old"));
+      QCOMPARE(Lines(window->Memo2),
+               (QStringList{QStringLiteral("line one"), QString(), QStringLiteral("line three")}));
+      window->Edit2->setText(QStringLiteral("/mnt/carte photos"));
+      window->Edit3->clear();
+      QTest::keyClicks(window->Edit3, QStringLiteral(" mon tel"));
+      window->Edit3->insert(QStringLiteral("é"));
+      window->ComboBox1->setEditText(QStringLiteral("jpg, mp4"));
+      // The log is an ordinary field: what the user types is kept with it.
+      window->Memo2->appendPlainText(QStringLiteral("typed by hand"));
+      QTest::mouseClick(window->BitBtn1, Qt::LeftButton);  // EXIT
+      QVERIFY(!window->isVisible());
+      QCOMPARE(Lines(window->Memo1).last(), QStringLiteral(" enregistrement initialisation"));
+    }
+    QVERIFY(ReadBytes(scratch_->SettingsPath()).startsWith("[Other]\r\nkept=1\r\n[GENERAL]\r\n"));
+    QCOMPARE(ReadBytes(scratch_->LogPath()),
+             QByteArray("line one\r\n\r\nline three\r\ntyped by hand\r\n"));
+
+    auto window = Open();
+    QCOMPARE(window->Edit1->text(), QStringLiteral("/old"));
+    QCOMPARE(window->Edit2->text(), QStringLiteral("/mnt/carte photos"));
+    QCOMPARE(window->Edit3->text(), QStringLiteral("mon telé"));  // the leading blank is lost
+    QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("jpg, mp4"));
+    QCOMPARE(window->ComboBox1->count(), 2);
+    QCOMPARE(Lines(window->Memo2).size(), 4);
+  }
+
+  void resetLogEmptiesTheLogFileOnClose() {
+    WriteBytes(scratch_->LogPath(), "old run\r\n");
+    auto window = Open();
+    dialogs_->answers = {false, true};
+    QTest::mouseClick(window->BitBtn3, Qt::LeftButton);
+    QCOMPARE(dialogs_->confirmations.last(), QStringLiteral(" Effacer le fichier log ?"));
+    QCOMPARE(Lines(window->Memo2), QStringList{QStringLiteral("old run")});
+    QTest::mouseClick(window->BitBtn3, Qt::LeftButton);
+    QVERIFY(Lines(window->Memo2).isEmpty());
+    QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("old run\r\n"));  // until closing
+    window->close();
+    QVERIFY(QFileInfo::exists(scratch_->LogPath()));
+    QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
+  }
+
+  void unwritableSettingsOfferRetryOrCloseWithoutSaving() {
+    // The settings file's folder is a file: no one, root included, can write there.
+    WriteBytes(scratch_->Path(QStringLiteral("blocker")), "not a folder");
+    StoragePaths files = scratch_->Files();
+    files.settings =
+        QFile::encodeName(scratch_->Path(QStringLiteral("blocker/Trimagor.ini"))).toStdString();
+    auto window = OpenWindow(*dialogs_, files);
+    window->Memo2->appendPlainText(QStringLiteral("kept"));
+    dialogs_->save_answers = {Dialogs::SaveFailureAnswer::Retry,
+                              Dialogs::SaveFailureAnswer::CloseWithoutSaving};
+    QVERIFY(window->close());
+    QCOMPARE(dialogs_->save_failures.size(), 2);
+    QVERIFY2(dialogs_->save_failures[0].startsWith(
+                 scratch_->Path(QStringLiteral("blocker/Trimagor.ini")) + u'|'),
+             qPrintable(dialogs_->save_failures[0]));
+    QVERIFY(dialogs_->save_failures[0].size() > dialogs_->save_failures[0].indexOf(u'|') + 1);
+    QVERIFY(!window->isVisible());
+    // The run log is still written.
+    QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("kept\r\n"));
+  }
+};
+
+QTEST_MAIN(StartTest)
+#include "start_test.moc"

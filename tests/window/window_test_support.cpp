@@ -1,0 +1,96 @@
+#include "window_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+
+bool FakeDialogs::Confirm(const QString& message) {
+  confirmations << message;
+  if (on_confirm) on_confirm();
+  if (answers.empty()) return true;
+  const bool answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void FakeDialogs::Message(const QString& text) {
+  messages << text;
+}
+
+std::optional<QString> FakeDialogs::ChooseFolder() {
+  ++folder_requests;
+  return folder;
+}
+
+Dialogs::SaveFailureAnswer FakeDialogs::SaveFailed(const QString& file, const QString& reason) {
+  save_failures << file + u'|' + reason;
+  if (save_answers.empty()) return SaveFailureAnswer::CloseWithoutSaving;
+  const SaveFailureAnswer answer = save_answers.front();
+  save_answers.pop_front();
+  return answer;
+}
+
+void FakeDialogs::Beep() {
+  ++beeps;
+}
+
+void FakeDialogs::Pause(int milliseconds) {
+  paused_ms += milliseconds;
+}
+
+Scratch::Scratch() {
+  dir_.setAutoRemove(true);
+}
+
+QString Scratch::Path(const QString& relative) const {
+  return dir_.filePath(relative);
+}
+
+QString Scratch::SettingsPath() const {
+  return Path(QStringLiteral("Trimagor.ini"));
+}
+
+QString Scratch::LogPath() const {
+  return Path(QStringLiteral("Trimagor.log"));
+}
+
+StoragePaths Scratch::Files() const {
+  return {QFile::encodeName(SettingsPath()).toStdString(),
+          QFile::encodeName(LogPath()).toStdString()};
+}
+
+std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files) {
+  auto window = std::make_unique<TForm1>(dialogs, files);
+  window->show();
+  // Start-up ends with the censuses replacing the form's placeholder.
+  for (int i = 0; i < 200 && window->Label7->text() == QStringLiteral(".---."); ++i) {
+    QTest::qWait(5);
+  }
+  return window;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+  file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+QStringList Lines(const QPlainTextEdit* memo) {
+  QStringList lines;
+  if (memo->document()->isEmpty()) return lines;
+  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+    lines << block.text();
+  }
+  return lines;
+}

@@ -1,0 +1,58 @@
+// Shared by the window tests: dialogs answered by the test, scratch folders, and a
+// window opened the way the program opens it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "Dialogs.h"
+#include "StoragePaths.h"
+#include "Unit1.h"
+
+// Answers every question as told and remembers what was asked.
+class FakeDialogs final : public Dialogs {
+ public:
+  std::deque<bool> answers;  // for Confirm, in order; Yes once they run out
+  QStringList confirmations;
+  QStringList messages;
+  std::optional<QString> folder;  // what the folder browser returns
+  int folder_requests = 0;
+  std::deque<SaveFailureAnswer> save_answers;  // CloseWithoutSaving once they run out
+  QStringList save_failures;                   // "file|reason"
+  int beeps = 0;
+  int paused_ms = 0;
+  std::function<void()> on_confirm;  // runs inside Confirm, as a modal dialog would
+
+  bool Confirm(const QString& message) override;
+  void Message(const QString& text) override;
+  std::optional<QString> ChooseFolder() override;
+  SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) override;
+  void Beep() override;
+  void Pause(int milliseconds) override;
+};
+
+// A scratch folder with the settings file and run log of the window under test.
+class Scratch {
+ public:
+  Scratch();
+  QString Path(const QString& relative) const;
+  StoragePaths Files() const;
+  QString SettingsPath() const;
+  QString LogPath() const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// Creates the window, shows it and waits until it has done its start-up.
+std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files);
+
+void WriteBytes(const QString& path, const QByteArray& bytes);
+QByteArray ReadBytes(const QString& path);
+// The lines of Memo2 or Memo1, one per block.
+QStringList Lines(const class QPlainTextEdit* memo);
