@@ -1,30 +1,15 @@
-// The run log as the window keeps it: five lines per run (a sixth when files failed),
-// appended here to a file that a scheduled job shares with the window.
+// Appends a run's entry to a run log file that a scheduled job shares with the window.
+// The lines themselves come from the window's run log (RunLog.h), so both write the
+// same layout.
 #pragma once
 
-#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
 
-struct RunLogEntry {
-  std::string date_time;      // LogDateTime of the start
-  std::string filter;         // the filter text as given
-  std::string source;         // both folders as typed
-  std::string destination;
-  std::string source_census;  // CensusText of the source at the start
-  std::string census_before;  // of the destination, before the walk
-  std::string census_after;   // and after it
-  int32_t copied = 0;
-  int32_t failed = 0;
-};
-
-// The local date and time in the user's short date and long time forms; the time is
-// left out when it is exactly midnight.
+// The local date and time as the window writes them at the head of an entry: the user's
+// short date, then the time, left out at exactly midnight.
 std::string LogDateTime(std::time_t when);
-
-// The lines of one run, the last one empty.
-std::vector<std::string> RunLogLines(const RunLogEntry& entry);
 
 // A run log file opened for appending before the run, so that a log that cannot be
 // written refuses the run instead of losing its entry afterwards.

@@ -17,6 +17,7 @@
 #include "FolderCheck.h"
 #include "Options.h"
 #include "Platform.h"
+#include "RunLog.h"
 #include "RunLogAppend.h"
 #include "SortWalk.h"
 #include "Util.h"
@@ -117,17 +118,16 @@ int main(int argc, char* argv[]) {
   state.Reset(platform::Ticks());
   CatchStopSignals(state);
 
-  RunLogEntry entry;
+  std::vector<std::string> log_lines;
   if (logging) {
-    entry.date_time = LogDateTime(std::time(nullptr));
-    entry.filter = options.filter;
-    entry.source = options.source;
-    entry.destination = options.destination;
     int32_t files = 0;
     int32_t folders = 0;
     CountTree(options.source, files, folders);
-    entry.source_census = CensusText(files, folders);
-    entry.census_before = DestinationCensus(options.destination);
+    log_lines.push_back(
+        LogStartLine(LogDateTime(std::time(nullptr)), ShowablePath(options.filter)));
+    log_lines.push_back(LogSourceLine(ShowablePath(options.source), CensusText(files, folders)));
+    log_lines.push_back(LogDestinationLine(ShowablePath(options.destination),
+                                           DestinationCensus(options.destination)));
   }
 
   if (options.dry_run) {
@@ -166,10 +166,10 @@ int main(int argc, char* argv[]) {
     status = kSomeFailed;
   }
   if (logging) {
-    entry.census_after = DestinationCensus(options.destination);
-    entry.copied = state.CopiedCount;
-    entry.failed = state.FailedCount;
-    if (const int error = log.Append(RunLogLines(entry))) {
+    log_lines.push_back(LogResultLine(DestinationCensus(options.destination), state.CopiedCount));
+    if (state.FailedCount > 0) log_lines.push_back(LogFailureLine(state.FailedCount));
+    log_lines.emplace_back();
+    if (const int error = log.Append(log_lines)) {
       Complain("journal <" + ShowablePath(options.log_path) + "> : " + platform::ReasonText(error));
       status = kSomeFailed;
     }

@@ -1,0 +1,346 @@
+// trimagor-cli as a user runs it: the real program, real temporary trees, its output,
+// its exit status and what it leaves in the destination.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMarch = "2026-03-01 tel= oppo";
+
+struct Outcome {
+  int status = -1;  // the exit status, or 128 + the signal that ended the program
+  std::string out;
+  std::string err;
+};
+
+int StatusOf(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+// Starts trimagor-cli with `args` in the folder `cwd`; standard output goes to `out_fd`
+// and standard error to `err_fd`.
+pid_t Start(const std::vector<std::string>& args, const std::string& cwd, int out_fd,
+            int err_fd) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out_fd, STDOUT_FILENO);
+    ::dup2(err_fd, STDERR_FILENO);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(125);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(TRIMAGOR_CLI));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TRIMAGOR_CLI, argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Runs trimagor-cli to its end; both outputs are files, as in a scheduled job.
+Outcome RunCli(const std::vector<std::string>& args, const std::string& cwd = "") {
+  TempDir io;
+  const std::string out_path = io / "out";
+  const std::string err_path = io / "err";
+  const int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t pid = Start(args, cwd, out_fd, err_fd);
+  ::close(out_fd);
+  ::close(err_fd);
+  int wait_status = 0;
+  ::waitpid(pid, &wait_status, 0);
+  return {StatusOf(wait_status), ReadFile(out_path), ReadFile(err_path)};
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(end, start)) != std::string::npos; start = at + end.size())
+    lines.push_back(text.substr(start, at - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  for (const std::string& each : Lines(text))
+    if (each == line) return true;
+  return false;
+}
+
+int CountLinesStartingWith(const std::string& text, const std::string& prefix) {
+  int count = 0;
+  for (const std::string& line : Lines(text)) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+  return count;
+}
+
+// The number in a summary line such as "12 images copiées"; -1 when there is none.
+int SummaryCount(const std::string& out, const std::string& words) {
+  const std::regex line("^([0-9]+) " + words + "$");
+  std::smatch match;
+  for (const std::string& each : Lines(out))
+    if (std::regex_match(each, match, line)) return std::stoi(match[1]);
+  return -1;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  std::string src = tmp / "src";
+  std::string dst = tmp / "dst";
+};
+
+TEST_F(CliTest, SortsATreeIntoMonthFoldersAndSaysEachCopy) {
+  WriteFile(src + "/2026-03-15 101112.jpg", "march");
+  WriteFile(src + "/Camera/deep/IMG_0001.JPG", "january", LocalTime(2025, 1, 10));
+  WriteFile(src + "/Camera/clip.mp4", "clip", LocalTime(2025, 1, 20));
+  WriteFile(src + "/notes.txt", "not a photo");
+  WriteFile(src + "/2026-07-02 kept.jpg", "new content");
+  WriteFile(dst + "/2026-07-01 oppo/2026-07-02 kept.jpg", "already there");
+
+  const Outcome run = RunCli({"--suffix", "oppo", "--filter=jpg, mp4", src, dst});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(TreeOf(dst), (std::vector<std::string>{
+                             "2025-01-01 oppo/", "2025-01-01 oppo/IMG_0001.JPG",
+                             "2025-01-01 oppo/clip.mp4", "2026-03-01 oppo/",
+                             "2026-03-01 oppo/2026-03-15 101112.jpg", "2026-07-01 oppo/",
+                             "2026-07-01 oppo/2026-07-02 kept.jpg"}));
+  EXPECT_EQ(ReadFile(dst + "/2025-01-01 oppo/IMG_0001.JPG"), "january");
+  EXPECT_EQ(ReadFile(dst + "/2026-07-01 oppo/2026-07-02 kept.jpg"), "already there");
+
+  // Every entry is named, folders and turned-away files included; only copies get a line.
+  for (const char* entry : {"/Camera", "/Camera/deep", "/Camera/deep/IMG_0001.JPG",
+                            "/Camera/clip.mp4", "/notes.txt", "/2026-07-02 kept.jpg"})
+    EXPECT_TRUE(HasLine(run.out, "SourceFile = " + src + entry)) << entry;
+  EXPECT_EQ(CountLinesStartingWith(run.out, "  copie "), 3);
+  EXPECT_TRUE(std::regex_search(
+      run.out, std::regex("\n  copie [1-4]  ==> " + dst + "/2026-03-01 oppo/2026-03-15 101112\\.jpg\n")));
+  EXPECT_EQ(SummaryCount(run.out, "images traitées"), 4);
+  EXPECT_EQ(SummaryCount(run.out, "images copiées"), 3);
+  EXPECT_TRUE(HasLine(run.out, "extensions rejetées : txt"));
+  EXPECT_TRUE(std::regex_search(run.out, std::regex("\nTerminé en [ 0-9a-z]+\n$")));
+  // Standard error is not a terminal here: no live line.
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliTest, QuietWritesOnlyTheSummary) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  const Outcome run = RunCli({"--quiet", src, dst});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.find("SourceFile"), std::string::npos);
+  EXPECT_EQ(run.out.find("  copie"), std::string::npos);
+  EXPECT_EQ(SummaryCount(run.out, "images copiées"), 1);
+  EXPECT_TRUE(Exists(dst + "/" + kMarch + "/2026-03-15 a.jpg"));
+}
+
+TEST_F(CliTest, DryRunSaysWhereEachFileWouldGoAndCreatesNothing) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile(src + "/other/2026-03-15 a.jpg", "same name, same month");
+  WriteFile(src + "/2026-03-16 there.jpg", "b");
+  WriteFile(src + "/2026-04-01 blocked.jpg", "c");
+  WriteFile(dst + "/" + kMarch + "/2026-03-16 there.jpg", "present");
+  fs::create_directories(dst + "/2026-04-01 tel= oppo/2026-04-01 blocked.jpg");
+  const std::vector<std::string> before = TreeOf(tmp.path());
+
+  const Outcome run = RunCli({"--dry-run", "--log", tmp / "run.log", src, dst});
+
+  EXPECT_EQ(TreeOf(tmp.path()), before);  // no copy, no folder, no log
+  EXPECT_EQ(run.status, 1) << run.err;  // as the run itself would end
+  // Of two files bound for the same name, only the first would be copied.
+  EXPECT_EQ(CountLinesStartingWith(run.out, "  copierait "), 1);
+  EXPECT_TRUE(std::regex_search(
+      run.out, std::regex("\n  copierait [1-4]  ==> " + dst + "/" + kMarch + "/2026-03-15 a\\.jpg\n")));
+  EXPECT_TRUE(std::regex_search(
+      run.out, std::regex("\n  échec prévu [1-4]  ==> " + dst +
+                          "/2026-04-01 tel= oppo/2026-04-01 blocked\\.jpg  \\(.+\\)\n")));
+  EXPECT_TRUE(HasLine(run.out, "Simulation : rien n'a été créé."));
+  EXPECT_EQ(SummaryCount(run.out, "images traitées"), 4);
+  EXPECT_EQ(SummaryCount(run.out, "images à copier"), 1);
+
+  // A destination that does not exist yet stays so.
+  const Outcome fresh = RunCli({"-n", src, tmp / "new"});
+  EXPECT_EQ(fresh.status, 0) << fresh.out;
+  EXPECT_FALSE(Exists(tmp / "new"));
+  EXPECT_EQ(CountLinesStartingWith(fresh.out, "  copierait "), 3);
+}
+
+struct Refusal {
+  std::string name;
+  std::vector<std::string> args;  // "SRC" and "DST" stand for the test's folders
+};
+
+class CliRefusalTest : public CliTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(CliRefusalTest, RefusesBeforeWritingAnythingWithStatus2) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  std::vector<std::string> args;
+  for (std::string arg : GetParam().args) {
+    if (arg.rfind("SRC", 0) == 0) arg = src + arg.substr(3);
+    if (arg.rfind("DST", 0) == 0) arg = dst + arg.substr(3);
+    args.push_back(arg);
+  }
+  const std::vector<std::string> before = TreeOf(tmp.path());
+
+  // Started in the temporary folder: a relative folder made by mistake would show there.
+  const Outcome run = RunCli(args, tmp.path());
+
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("trimagor-cli: "), std::string::npos) << run.err;
+  EXPECT_EQ(TreeOf(tmp.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRefusalTest,
+    ::testing::Values(Refusal{"EmptySource", {"", "DST"}},
+                      Refusal{"BlankDestination", {"SRC", "  "}},
+                      Refusal{"SameFolder", {"SRC", "SRC"}},
+                      Refusal{"SameFolderOtherText", {"SRC", "SRC/."}},
+                      Refusal{"SameFolderRelative", {"src", "SRC"}},
+                      Refusal{"Root", {"SRC", "/"}},
+                      Refusal{"RootOtherText", {"SRC", "/tmp/../"}},
+                      Refusal{"RelativeDestination", {"SRC", "dst"}},
+                      Refusal{"DestinationWithLeadingBlank", {"SRC", " DST"}},
+                      Refusal{"MissingSource", {"SRC/none", "DST"}},
+                      Refusal{"LogIsAFolder", {"--log", "SRC", "SRC", "DST"}},
+                      Refusal{"UnknownOption", {"--fast", "SRC", "DST"}},
+                      Refusal{"OneFolder", {"SRC"}},
+                      Refusal{"OptionWithoutValue", {"SRC", "DST", "--suffix"}}),
+    [](const ::testing::TestParamInfo<Refusal>& row) { return row.param.name; });
+
+TEST_F(CliTest, AFailedCopyIsNamedAndGivesStatus1) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile(src + "/2026-03-16 b.jpg", "b");
+  // A folder where the copy should go: even root cannot put a file there.
+  fs::create_directories(dst + "/" + kMarch + "/2026-03-16 b.jpg");
+
+  const Outcome run = RunCli({"--log", tmp / "run.log", src, dst});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadFile(dst + "/" + kMarch + "/2026-03-15 a.jpg"), "a");
+  EXPECT_TRUE(std::regex_search(
+      run.out, std::regex("\n  échec [12]  ==> " + dst + "/" + kMarch +
+                          "/2026-03-16 b\\.jpg  \\(un dossier porte déjà ce nom\\)\n")));
+  EXPECT_EQ(SummaryCount(run.out, "images copiées"), 1);
+  EXPECT_EQ(SummaryCount(run.out, "fichiers en échec"), 1);
+  const std::vector<std::string> log = Lines(ReadFile(tmp / "run.log"), "\r\n");
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(log[3], std::string(39, ' ') + "---> 1 fichiers dans 2 dossiers   = 1 fichiers copiés");
+  EXPECT_EQ(log[4], std::string(39, ' ') + "---> 1 fichiers en échec");
+  EXPECT_EQ(log[5], "");
+}
+
+TEST_F(CliTest, LogGainsTheWindowsLinesAfterWhatItHeld) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile(src + "/sub/2026-04-15 b.jpg", "b");
+  WriteFile(src + "/sub/c.txt", "c");
+  const std::string log_path = tmp / "run.log";
+  WriteFile(log_path, "earlier entry\r\nlast line without its end");
+
+  const Outcome run = RunCli({"--filter", "jpg", "--log", log_path, src, dst});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const std::string text = ReadFile(log_path);
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  const std::vector<std::string> log = Lines(text, "\r\n");
+  ASSERT_EQ(log.size(), 7u) << text;
+  EXPECT_EQ(log[0], "earlier entry");
+  EXPECT_EQ(log[1], "last line without its end");
+  // The date and time as the user's settings write them, 17 blanks, the filter.
+  EXPECT_TRUE(std::regex_match(log[2], std::regex("[0-9][^ ]*( [0-9:]+)? {17}jpg"))) << log[2];
+  EXPECT_EQ(log[3], std::string(15, ' ') + "de <" + src + ">  3 fichiers dans 1 dossiers");
+  EXPECT_EQ(log[4], std::string(15, ' ') + "vers <" + dst + ">  0 fichiers dans 0 dossiers");
+  EXPECT_EQ(log[5], std::string(39, ' ') + "---> 2 fichiers dans 2 dossiers   = 2 fichiers copiés");
+  EXPECT_EQ(log[6], "");
+}
+
+// Ctrl-C while files are being copied. The program's standard output is a small pipe
+// that the test leaves unread: once it is full the program waits inside the run, and
+// the signal lands there for certain, with many files still to go.
+TEST_F(CliTest, InterruptStopsAfterWholeCopiesWithASummaryAndStatus130) {
+  constexpr int kFiles = 2000;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/2026-03-15 photo %05d.jpg", i);
+    WriteFile(src + name, std::string(512, static_cast<char>('a' + i % 26)) + name);
+  }
+  const std::string log_path = tmp / "run.log";
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  ::fcntl(pipe_fds[0], F_SETPIPE_SZ, 4096);
+  const int capacity = ::fcntl(pipe_fds[0], F_GETPIPE_SZ);
+  TempDir io;
+  const int err_fd = ::open((io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t pid = Start({"--log", log_path, src, dst}, "", pipe_fds[1], err_fd);
+  ::close(pipe_fds[1]);
+  ::close(err_fd);
+
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int queued = 0;
+  while (queued < capacity && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::ioctl(pipe_fds[0], FIONREAD, &queued);
+  }
+  ASSERT_EQ(queued, capacity) << "the program never filled its output";
+  ASSERT_EQ(::kill(pid, SIGINT), 0);
+
+  std::string out;
+  char buffer[65536];
+  for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipe_fds[0]);
+  int wait_status = 0;
+  ::waitpid(pid, &wait_status, 0);
+
+  EXPECT_EQ(StatusOf(wait_status), 130) << ReadFile(io / "err");
+  EXPECT_TRUE(std::regex_search(out, std::regex("\nStoppé au bout de [ 0-9a-z]+\n$")));
+  const int copied = SummaryCount(out, "images copiées");
+  EXPECT_GT(copied, 0);
+  EXPECT_LT(copied, kFiles);
+  EXPECT_EQ(CountLinesStartingWith(out, "  copie "), copied);
+
+  // Every name in the month folder is a whole copy of its source; nothing else is there.
+  int found = 0;
+  for (const auto& entry : fs::directory_iterator(dst + "/" + kMarch)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(ReadFile(entry.path().string()), ReadFile(src + "/" + name)) << name;
+    ++found;
+  }
+  EXPECT_EQ(found, copied);
+  EXPECT_EQ(TreeOf(dst).size(), static_cast<std::size_t>(copied) + 1);
+
+  const std::vector<std::string> log = Lines(ReadFile(log_path), "\r\n");
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[3], std::string(39, ' ') + "---> " + std::to_string(copied) +
+                        " fichiers dans 1 dossiers   = " + std::to_string(copied) +
+                        " fichiers copiés");
+}
+
+TEST(CliInfo, HelpAndVersionAnswerAndExit0) {
+  const Outcome version = RunCli({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "trimagor-cli 1.3\n");
+  const Outcome help = RunCli({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage : trimagor-cli [options] SOURCE DESTINATION\n", 0), 0u);
+}
+
+}  // namespace
