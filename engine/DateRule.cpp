@@ -25,19 +25,20 @@ int32_t NumberOrZero(std::string_view piece) {
 }  // namespace
 
 bool DateFromName(std::string_view name, uint16_t& year, uint16_t& month, uint16_t& day) {
-  // Positions are counted in characters; only ASCII can match the digits and dashes, so
-  // the date is read from the bytes of the first ten characters.
-  const std::size_t bytes = CharPrefixBytes(name, 10);
-  if (CharCount(name.substr(0, bytes)) < 10) return false;
-  const std::string_view head = name.substr(0, bytes);
-  // A multi-byte character before a dash shifts it: find each character's start.
+  // Positions are counted in characters. Names almost always start with ASCII, where a
+  // character is a byte; otherwise find where each of the first ten characters starts.
   std::size_t starts[11];
-  for (std::size_t k = 0, at = 0; k <= 10; ++k) {
+  std::size_t at = 0;
+  for (std::size_t k = 0; k <= 10; ++k) {
+    if (k > 0) {
+      if (at >= name.size()) return false;  // fewer than ten characters
+      const auto c = static_cast<unsigned char>(name[at]);
+      at += c < 0x80 ? 1 : CharPrefixBytes(name.substr(at), 1);
+    }
     starts[k] = at;
-    if (k < 10) at = CharPrefixBytes(head.substr(at), 1) + at;
   }
   auto piece = [&](std::size_t from, std::size_t to) {  // characters [from, to), 0-based
-    return head.substr(starts[from], starts[to] - starts[from]);
+    return name.substr(starts[from], starts[to] - starts[from]);
   };
   if (piece(4, 5) != "-" || piece(7, 8) != "-") return false;
   year = static_cast<uint16_t>(NumberOrZero(piece(0, 4)));

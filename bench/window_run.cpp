@@ -1,0 +1,109 @@
+// The whole window run, in-process on the offscreen platform, from the click on
+// "Traiter" to the end of the run, every question answered yes:
+//   window_run SOURCE DESTINATION                 prints the time and the peak memory
+//   window_run --stop-latency N SOURCE DESTINATION
+//       N runs, each stopped by an Esc pressed at a random moment; prints the median and
+//       the worst time from the key press to the end of the walk.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+#include "Platform.h"
+#include "Unit1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class YesDialogs final : public Dialogs {
+ public:
+  bool Confirm(const QString&) override { return true; }
+  void Message(const QString& text) override {
+    std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+  }
+  std::optional<QString> ChooseFolder() override { return std::nullopt; }
+  SaveFailureAnswer SaveFailed(const QString&, const QString&) override {
+    return SaveFailureAnswer::CloseWithoutSaving;
+  }
+  void Beep() override {}
+  void Pause(int) override {}
+};
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  int stops = 0;
+  int first = 1;
+  if (argc == 5 && std::string(argv[1]) == "--stop-latency") {
+    stops = std::atoi(argv[2]);
+    first = 3;
+  } else if (argc != 3) {
+    std::fprintf(stderr, "usage: window_run [--stop-latency N] SOURCE DESTINATION\n");
+    return 2;
+  }
+  const QString source = QString::fromUtf8(argv[first]);
+  const std::string destination = argv[first + 1];
+
+  QTemporaryDir state_dir;
+  YesDialogs dialogs;
+  TForm1 form(dialogs, {state_dir.filePath(QStringLiteral("t.ini")).toStdString(),
+                        state_dir.filePath(QStringLiteral("t.log")).toStdString()});
+  form.show();
+  QApplication::processEvents();
+  form.Edit1->setText(source);
+  form.Edit2->setText(QString::fromStdString(destination));
+
+  if (stops == 0) {
+    const auto start = Clock::now();
+    form.Button1->click();
+    const double ms = Ms(Clock::now() - start);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("%s in %.0f ms\npeak memory of the window: %ld MB\n",
+                form.Label5->text().toUtf8().constData(), ms, usage.ru_maxrss / 1024);
+    return 0;
+  }
+
+  // The walk's end is the moment the destination is flushed.
+  std::atomic<Clock::rep> walk_end{0};
+  platform::SetFaultHook([&](platform::Call call, std::string_view) {
+    if (call == platform::Call::Flush) walk_end = Clock::now().time_since_epoch().count();
+    return 0;
+  });
+  std::mt19937 random(7);
+  std::vector<double> latencies;
+  for (int i = 0; i < stops; ++i) {
+    std::filesystem::remove_all(destination);
+    const int delay_ms = 300 + static_cast<int>(random() % 1200);
+    std::atomic<Clock::rep> pressed{0};
+    // A key press arrives from outside the walk, at any moment, as a person's would.
+    std::thread presser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      pressed = Clock::now().time_since_epoch().count();
+      QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    form.Button1->click();
+    presser.join();
+    if (walk_end > pressed) latencies.push_back(Ms(Clock::duration(walk_end - pressed)));
+  }
+  std::sort(latencies.begin(), latencies.end());
+  if (latencies.empty()) {
+    std::printf("no run was still going when Esc came\n");
+    return 1;
+  }
+  std::printf("%zu stops: median %.0f ms, worst %.0f ms\n", latencies.size(),
+              latencies[latencies.size() / 2], latencies.back());
+  return 0;
+}
