@@ -68,6 +68,21 @@ std::string ExtensionsText(const FilterState& filter) {
   return text;
 }
 
+// The window's closing counts and status panel, one line each.
+void PrintSummary(const RunState& state, const FilterState& filter, bool dry_run, bool stopped,
+                  uint32_t elapsed) {
+  if (dry_run) std::puts("Simulation : rien n'a été créé.");
+  std::printf("%d images traitées\n", state.ProcessedCount);
+  std::printf(dry_run ? "%d images à copier\n" : "%d images copiées\n", state.CopiedCount);
+  if (state.FailedCount > 0)
+    std::printf(dry_run ? "%d fichiers en échec prévus\n" : "%d fichiers en échec\n",
+                state.FailedCount);
+  if (const std::string extensions = ExtensionsText(filter); !extensions.empty())
+    std::printf("extensions %s : %s\n", FilterWord(filter), extensions.c_str());
+  std::printf("%s%s\n", stopped ? "Stoppé au bout de " : "Terminé en ",
+              ElapsedText(elapsed).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -147,17 +162,7 @@ int main(int argc, char* argv[]) {
   const uint32_t elapsed = platform::Ticks() - state.RunStartTick;
   const bool stopped = state.StopRequested;
 
-  if (options.dry_run) std::puts("Simulation : rien n'a été créé.");
-  std::printf("%d images traitées\n", state.ProcessedCount);
-  std::printf(options.dry_run ? "%d images à copier\n" : "%d images copiées\n",
-              state.CopiedCount);
-  if (state.FailedCount > 0)
-    std::printf(options.dry_run ? "%d fichiers en échec prévus\n" : "%d fichiers en échec\n",
-                state.FailedCount);
-  if (const std::string extensions = ExtensionsText(filter); !extensions.empty())
-    std::printf("extensions %s : %s\n", FilterWord(filter), extensions.c_str());
-  std::printf("%s%s\n", stopped ? "Stoppé au bout de " : "Terminé en ",
-              ElapsedText(elapsed).c_str());
+  PrintSummary(state, filter, options.dry_run, stopped, elapsed);
   std::fflush(stdout);
 
   int status = state.FailedCount > 0 ? kSomeFailed : kAllCopied;

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -90,13 +90,40 @@ int CountLinesStartingWith(const std::string& text, const std::string& prefix) {
   return count;
 }
 
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The number in a summary line such as "12 images copiées"; -1 when there is none.
 int SummaryCount(const std::string& out, const std::string& words) {
-  const std::regex line("^([0-9]+) " + words + "$");
-  std::smatch match;
-  for (const std::string& each : Lines(out))
-    if (std::regex_match(each, match, line)) return std::stoi(match[1]);
+  const std::string end = " " + words;
+  for (const std::string& line : Lines(out)) {
+    if (line.size() <= end.size() || line.compare(line.size() - end.size(), end.size(), end) != 0)
+      continue;
+    const std::string number = line.substr(0, line.size() - end.size());
+    if (AllDigits(number)) return std::stoi(number);
+  }
   return -1;
+}
+
+// Whether `out` holds the line `word`, a blank, a count, "  ==> " and `rest`, as the walk
+// writes for each copy or failure.
+bool HasFileLine(const std::string& out, const std::string& word, const std::string& rest) {
+  const std::string head = word + " ";
+  const std::string tail = "  ==> " + rest;
+  for (const std::string& line : Lines(out)) {
+    if (line.size() > head.size() + tail.size() && line.rfind(head, 0) == 0 &&
+        line.compare(line.size() - tail.size(), tail.size(), tail) == 0 &&
+        AllDigits(line.substr(head.size(), line.size() - head.size() - tail.size())))
+      return true;
+  }
+  return false;
+}
+
+// The last line of `out`, without its end.
+std::string LastLine(const std::string& out) {
+  const std::vector<std::string> lines = Lines(out);
+  return lines.empty() ? std::string() : lines.back();
 }
 
 class CliTest : public ::testing::Test {
@@ -130,12 +157,11 @@ TEST_F(CliTest, SortsATreeIntoMonthFoldersAndSaysEachCopy) {
                             "/Camera/clip.mp4", "/notes.txt", "/2026-07-02 kept.jpg"})
     EXPECT_TRUE(HasLine(run.out, "SourceFile = " + src + entry)) << entry;
   EXPECT_EQ(CountLinesStartingWith(run.out, "  copie "), 3);
-  EXPECT_TRUE(std::regex_search(
-      run.out, std::regex("\n  copie [1-4]  ==> " + dst + "/2026-03-01 oppo/2026-03-15 101112\\.jpg\n")));
+  EXPECT_TRUE(HasFileLine(run.out, "  copie", dst + "/2026-03-01 oppo/2026-03-15 101112.jpg"));
   EXPECT_EQ(SummaryCount(run.out, "images traitées"), 4);
   EXPECT_EQ(SummaryCount(run.out, "images copiées"), 3);
   EXPECT_TRUE(HasLine(run.out, "extensions rejetées : txt"));
-  EXPECT_TRUE(std::regex_search(run.out, std::regex("\nTerminé en [ 0-9a-z]+\n$")));
+  EXPECT_EQ(LastLine(run.out).rfind("Terminé en ", 0), 0u);
   // Standard error is not a terminal here: no live line.
   EXPECT_EQ(run.err, "");
 }
@@ -165,11 +191,10 @@ TEST_F(CliTest, DryRunSaysWhereEachFileWouldGoAndCreatesNothing) {
   EXPECT_EQ(run.status, 1) << run.err;  // as the run itself would end
   // Of two files bound for the same name, only the first would be copied.
   EXPECT_EQ(CountLinesStartingWith(run.out, "  copierait "), 1);
-  EXPECT_TRUE(std::regex_search(
-      run.out, std::regex("\n  copierait [1-4]  ==> " + dst + "/" + kMarch + "/2026-03-15 a\\.jpg\n")));
-  EXPECT_TRUE(std::regex_search(
-      run.out, std::regex("\n  échec prévu [1-4]  ==> " + dst +
-                          "/2026-04-01 tel= oppo/2026-04-01 blocked\\.jpg  \\(.+\\)\n")));
+  EXPECT_TRUE(HasFileLine(run.out, "  copierait", dst + "/" + kMarch + "/2026-03-15 a.jpg"));
+  EXPECT_TRUE(HasFileLine(run.out, "  échec prévu",
+                          dst + "/2026-04-01 tel= oppo/2026-04-01 blocked.jpg" +
+                              "  (un dossier porte déjà ce nom)"));
   EXPECT_TRUE(HasLine(run.out, "Simulation : rien n'a été créé."));
   EXPECT_EQ(SummaryCount(run.out, "images traitées"), 4);
   EXPECT_EQ(SummaryCount(run.out, "images à copier"), 1);
@@ -235,9 +260,8 @@ TEST_F(CliTest, AFailedCopyIsNamedAndGivesStatus1) {
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadFile(dst + "/" + kMarch + "/2026-03-15 a.jpg"), "a");
-  EXPECT_TRUE(std::regex_search(
-      run.out, std::regex("\n  échec [12]  ==> " + dst + "/" + kMarch +
-                          "/2026-03-16 b\\.jpg  \\(un dossier porte déjà ce nom\\)\n")));
+  EXPECT_TRUE(HasFileLine(run.out, "  échec",
+                          dst + "/" + kMarch + "/2026-03-16 b.jpg  (un dossier porte déjà ce nom)"));
   EXPECT_EQ(SummaryCount(run.out, "images copiées"), 1);
   EXPECT_EQ(SummaryCount(run.out, "fichiers en échec"), 1);
   const std::vector<std::string> log = Lines(ReadFile(tmp / "run.log"), "\r\n");
@@ -265,7 +289,11 @@ TEST_F(CliTest, LogGainsTheWindowsLinesAfterWhatItHeld) {
   EXPECT_EQ(log[0], "earlier entry");
   EXPECT_EQ(log[1], "last line without its end");
   // The date and time as the user's settings write them, 17 blanks, the filter.
-  EXPECT_TRUE(std::regex_match(log[2], std::regex("[0-9][^ ]*( [0-9:]+)? {17}jpg"))) << log[2];
+  const std::string after_date = std::string(17, ' ') + "jpg";
+  ASSERT_GT(log[2].size(), after_date.size() + 1);
+  EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(log[2][0]))) << log[2];
+  EXPECT_EQ(log[2].substr(log[2].size() - after_date.size()), after_date);
+  EXPECT_NE(log[2][log[2].size() - after_date.size() - 1], ' ') << log[2];
   EXPECT_EQ(log[3], std::string(15, ' ') + "de <" + src + ">  3 fichiers dans 1 dossiers");
   EXPECT_EQ(log[4], std::string(15, ' ') + "vers <" + dst + ">  0 fichiers dans 0 dossiers");
   EXPECT_EQ(log[5], std::string(39, ' ') + "---> 2 fichiers dans 2 dossiers   = 2 fichiers copiés");
@@ -311,7 +339,7 @@ TEST_F(CliTest, InterruptStopsAfterWholeCopiesWithASummaryAndStatus130) {
   ::waitpid(pid, &wait_status, 0);
 
   EXPECT_EQ(StatusOf(wait_status), 130) << ReadFile(io / "err");
-  EXPECT_TRUE(std::regex_search(out, std::regex("\nStoppé au bout de [ 0-9a-z]+\n$")));
+  EXPECT_EQ(LastLine(out).rfind("Stoppé au bout de ", 0), 0u);
   const int copied = SummaryCount(out, "images copiées");
   EXPECT_GT(copied, 0);
   EXPECT_LT(copied, kFiles);
