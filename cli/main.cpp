@@ -13,7 +13,6 @@
 
 #include "Census.h"
 #include "ConsoleView.h"
-#include "DryRun.h"
 #include "FolderCheck.h"
 #include "Options.h"
 #include "Platform.h"
@@ -145,13 +144,8 @@ int main(int argc, char* argv[]) {
                                            DestinationCensus(options.destination)));
   }
 
-  if (options.dry_run) {
-    DryRun run(state, filter, view);
-    run.SortFolder(options.source, options.destination);
-  } else {
-    SortRun run(state, filter, view);
-    run.SortFolder(options.source, options.destination);
-  }
+  SortRun run(state, filter, view, options.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy);
+  run.SortFolder(options.source, options.destination);
   view.EndLive();
 
   // As in the window: the copies are on the device before the run says it is over, so

@@ -217,6 +217,20 @@ CopyResult NameUnnamed(int temp, int dir, const std::string& name, int& error) {
   return error == EEXIST ? CopyResult::TargetExists : CopyResult::Failed;
 }
 
+// What `name` is inside `dir`, without following a symbolic link.
+int ProbeAt(int dir, const std::string& name, Presence& presence) {
+  struct stat st;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    presence = S_ISDIR(st.st_mode) ? Presence::Folder : Presence::File;
+    return 0;
+  }
+  if (errno == ENOENT) {
+    presence = Presence::Absent;
+    return 0;
+  }
+  return errno;
+}
+
 }  // namespace
 
 Folder& Folder::operator=(Folder&& other) noexcept {
@@ -310,17 +324,13 @@ int MakeAndOpenFolder(const std::string& path, Folder& folder) {
 }
 
 int Probe(const Folder& folder, const std::string& name, Presence& presence) {
-  struct stat st;
-  if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    presence = S_ISDIR(st.st_mode) ? Presence::Folder : Presence::File;
-    return 0;
-  }
-  if (errno == ENOENT) {
-    presence = Presence::Absent;
-    return 0;
-  }
-  return errno;
+  return ProbeAt(folder.fd(), name, presence);
 }
+
+int ProbePath(const std::string& path, Presence& presence) {
+  return ProbeAt(AT_FDCWD, path, presence);
+}
+
 
 CopyResult CopyNew(const std::string& source, const Folder& folder, const std::string& name,
                    int& error) {

@@ -71,6 +71,8 @@ enum class Presence : uint8_t { Absent, File, Folder };
 
 // Looks at `name` inside `folder` without following a symbolic link.
 int Probe(const Folder& folder, const std::string& name, Presence& presence);
+// The same for a whole path.
+int ProbePath(const std::string& path, Presence& presence);
 
 // Errors of our own, beyond errno values.
 inline constexpr int kSourceChanged = 100001;

@@ -29,8 +29,8 @@ std::string MonthFolder(const std::string& destination, int year, int month,
   return destination + date + suffix;
 }
 
-SortRun::SortRun(RunState& state, FilterState& filter, SortView& view)
-    : state_(state), filter_(filter), view_(view) {}
+SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode)
+    : state_(state), filter_(filter), view_(view), mode_(mode) {}
 
 void SortRun::PumpIfDue() {
   if (static_cast<uint32_t>(platform::Ticks() - state_.LastPumpTick) > 200) {
@@ -112,6 +112,7 @@ void SortRun::HandleFile(const std::string& source, const std::string& name,
   }
 
   const std::string month_folder = MonthFolder(destination, year, month, view_.SuffixText());
+  if (mode_ == Mode::Dry) return Plan(month_folder, name);
   const MonthDir* dir = OpenMonth(month_folder, error);
   const std::string target = (dir != nullptr ? dir->prefix : WithBackslash(month_folder)) + name;
   ++state_.ProcessedCount;
@@ -147,8 +148,30 @@ const SortRun::MonthDir* SortRun::OpenMonth(const std::string& month_folder, int
   return &months_.emplace(month_folder, std::move(dir)).first->second;
 }
 
+void SortRun::Plan(const std::string& month_folder, const std::string& name) {
+  const std::string target = WithBackslash(month_folder) + name;
+  ++state_.ProcessedCount;
+  view_.ShowProcessed(state_.ProcessedCount);
+  // The month folder is there, or the run would make it.
+  platform::FileInfo info;
+  int error = platform::StatFollow(month_folder, info);
+  if (error == ENOENT) error = 0;
+  else if (error == 0 && info.kind != platform::Kind::Folder) error = ENOTDIR;
+  if (error != 0) return Fail(target, error);
+  platform::Presence presence = platform::Presence::Absent;
+  if (planned_.count(target) != 0) return;
+  if ((error = platform::ProbePath(target, presence)) != 0) return Fail(target, error);
+  if (presence == platform::Presence::File) return;
+  if (presence == platform::Presence::Folder) return Fail(target, platform::kFolderInTheWay);
+  planned_.insert(target);
+  ++state_.CopiedCount;
+  view_.ShowCopied(state_.CopiedCount);
+  view_.AddProgressLine("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
+                        ShowablePath(target));
+}
+
 void SortRun::Fail(const std::string& target, int error) {
   ++state_.FailedCount;
-  view_.AddProgressLine("  échec " + std::to_string(state_.ProcessedCount) + "  ==> " +
+  view_.AddProgressLine((mode_ == Mode::Dry ? "  échec prévu " : "  échec ") + std::to_string(state_.ProcessedCount) + "  ==> " +
                         ShowablePath(target) + "  (" + platform::ReasonText(error) + ")");
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Filter.h"
@@ -46,7 +47,11 @@ std::string MonthFolder(const std::string& destination, int year, int month,
 // already made, the folders being walked (to notice loops).
 class SortRun {
  public:
-  SortRun(RunState& state, FilterState& filter, SortView& view);
+  // A dry run creates nothing: it says which files it would copy where ("  copierait"),
+  // which would fail ("  échec prévu"), and counts them as a run would.
+  enum class Mode : uint8_t { Copy, Dry };
+
+  SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode = Mode::Copy);
   SortRun(const SortRun&) = delete;
   SortRun& operator=(const SortRun&) = delete;
 
@@ -67,11 +72,14 @@ class SortRun {
   void HandleFile(const std::string& source, const std::string& name,
                   const platform::FileInfo* info, const std::string& destination);
   const MonthDir* OpenMonth(const std::string& month_folder, int& error);
+  void Plan(const std::string& month_folder, const std::string& name);
   void Fail(const std::string& target, int error);
 
   RunState& state_;
   FilterState& filter_;
   SortView& view_;
+  Mode mode_;
   std::vector<FolderId> walking_;
   std::unordered_map<std::string, MonthDir> months_;
+  std::unordered_set<std::string> planned_;  // targets a dry run would already fill
 };

@@ -294,3 +294,29 @@ TEST_F(SortWalkTest, MonthFolderThatCannotBeMadeFailsEachFileAndTheRunGoesOn) {
   EXPECT_NE(failures[0].find(march + "/2026-03-15 a.jpg  (plus de place sur le disque)"),
             std::string::npos);
 }
+
+TEST_F(SortWalkTest, DryRunCreatesNothingAndSaysWhatItWouldDo) {
+  WriteFile(src + "/a/2026-03-15 twin.jpg", "a");
+  WriteFile(src + "/b/2026-03-15 twin.jpg", "b");
+  WriteFile(src + "/2026-03-16 there.jpg", "new");
+  WriteFile(src + "/2026-04-15 blocked.jpg", "x");
+  WriteFile(dst + "/" + kMarch + "/2026-03-16 there.jpg", "old");
+  ASSERT_EQ(::mkdir((dst + "/2026-04-01 tel= oppo").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dst + "/2026-04-01 tel= oppo/2026-04-15 blocked.jpg").c_str(), 0755), 0);
+  const auto before = TreeOf(dst);
+  Sorter sorter;
+  RunState& state = sorter.state;
+  state.Reset(0);
+  SortRun run(state, sorter.filter, sorter.view, SortRun::Mode::Dry);
+  run.SortFolder(src, dst);
+  EXPECT_EQ(TreeOf(dst), before);
+  EXPECT_EQ(state.ProcessedCount, 4);
+  EXPECT_EQ(state.CopiedCount, 1);  // one twin; the other would find the name taken
+  EXPECT_EQ(state.FailedCount, 1);
+  const auto planned = sorter.view.LinesStartingWith("  copierait ");
+  ASSERT_EQ(planned.size(), 1u);
+  EXPECT_TRUE(planned[0].ends_with("  ==> " + dst + "/" + kMarch + "/2026-03-15 twin.jpg"));
+  const auto failures = sorter.view.LinesStartingWith("  échec prévu ");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(failures[0].ends_with("2026-04-15 blocked.jpg  (un dossier porte déjà ce nom)"));
+}
