@@ -72,7 +72,7 @@ void TForm1::Button1Click() {
   AppendLog(LogSourceLine(ShowablePath(Utf8(source)), Utf8(Label7->text())));
   CountDestination();
   AppendLog(LogDestinationLine(ShowablePath(Utf8(destination)), Utf8(Label8->text())));
-  Memo1->clear();
+  Memo1->Clear();
   pending_lines_.clear();
   Panel1->setText(QStringLiteral("..."));
   Panel1->show();
@@ -92,9 +92,8 @@ void TForm1::Button1Click() {
   const std::string target = Path(destination);
   if (const int error = platform::FlushFileSystem(target);
       error != 0 && platform::IsFolder(target)) {
-    Memo1->appendPlainText(QString::fromStdString("  échec de l'écriture sur disque de " +
-                                                  ShowablePath(target) + "  (" +
-                                                  platform::ReasonText(error) + ")"));
+    Memo1->AppendLines("  échec de l'écriture sur disque de " + ShowablePath(target) + "  (" +
+                       platform::ReasonText(error) + ")");
   }
 
   Label5->setText(Caption(run_state_.CopiedCount, " images copiées"));
@@ -149,7 +148,7 @@ void TForm1::AppendLog(const std::string& line) {
   Memo2->appendPlainText(QString::fromStdString(line));
 }
 
-// A run may list a hundred thousand entries: lines are gathered here and put into Memo1
+// A run may list a hundred thousand entries: lines are gathered here and handed to Memo1
 // once per event pump, not one by one.
 void TForm1::AddProgressLine(const std::string& line) {
   if (!pending_lines_.empty()) pending_lines_ += '\n';
@@ -158,7 +157,7 @@ void TForm1::AddProgressLine(const std::string& line) {
 
 void TForm1::FlushProgress() {
   if (pending_lines_.empty()) return;
-  Memo1->appendPlainText(QString::fromStdString(pending_lines_));
+  Memo1->AppendLines(pending_lines_);
   pending_lines_.clear();
 }
 

@@ -68,7 +68,7 @@ bool TForm1::SaveSettings() {
     ini.Set(kSection, kComboBox1.key, ComboBox1->currentText().toStdString());
     return SaveIniFile(paths_.settings, ini);
   });
-  Memo1->appendPlainText(QStringLiteral(" enregistrement initialisation"));
+  Memo1->AppendLines(" enregistrement initialisation");
   return saved;
 }
 

@@ -161,9 +161,9 @@ void TForm1::CreateControls() {
                      QStringLiteral("suffixe des dossiers créés (ex: 2026-03-01 suffixe)"), 16);
   Edit3 = MakeEdit(this, "Edit3", {369, 247, 894, 26}, QStringLiteral("tel= oppo"));
 
-  Memo1 = MakeMemo(this, "Memo1", {560, 280, 585, 177});
-  // A run adds a line per entry: an undo history of them would only cost memory.
-  Memo1->setUndoRedoEnabled(false);
+  Memo1 = Place<ProgressList>(this, "Memo1", 560, 280, 585, 177);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   BitBtn1 = MakeButton(this, "BitBtn1", {64, 584, 75, 25}, QStringLiteral("EXIT"));
 
   Panel1 = Place<QLabel>(this, "Panel1", 64, 440, 417, 41);
@@ -239,7 +239,7 @@ void TForm1::FormCreate() {
   palette.setColor(QPalette::Window, QColor(245, 216, 176));
   setPalette(palette);
   setAutoFillBackground(true);
-  Memo1->clear();
+  Memo1->Clear();
   Memo2->clear();
   if (dynamic_cast<HintStyle*>(QApplication::style()) == nullptr) {
     QApplication::setStyle(new HintStyle);

@@ -2,23 +2,25 @@
 // and the run log.
 #pragma once
 
+// The controls are the window's public face (tests and benchmarks drive them), so their
+// classes come with it.
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 #include <memory>
 #include <string>
 
 #include "Dialogs.h"
 #include "Filter.h"
+#include "ProgressList.h"
 #include "SortWalk.h"
 #include "StoragePaths.h"
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
 
 class TForm1 final : public QWidget, public SortView {
   Q_OBJECT
@@ -42,7 +44,7 @@ class TForm1 final : public QWidget, public SortView {
   QLineEdit* Edit2;
   QLabel* Label4;
   QLineEdit* Edit3;
-  QPlainTextEdit* Memo1;
+  ProgressList* Memo1;
   QPushButton* BitBtn1;
   QLabel* Panel1;
   QLabel* Label5;

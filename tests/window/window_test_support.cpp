@@ -86,6 +86,12 @@ QByteArray ReadBytes(const QString& path) {
   return file.readAll();
 }
 
+QStringList Lines(const ProgressList* list) {
+  QStringList lines;
+  for (std::size_t i = 0; i < list->LineCount(); ++i) lines << list->Line(i);
+  return lines;
+}
+
 QStringList Lines(const QPlainTextEdit* memo) {
   QStringList lines;
   if (memo->document()->isEmpty()) return lines;

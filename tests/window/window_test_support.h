@@ -56,3 +56,4 @@ void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
 // The lines of Memo2 or Memo1, one per block.
 QStringList Lines(const class QPlainTextEdit* memo);
+QStringList Lines(const ProgressList* list);
