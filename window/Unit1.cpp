@@ -70,6 +70,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString&
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setFont(Font("Arial", pixels));
   if (color != nullptr) SetTextColor(label, *color);
+  // Labels fit their text, as they did on the form: the sizes above were measured with
+  // the original fonts, and a face that is a pixel wider must not cut a word.
+  label->adjustSize();
   return label;
 }
 
