@@ -4,9 +4,8 @@
 
 namespace {
 
-// Length of the UTF-8 sequence that starts at `p`, or 1 when the bytes there are not a
-// valid sequence (each stray byte then stands for one character).
-std::size_t SequenceLength(const unsigned char* p, std::size_t left) {
+// Length of the well-formed UTF-8 sequence that starts at `p`, or 0 when there is none.
+std::size_t ValidSequenceLength(const unsigned char* p, std::size_t left) {
   const unsigned char c = p[0];
   std::size_t n;
   if (c < 0x80) return 1;
@@ -17,21 +16,37 @@ std::size_t SequenceLength(const unsigned char* p, std::size_t left) {
   } else if (c >= 0xF0 && c <= 0xF4) {
     n = 4;
   } else {
-    return 1;
+    return 0;
   }
-  if (n > left) return 1;
+  if (n > left) return 0;
   for (std::size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 1;
+    if ((p[i] & 0xC0) != 0x80) return 0;
   }
   // Overlong and out-of-range forms are not characters either.
-  if (c == 0xE0 && p[1] < 0xA0) return 1;
-  if (c == 0xED && p[1] > 0x9F) return 1;
-  if (c == 0xF0 && p[1] < 0x90) return 1;
-  if (c == 0xF4 && p[1] > 0x8F) return 1;
+  if (c == 0xE0 && p[1] < 0xA0) return 0;
+  if (c == 0xED && p[1] > 0x9F) return 0;
+  if (c == 0xF0 && p[1] < 0x90) return 0;
+  if (c == 0xF4 && p[1] > 0x8F) return 0;
   return n;
 }
 
+// Each byte that starts no well-formed sequence stands for one character.
+std::size_t SequenceLength(const unsigned char* p, std::size_t left) {
+  const std::size_t n = ValidSequenceLength(p, left);
+  return n == 0 ? 1 : n;
+}
+
 }  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t n = ValidSequenceLength(p + i, bytes.size() - i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
 
 std::string WithBackslash(std::string_view text) {
   std::string result(text);

@@ -19,6 +19,9 @@ std::string ElapsedText(uint32_t ms);
 // "12 fichiers dans 3 dossiers".
 std::string CensusText(int32_t files, int32_t folders);
 
+// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
+
 // Number of UTF-8 characters; a byte that starts no valid sequence counts as one.
 std::size_t CharCount(std::string_view text);
 

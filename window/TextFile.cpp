@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "Util.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,31 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Length of the well-formed UTF-8 sequence at `p`, or 0 when there is none.
-std::size_t SequenceLength(const unsigned char* p, std::size_t left) {
-  const unsigned char c = p[0];
-  std::size_t n = 0;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-  } else {
-    return 0;
-  }
-  if (n > left) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-  }
-  if (c == 0xE0 && p[1] < 0xA0) return 0;
-  if (c == 0xED && p[1] > 0x9F) return 0;
-  if (c == 0xF0 && p[1] < 0x90) return 0;
-  if (c == 0xF4 && p[1] > 0x8F) return 0;
-  return n;
-}
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -135,16 +112,6 @@ int MakeParents(const std::string& folder) {
 }
 
 }  // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = SequenceLength(p + i, bytes.size() - i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;

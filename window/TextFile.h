@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(std::string_view bytes);
+#include "Util.h"  // IsValidUtf8
 
 // Windows-1252 text turned into UTF-8. The five bytes that code page leaves undefined
 // become the control characters of the same number, as Windows itself maps them.

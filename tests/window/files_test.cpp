@@ -181,19 +181,18 @@ struct SplitCase {
   std::vector<std::string> lines;
 };
 
-class LogSplit : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(LogSplit, EachLineEndEndsALine) {
-  EXPECT_EQ(SplitLogLines(GetParam().text), GetParam().lines);
+TEST(LogSplit, EachLineEndEndsALine) {
+  const SplitCase cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"\n\n", {"", ""}},
+      {"a\n\rb", {"a", "", "b"}},
+  };
+  for (const SplitCase& c : cases) EXPECT_EQ(SplitLogLines(c.text), c.lines) << c.text;
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, LogSplit,
-                         ::testing::Values(SplitCase{"", {}}, SplitCase{"a\r\nb\r\n", {"a", "b"}},
-                                           SplitCase{"a\nb", {"a", "b"}},
-                                           SplitCase{"a\rb\r", {"a", "b"}},
-                                           SplitCase{"a\r\r\nb", {"a", "", "b"}},
-                                           SplitCase{"\n\n", {"", ""}},
-                                           SplitCase{"a\n\rb", {"a", "", "b"}}));
 
 TEST(RunLogFile, RoundTripsWithCrLfAfterEveryLine) {
   ScratchDir dir;
