@@ -31,6 +31,57 @@ QPixmap FolderPicture() {
   return picture;
 }
 
+QIcon AppIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 48, 64, 128}) {
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 128.0, size / 128.0);
+    const QPen outline(QColor(168, 119, 0), 2);
+
+    QPainterPath back;
+    back.moveTo(10, 104);
+    back.lineTo(10, 20);
+    back.lineTo(50, 20);
+    back.lineTo(58, 30);
+    back.lineTo(118, 30);
+    back.lineTo(118, 104);
+    back.closeSubpath();
+    painter.setPen(outline);
+    painter.setBrush(QColor(224, 161, 0));
+    painter.drawPath(back);
+
+    // The calendar page, slipped in slightly askew, its first day marked.
+    painter.save();
+    painter.translate(64, 52);
+    painter.rotate(-6);
+    painter.translate(-64, -52);
+    painter.setPen(QPen(QColor(122, 122, 122), 1.5));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(34, 14, 60, 66), 4, 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(217, 52, 43));
+    painter.drawRect(QRectF(34, 14, 60, 16));
+    painter.setBrush(QColor(189, 189, 189));
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 4; ++col) painter.drawRect(QRectF(40 + 12 * col, 36 + 10 * row, 8, 6));
+    }
+    painter.setPen(QPen(QColor(217, 52, 43), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(39, 35, 10, 8));
+    painter.restore();
+
+    painter.setPen(outline);
+    painter.setBrush(QColor(255, 198, 26));
+    painter.drawRoundedRect(QRectF(6, 66, 116, 44), 6, 6);
+    painter.end();
+    icon.addPixmap(picture);
+  }
+  return icon;
+}
+
 int HintStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                          QStyleHintReturn* returnData) const {
   if (hint == SH_ToolTip_WakeUpDelay) return 200;

@@ -145,6 +145,7 @@ const FilterState& TForm1::Filter() const {
 void TForm1::CreateControls() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Trimagor v1.3"));
+  setWindowIcon(AppIcon());
   move(kLeft, kTop);
   resize(kClientWidth, kClientHeight);
   setFont(Font("MS Sans Serif", 11));
