@@ -31,7 +31,10 @@ med() { tr ' ' '\n' <<<"${t[$1]}" | grep . | median; }
 for ((r = 1; r <= rounds; r++)); do
   echo "round $r/$rounds" >&2
   for tree in phone camera; do
-    fresh; s=$(now); cp -a "$work/$tree" "$work/out" && sync; add "cp_$tree" "$(since "$s")"
+    fresh; s=$(now); cp -a "$work/$tree" "$work/out"; m=$(now); sync
+    add "cp_$tree" "$(since "$s")"; add "cpnosync_$tree" "$(echo "$m - $s" | bc)"
+    fresh; s=$(now); "$bin/sort_tree" --no-flush "$work/$tree" "$work/out" >/dev/null
+    add "enginenoflush_$tree" "$(since "$s")"
     fresh; s=$(now); "$bin/sort_tree" "$work/$tree" "$work/out" >/dev/null; add "engine_$tree" "$(since "$s")"
     if [ "$tree" = phone ]; then
       s=$(now); "$bin/sort_tree" "$work/$tree" "$work/out" >/dev/null; add engine_rerun "$(since "$s")"
@@ -59,6 +62,8 @@ echo "Machine: $(nproc) cores, $(free -g | awk '/Mem/ {print $2}') GiB, $(df -T 
 printf '%-44s %11s %11s %7s\n' measure ours peer ratio
 row "engine vs cp -a + sync, phone"       "$(med engine_phone)"  "$(med cp_phone)"
 row "engine vs cp -a + sync, camera"      "$(med engine_camera)" "$(med cp_camera)"
+row "  the same without the final flush, phone" "$(med enginenoflush_phone)" "$(med cpnosync_phone)"
+row "  the same without the final flush, camera" "$(med enginenoflush_camera)" "$(med cpnosync_camera)"
 row "rerun over complete dest vs cp -a"   "$(med engine_rerun)"  "$(med cp_phone)"
 row "census vs find | wc -l, library"     "$(med census_library)" "$(med find_library)"
 if [ -x "$bin/window_run" ]; then

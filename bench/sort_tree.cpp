@@ -1,6 +1,7 @@
 // The engine alone, as a run makes it, with a view that shows nothing:
 //   sort_tree SOURCE DESTINATION     sorts, flushes the destination, prints the time
 //   sort_tree --census FOLDER        counts the tree, prints the census and the time
+//   sort_tree --no-flush SOURCE DESTINATION   sorts, leaves the copies in the page cache
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -32,8 +33,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool flush = !(argc == 4 && std::string(argv[1]) == "--no-flush");
+  if (!flush) ++argv, --argc;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: sort_tree SOURCE DESTINATION | --census FOLDER\n");
+    std::fprintf(stderr, "usage: sort_tree [--no-flush] SOURCE DESTINATION | --census FOLDER\n");
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
   state.Reset(platform::Ticks());
   SortRun run(state, filter, view);
   run.SortFolder(argv[1], argv[2]);
-  platform::FlushFileSystem(argv[2]);
+  if (flush) platform::FlushFileSystem(argv[2]);
   std::printf("%d processed, %d copied, %d failed in %.3f s\n", state.ProcessedCount,
               state.CopiedCount, state.FailedCount, Seconds(start));
   return state.FailedCount == 0 ? 0 : 1;

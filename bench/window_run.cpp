@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   std::vector<double> latencies;
   for (int i = 0; i < stops; ++i) {
     std::filesystem::remove_all(destination);
-    const int delay_ms = 300 + static_cast<int>(random() % 1200);
+    const int delay_ms = 50 + static_cast<int>(random() % 500);  // within the walk
     std::atomic<Clock::rep> pressed{0};
     // A key press arrives from outside the walk, at any moment, as a person's would.
     std::thread presser([&] {

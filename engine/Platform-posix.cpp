@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -144,8 +145,12 @@ bool IsOurTempName(const char* name, long& pid) {
 void RemoveStaleTemps(int dir) {
   struct stat st;
   if (::fstat(dir, &st) != 0) return;
+  static std::mutex mutex;  // copies run on several threads
   static std::set<std::pair<dev_t, ino_t>> cleaned;
-  if (!cleaned.emplace(st.st_dev, st.st_ino).second) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleaned.emplace(st.st_dev, st.st_ino).second) return;
+  }
   const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   DIR* listing = ::fdopendir(fd);

@@ -12,6 +12,21 @@ namespace {
 // many suffixes must not run out of them.
 constexpr std::size_t kMaxOpenMonths = 256;
 
+// Copies under way or waiting: enough to keep the workers busy, few enough that a stop
+// waits only for a moment.
+constexpr std::size_t kCopiesInFlight = 16;
+
+std::string FailureLine(const char* head, int32_t processed, const std::string& target,
+                        int error) {
+  return head + std::to_string(processed) + "  ==> " + ShowablePath(target) + "  (" +
+         platform::ReasonText(error) + ")";
+}
+
+int CopyThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores < 2 ? 2 : cores > 4 ? 4 : static_cast<int>(cores);
+}
+
 }  // namespace
 
 void RunState::Reset(uint32_t start_tick) {
@@ -32,23 +47,31 @@ std::string MonthFolder(const std::string& destination, int year, int month,
 SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode)
     : state_(state), filter_(filter), view_(view), mode_(mode) {}
 
+SortRun::~SortRun() = default;
+
 void SortRun::PumpIfDue() {
   if (static_cast<uint32_t>(platform::Ticks() - state_.LastPumpTick) > 200) {
+    Settle(false);
     view_.PumpEvents();
     state_.LastPumpTick = platform::Ticks();
   }
 }
 
 void SortRun::SortFolder(const std::string& folder, const std::string& destination) {
+  Walk(folder, destination);
+  Settle(true);
+}
+
+void SortRun::Walk(const std::string& folder, const std::string& destination) {
   const platform::Listing listing = platform::ListFolder(folder);
   if (listing.error != 0) {
-    view_.AddProgressLine("  illisible " + ShowablePath(folder) + "  (" +
+    Say("  illisible " + ShowablePath(folder) + "  (" +
                           platform::ReasonText(listing.error) + ")");
     return;
   }
   for (const FolderId& id : walking_) {
     if (id.device == listing.device && id.inode == listing.inode) {
-      view_.AddProgressLine("  ignoré (boucle) " + ShowablePath(folder));
+      Say("  ignoré (boucle) " + ShowablePath(folder));
       return;
     }
   }
@@ -58,8 +81,9 @@ void SortRun::SortFolder(const std::string& folder, const std::string& destinati
   for (const platform::Entry& entry : listing.entries) {
     PumpIfDue();
     if (state_.StopRequested) break;
+    Settle(false);
     const std::string source = prefix + entry.name;
-    view_.AddProgressLine("SourceFile = " + ShowablePath(source));
+    Say("SourceFile = " + ShowablePath(source));
 
     platform::Kind kind = entry.kind;
     platform::FileInfo info;
@@ -74,9 +98,9 @@ void SortRun::SortFolder(const std::string& folder, const std::string& destinati
       }
     }
     if (kind == platform::Kind::Folder) {
-      SortFolder(source, destination);
+      Walk(source, destination);
     } else if (kind == platform::Kind::Special) {
-      view_.AddProgressLine("  ignoré (fichier spécial) " + ShowablePath(source));
+      Say("  ignoré (fichier spécial) " + ShowablePath(source));
     } else {
       HandleFile(source, entry.name, known, destination);
     }
@@ -119,22 +143,68 @@ void SortRun::HandleFile(const std::string& source, const std::string& name,
   view_.ShowProcessed(state_.ProcessedCount);
   if (dir == nullptr) return Fail(target, error);
 
+  // A copy to the same name still under way decides as a finished one would have.
+  if (const auto copying = copying_.find(target); copying != copying_.end())
+    workers_->Wait(*copying->second);
   platform::Presence presence = platform::Presence::Absent;
-  if ((error = platform::Probe(dir->folder, name, presence)) != 0) return Fail(target, error);
+  if ((error = platform::Probe(*dir->folder, name, presence)) != 0) return Fail(target, error);
   if (presence == platform::Presence::File) return;
   if (presence == platform::Presence::Folder) return Fail(target, platform::kFolderInTheWay);
 
-  switch (platform::CopyNew(source, dir->folder, name, error)) {
+  auto job = std::make_shared<CopyJob>();
+  job->source = source;
+  job->folder = dir->folder;
+  job->name = name;
+  job->target = target;
+  job->processed = state_.ProcessedCount;
+  if (!workers_) workers_ = std::make_unique<CopyWorkers>(CopyThreads(), kCopiesInFlight);
+  workers_->Submit(job);
+  copying_[target] = job;
+  pending_.push_back({std::string(), std::move(job)});
+}
+
+void SortRun::Say(std::string line) {
+  if (pending_.empty()) {
+    view_.AddProgressLine(line);
+  } else {
+    pending_.push_back({std::move(line), nullptr});
+  }
+}
+
+void SortRun::Settle(bool all) {
+  while (!pending_.empty()) {
+    Pending& head = pending_.front();
+    if (head.job) {
+      if (all) {
+        workers_->Wait(*head.job);
+      } else if (!workers_->IsDone(*head.job)) {
+        return;
+      }
+      Report(*head.job);
+      if (const auto copying = copying_.find(head.job->target);
+          copying != copying_.end() && copying->second == head.job)
+        copying_.erase(copying);
+    } else {
+      view_.AddProgressLine(head.line);
+    }
+    pending_.pop_front();
+  }
+}
+
+void SortRun::Report(const CopyJob& job) {
+  switch (job.result) {
     case platform::CopyResult::Copied:
       ++state_.CopiedCount;
       view_.ShowCopied(state_.CopiedCount);
-      view_.AddProgressLine("  copie " + std::to_string(state_.ProcessedCount) + "  ==> " +
-                            ShowablePath(target));
+      view_.AddProgressLine("  copie " + std::to_string(job.processed) + "  ==> " +
+                            ShowablePath(job.target));
       return;
     case platform::CopyResult::TargetExists:  // appeared since the probe: left alone
       return;
     case platform::CopyResult::Failed:
-      return Fail(target, error);
+      ++state_.FailedCount;
+      view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, job.error));
+      return;
   }
 }
 
@@ -142,7 +212,9 @@ const SortRun::MonthDir* SortRun::OpenMonth(const std::string& month_folder, int
   if (const auto found = months_.find(month_folder); found != months_.end())
     return &found->second;
   MonthDir dir;
-  if ((error = platform::MakeAndOpenFolder(month_folder, dir.folder)) != 0) return nullptr;
+  platform::Folder folder;
+  if ((error = platform::MakeAndOpenFolder(month_folder, folder)) != 0) return nullptr;
+  dir.folder = std::make_shared<const platform::Folder>(std::move(folder));
   dir.prefix = WithBackslash(month_folder);
   if (months_.size() >= kMaxOpenMonths) months_.clear();
   return &months_.emplace(month_folder, std::move(dir)).first->second;
@@ -166,12 +238,12 @@ void SortRun::Plan(const std::string& month_folder, const std::string& name) {
   planned_.insert(target);
   ++state_.CopiedCount;
   view_.ShowCopied(state_.CopiedCount);
-  view_.AddProgressLine("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
+  Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
                         ShowablePath(target));
 }
 
 void SortRun::Fail(const std::string& target, int error) {
   ++state_.FailedCount;
-  view_.AddProgressLine((mode_ == Mode::Dry ? "  échec prévu " : "  échec ") + std::to_string(state_.ProcessedCount) + "  ==> " +
-                        ShowablePath(target) + "  (" + platform::ReasonText(error) + ")");
+  Say(FailureLine(mode_ == Mode::Dry ? "  échec prévu " : "  échec ", state_.ProcessedCount,
+                  target, error));
 }

@@ -4,11 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "CopyWorkers.h"
 #include "Filter.h"
 #include "Platform.h"
 
@@ -44,7 +47,9 @@ std::string MonthFolder(const std::string& destination, int year, int month,
                         const std::string& suffix);
 
 // One run of the walk. Holds what must not be redone per file: the month folders
-// already made, the folders being walked (to notice loops).
+// already made, the folders being walked (to notice loops). Copies are made by worker
+// threads while the walk goes on; the view still receives every line and count on the
+// walk's thread, in the order of the walk.
 class SortRun {
  public:
   // A dry run creates nothing: it says which files it would copy where ("  copierait"),
@@ -54,8 +59,10 @@ class SortRun {
   SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode = Mode::Copy);
   SortRun(const SortRun&) = delete;
   SortRun& operator=(const SortRun&) = delete;
+  ~SortRun();
 
   // Walks `folder`; `destination` is passed down unchanged, as the user typed it.
+  // Returns when every copy it started is finished and shown.
   void SortFolder(const std::string& folder, const std::string& destination);
 
  private:
@@ -64,10 +71,21 @@ class SortRun {
     uint64_t inode;
   };
   struct MonthDir {
-    platform::Folder folder;
+    std::shared_ptr<const platform::Folder> folder;
     std::string prefix;  // the month folder with its trailing "/"
   };
+  // A progress line, or the place of a copy whose outcome is not known yet.
+  struct Pending {
+    std::string line;
+    std::shared_ptr<CopyJob> job;
+  };
 
+  void Walk(const std::string& folder, const std::string& destination);
+  // Shows `line` after everything the walk met before it.
+  void Say(std::string line);
+  // Shows what is ready at the head of the pending lines; with `all`, waits for it all.
+  void Settle(bool all);
+  void Report(const CopyJob& job);
   void PumpIfDue();
   void HandleFile(const std::string& source, const std::string& name,
                   const platform::FileInfo* info, const std::string& destination);
@@ -82,4 +100,7 @@ class SortRun {
   std::vector<FolderId> walking_;
   std::unordered_map<std::string, MonthDir> months_;
   std::unordered_set<std::string> planned_;  // targets a dry run would already fill
+  std::deque<Pending> pending_;
+  std::unordered_map<std::string, std::shared_ptr<CopyJob>> copying_;  // by target path
+  std::unique_ptr<CopyWorkers> workers_;
 };

@@ -119,12 +119,16 @@ TEST_P(CrashSafety, KilledAtRandomMomentsThenRunAgainLeavesOneWholeCopyOfEach) {
   const auto source = FilesOf(src);
 
   int kills = 0;
-  for (int attempt = 0; attempt < 80 && kills < 24; ++attempt) {
+  for (int attempt = 0; attempt < 200 && kills < 24; ++attempt) {
     // Take away part of what was done, so that every attempt has copying left to do.
-    if (fs::exists(dst) && random() % 3 == 0) {
-      std::vector<fs::path> months;
-      for (const auto& entry : fs::directory_iterator(dst)) months.push_back(entry.path());
-      if (!months.empty()) fs::remove_all(months[random() % months.size()]);
+    if (fs::exists(dst)) {
+      if (random() % 4 == 0) {
+        fs::remove_all(dst);
+      } else {
+        std::vector<fs::path> months;
+        for (const auto& entry : fs::directory_iterator(dst)) months.push_back(entry.path());
+        if (!months.empty()) fs::remove_all(months[random() % months.size()]);
+      }
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -132,7 +136,7 @@ TEST_P(CrashSafety, KilledAtRandomMomentsThenRunAgainLeavesOneWholeCopyOfEach) {
       sorter.Run(src, dst);
       ::_exit(0);
     }
-    ::usleep(static_cast<useconds_t>(1000 + random() % 60000));
+    ::usleep(static_cast<useconds_t>(500 + random() % 30000));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);

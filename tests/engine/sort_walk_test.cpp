@@ -173,18 +173,18 @@ TEST_F(SortWalkTest, StopDuringAPumpEndsTheWalkBeforeTheNextEntry) {
   platform::SetTickSource(&FakeTicks);
   Sorter sorter;
   sorter.state.StopRequested = true;  // a stop asked before the run is forgotten
-  std::size_t lines_at_stop = 0;
   g_tick_step = 300;  // every entry finds the pump due
   sorter.view.on_pump = [&] {
     if (sorter.view.pumps == 5) {
       sorter.state.StopRequested = true;
-      lines_at_stop = sorter.view.lines.size();
     }
   };
   sorter.Run(src, dst);
   // Four entries were handled; the fifth, and everything after it at any level, not.
-  EXPECT_EQ(sorter.view.lines.size(), lines_at_stop);
   EXPECT_EQ(sorter.view.LinesStartingWith("SourceFile = ").size(), 4u);
+  // The copies under way at the stop were finished, each whole and shown.
+  EXPECT_EQ(sorter.view.LinesStartingWith("  copie ").size(),
+            static_cast<std::size_t>(sorter.state.ProcessedCount));
   EXPECT_GE(sorter.state.ProcessedCount, 3);
   EXPECT_EQ(sorter.state.CopiedCount, sorter.state.ProcessedCount);
 }

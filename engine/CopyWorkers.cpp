@@ -1,0 +1,56 @@
+#include "CopyWorkers.h"
+
+CopyWorkers::CopyWorkers(int threads, std::size_t capacity) : capacity_(capacity) {
+  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+}
+
+CopyWorkers::~CopyWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closing_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void CopyWorkers::Submit(const std::shared_ptr<CopyJob>& job) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return unfinished_ < capacity_; });
+  waiting_.push_back(job);
+  ++unfinished_;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void CopyWorkers::Wait(const CopyJob& job) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&job] { return job.done; });
+}
+
+bool CopyWorkers::IsDone(const CopyJob& job) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return job.done;
+}
+
+void CopyWorkers::Work() {
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Jobs already handed over are finished even when closing: a copy is never dropped.
+    changed_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;
+    const std::shared_ptr<CopyJob> job = waiting_.front();
+    waiting_.pop_front();
+    lock.unlock();
+
+    int error = 0;
+    const platform::CopyResult result = platform::CopyNew(job->source, *job->folder, job->name, error);
+
+    lock.lock();
+    job->result = result;
+    job->error = error;
+    job->done = true;
+    --unfinished_;
+    lock.unlock();
+    changed_.notify_all();
+  }
+}

@@ -1,0 +1,56 @@
+// A few threads that make the copies while the walk goes on deciding the next files:
+// on small files most of the time is spent in the kernel creating and naming files, and
+// two copies at once finish in little more than the time of one.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform.h"
+
+struct CopyJob {
+  std::string source;
+  std::shared_ptr<const platform::Folder> folder;  // kept open until the copy is done
+  std::string name;
+  std::string target;
+  int32_t processed = 0;  // the processed count when the walk took the file
+
+  bool done = false;
+  platform::CopyResult result = platform::CopyResult::Failed;
+  int error = 0;
+};
+
+class CopyWorkers {
+ public:
+  // At most `capacity` jobs wait or run at once, so that a stop is not held up by a
+  // long queue and memory stays small.
+  CopyWorkers(int threads, std::size_t capacity);
+  CopyWorkers(const CopyWorkers&) = delete;
+  CopyWorkers& operator=(const CopyWorkers&) = delete;
+  // Waits for the copies under way.
+  ~CopyWorkers();
+
+  // Hands a job over; waits while the queue is full.
+  void Submit(const std::shared_ptr<CopyJob>& job);
+  // Waits until `job` is done.
+  void Wait(const CopyJob& job);
+  // Whether `job` is done, without waiting.
+  bool IsDone(const CopyJob& job);
+
+ private:
+  void Work();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::shared_ptr<CopyJob>> waiting_;
+  std::size_t unfinished_ = 0;
+  const std::size_t capacity_;
+  bool closing_ = false;
+  std::vector<std::thread> threads_;
+};
