@@ -24,6 +24,13 @@ since() { echo "$(now) - $1" | bc; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 fresh() { rm -rf "$work/out"; sync; }
 
+# The window's own time, from the click on "Traiter" to the end of the run (the driver
+# measures it in-process, so the program's start-up is not counted).
+window_seconds() {
+  QT_QPA_PLATFORM=offscreen "$bin/window_run" "$1" "$work/out" 2>/dev/null | tee "${2:-/dev/null}" |
+    sed -n 's/.* in \([0-9]*\) ms$/\1/p' | awk '{printf "%.3f", $1 / 1000}'
+}
+
 declare -A t
 add() { t[$1]+="$2 "; }
 med() { tr ' ' '\n' <<<"${t[$1]}" | grep . | median; }
@@ -40,17 +47,14 @@ for ((r = 1; r <= rounds; r++)); do
       s=$(now); "$bin/sort_tree" "$work/$tree" "$work/out" >/dev/null; add engine_rerun "$(since "$s")"
     fi
     if [ -x "$bin/window_run" ]; then
-      fresh; s=$(now); QT_QPA_PLATFORM=offscreen "$bin/window_run" "$work/$tree" "$work/out" >/dev/null
-      add "window_$tree" "$(since "$s")"
+      fresh; add "window_$tree" "$(window_seconds "$work/$tree")"
     fi
   done
   s=$(now); find "$work/library" | wc -l >/dev/null; add find_library "$(since "$s")"
   s=$(now); "$bin/sort_tree" --census "$work/library" >/dev/null; add census_library "$(since "$s")"
   fresh; s=$(now); "$bin/sort_tree" "$work/library" "$work/out" >/dev/null; add engine_library "$(since "$s")"
   if [ -x "$bin/window_run" ]; then
-    fresh; s=$(now)
-    QT_QPA_PLATFORM=offscreen "$bin/window_run" "$work/library" "$work/out" >"$work/window_library.txt"
-    add window_library "$(since "$s")"
+    fresh; add window_library "$(window_seconds "$work/library" "$work/window_library.txt")"
   fi
 done
 fresh

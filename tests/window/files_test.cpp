@@ -1,6 +1,8 @@
 // The settings file and run log formats, without any window.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -241,6 +243,26 @@ TEST(ReplaceFileTest, KeepsThePermissionsAndLeavesNoTemporaryOnFailure) {
   EXPECT_EQ(ReplaceFile(dir / "f.log/inside.ini", "x"), ENOTDIR);
   EXPECT_EQ(ReplaceFile(dir / "new/folder/made.ini", "x"), 0);
   EXPECT_EQ(Read(dir / "new/folder/made.ini"), "x");
+}
+
+TEST(ReplaceFileTest, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
+  ScratchDir dir;
+  const std::string path = dir / "Trimagor.log";
+  const std::size_t size = 4 << 20;
+  Write(path, std::string(size, 'a'));
+  for (int round = 0; round < 20; ++round) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (char fill = 'b';; fill = fill == 'z' ? 'b' : static_cast<char>(fill + 1))
+        ReplaceFile(path, std::string(size, fill));
+    }
+    ::usleep(static_cast<useconds_t>(2000 + round * 1700));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const std::string now = Read(path);
+    ASSERT_EQ(now.size(), size) << "round " << round;
+    EXPECT_EQ(now.find_first_not_of(now[0]), std::string::npos) << "round " << round;
+  }
 }
 
 TEST(StoragePathsTest, NextToTheExecutableOrInTheConfigFolder) {
