@@ -238,8 +238,7 @@ void SortRun::Plan(const std::string& month_folder, const std::string& name) {
   planned_.insert(target);
   ++state_.CopiedCount;
   view_.ShowCopied(state_.CopiedCount);
-  Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
-                        ShowablePath(target));
+  Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " + ShowablePath(target));
 }
 
 void SortRun::Fail(const std::string& target, int error) {

@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "Platform.h"
+
 #include "Util.h"
 
 #include <fcntl.h>
@@ -99,18 +101,6 @@ int OpenRegular(const std::string& path, int& fd_out, uint64_t& size) {
   return 0;
 }
 
-int MakeParents(const std::string& folder) {
-  if (folder.empty()) return 0;
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-  const std::size_t slash = folder.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    if (const int e = MakeParents(folder.substr(0, slash))) return e;
-  }
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return errno;
-  return 0;
-}
-
 }  // namespace
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
@@ -175,7 +165,7 @@ int ReplaceFile(const std::string& path, std::string_view content, uint64_t keep
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
   if (slash != std::string::npos && slash > 0) {
-    if (const int e = MakeParents(folder)) return e;
+    if (const int e = platform::MakeFolders(folder)) return e;
   }
 
   // The new file takes the permissions of the one it replaces.
