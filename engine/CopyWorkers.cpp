@@ -1,6 +1,7 @@
 #include "CopyWorkers.h"
 
 CopyWorkers::CopyWorkers(int threads, std::size_t capacity) : capacity_(capacity) {
+  platform::PrepareCopies();
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
 

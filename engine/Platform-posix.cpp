@@ -68,13 +68,26 @@ Kind KindOfDirent(unsigned char type) {
 }
 
 // The umask applies to every file we create; knowing it spares a chmod per copy
-// whenever the source's bits survive it anyway.
+// whenever the source's bits survive it anyway. Read from /proc, which leaves the mask
+// alone: setting it to read it back would, for a moment, give the wrong bits to a file
+// that another thread creates.
+mode_t ReadUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr)
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  const mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
+}
+
 mode_t ProcessUmask() {
-  static const mode_t mask = [] {
-    const mode_t m = ::umask(022);
-    ::umask(m);
-    return m;
-  }();
+  static const mode_t mask = ReadUmask();
   return mask;
 }
 
@@ -449,6 +462,8 @@ std::string ReasonText(int error) {
     default: return std::strerror(error);
   }
 }
+
+void PrepareCopies() { ProcessUmask(); }
 
 void SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
 

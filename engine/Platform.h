@@ -87,6 +87,10 @@ enum class CopyResult : uint8_t { Copied, TargetExists, Failed };
 CopyResult CopyNew(const std::string& source, const Folder& folder, const std::string& name,
                    int& error);
 
+// Reads once what copies need to know of the process (its file mode mask). Called before
+// the copy threads start, so that none of them has to.
+void PrepareCopies();
+
 // Flushes the file system that holds `path` to its device. Returns 0 or errno.
 int FlushFileSystem(const std::string& path);
 
