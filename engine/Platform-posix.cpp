@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -41,6 +43,7 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
+  void release() { fd_ = -1; }
   void reset(int fd) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
@@ -468,5 +471,150 @@ void PrepareCopies() { ProcessUmask(); }
 void SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
 
 void SetTickSource(uint32_t (*ticks)()) { g_tick_source = ticks; }
+
+// --- The program's own files -------------------------------------------------------------
+
+namespace {
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int ReadAt(int fd, uint64_t offset, std::size_t size, std::string& out) {
+  out.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        ::pread(fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  out.resize(done);
+  return 0;
+}
+
+int OpenRegular(const std::string& path, Fd& fd, uint64_t& size) {
+  if (const int e = Injected(Call::ReadOwnFile, path)) return e;
+  fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  size = static_cast<uint64_t>(st.st_size);
+  return 0;
+}
+
+}  // namespace
+
+bool LocalDateTime(std::time_t t, LocalClock& clock) {
+  std::tm local;
+  if (::localtime_r(&t, &local) == nullptr) return false;
+  clock = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+           local.tm_hour,        local.tm_min,     local.tm_sec};
+  return true;
+}
+
+bool SamePlace(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  return !a.empty() && !b.empty() && ::stat(a.c_str(), &sa) == 0 &&
+         ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int RegularFileSize(const std::string& path, uint64_t& size) {
+  Fd fd;
+  return OpenRegular(path, fd, size);
+}
+
+int ReadFileRange(const std::string& path, uint64_t offset, std::size_t size, std::string& out) {
+  Fd fd;
+  uint64_t file_size = 0;
+  if (const int e = OpenRegular(path, fd, file_size)) return e;
+  return ReadAt(fd.get(), offset, size, out);
+}
+
+int ReplaceFileContents(const std::string& path, uint64_t keep_head, std::string_view content) {
+  if (const int e = Injected(Call::WriteOwnFile, path)) return e;
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (const int e = MakeFolders(path.substr(0, slash))) return e;
+  }
+  mode_t mode = 0644;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
+
+  std::string temp = path + ".tmp-XXXXXX";
+  Fd out(::mkostemp(temp.data(), O_CLOEXEC));
+  if (out.get() < 0) return errno;
+  auto fail = [&temp](int error) {
+    ::unlink(temp.c_str());
+    return error;
+  };
+  if (keep_head > 0) {
+    Fd in;
+    uint64_t size = 0;
+    if (const int e = OpenRegular(path, in, size)) return fail(e);
+    std::string chunk;
+    for (uint64_t at = 0; at < keep_head;) {
+      const auto n = static_cast<std::size_t>(std::min<uint64_t>(keep_head - at, 1u << 20));
+      if (const int e = ReadAt(in.get(), at, n, chunk)) return fail(e);
+      if (chunk.empty()) break;  // the file shrank meanwhile: keep what is left of it
+      if (const int e = WriteAll(out.get(), chunk.data(), chunk.size())) return fail(e);
+      at += chunk.size();
+    }
+  }
+  if (const int e = WriteAll(out.get(), content.data(), content.size())) return fail(e);
+  if (::fchmod(out.get(), mode) != 0) return fail(errno);
+  if (::fsync(out.get()) != 0) return fail(errno);
+  const int fd = out.get();
+  out.release();
+  if (::close(fd) != 0) return fail(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  return 0;
+}
+
+int AppendLines(const std::string& path, std::string_view lines) {
+  if (const int e = Injected(Call::WriteOwnFile, path)) return e;
+  const std::size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (const int e = MakeFolders(path.substr(0, slash))) return e;
+  }
+  Fd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+               0666));
+  // A log one may append to but not read: the end of its last line goes unchecked.
+  const bool readable = fd.get() >= 0;
+  if (!readable && errno == EACCES)
+    fd.reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+  if (fd.get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  // The lock covers the look at the last byte as well as the write: another program
+  // appending in between could otherwise leave its line glued to ours.
+  while (::flock(fd.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) break;  // a file system without locks still gets its one write
+  }
+  std::string text;
+  char last = '\n';
+  if (readable && ::fstat(fd.get(), &st) == 0 && st.st_size > 0 &&
+      ::pread(fd.get(), &last, 1, st.st_size - 1) == 1 && last != '\n' && last != '\r')
+    text = "\r\n";
+  text += lines;
+  if (const int e = WriteAll(fd.get(), text.data(), text.size())) return e;
+  return ::fsync(fd.get()) == 0 ? 0 : errno;
+}
 
 }  // namespace platform

@@ -117,6 +117,8 @@ enum class Call : uint8_t {
   RenameNoReplace,
   LinkThenUnlink,
   Flush,
+  ReadOwnFile,   // the settings file or the run log
+  WriteOwnFile,
 };
 
 // Returns an errno to make the call fail with it, or 0 to let it run. `path` is the
@@ -126,5 +128,39 @@ void SetFaultHook(FaultHook hook);
 
 // Replaces the tick counter; nullptr restores the clock.
 void SetTickSource(uint32_t (*ticks)());
+
+// --- The program's own files: the settings file and the run log -----------------------
+
+// A local date and time, fields as people write them (month 1 to 12).
+struct LocalClock {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+// `t` in local time, with the offset in force at that date.
+bool LocalDateTime(std::time_t t, LocalClock& clock);
+
+// Whether `a` and `b` name the same existing folder or file, whatever the spelling
+// (links, "..", a trailing "/").
+bool SamePlace(const std::string& a, const std::string& b);
+
+// The size of the regular file at `path`; EISDIR or EINVAL for anything else, so that
+// reading never blocks on a FIFO nor takes a folder for text. Returns 0 or errno.
+int RegularFileSize(const std::string& path, uint64_t& size);
+
+// Up to `size` bytes of the regular file at `path` from `offset`; fewer only at its end.
+// Returns 0 or the errno of the failure.
+int ReadFileRange(const std::string& path, uint64_t offset, std::size_t size, std::string& out);
+
+// Replaces the file at `path` with the first `keep_head` bytes of its present contents
+// followed by `content`, through a temporary file in the same folder that is renamed
+// over it: the file is either the old one or the new one, never half of one. The folder
+// is created when missing; the new file keeps the old one's permission bits. Returns 0
+// or the errno of the failure.
+int ReplaceFileContents(const std::string& path, uint64_t keep_head, std::string_view content);
+
+// Appends `lines` (whole lines, each with its own end) to the file at `path`, creating
+// it when missing; when the file's last line has no end, a CR LF goes first. One write
+// under an exclusive lock, so that two programs appending at once never mix or cut their
+// lines, then a flush to the device. Returns 0 or the errno of the failure.
+int AppendLines(const std::string& path, std::string_view lines);
 
 }  // namespace platform

@@ -4,10 +4,6 @@
 
 #include "Util.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -35,72 +31,6 @@ constexpr char16_t kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
-int ReadAt(int fd, uint64_t offset, std::size_t size, std::string& out) {
-  out.resize(size);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n =
-        ::pread(fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  out.resize(done);
-  return 0;
-}
-
-// Opens a regular file for reading; a folder or a device is refused, so that reading
-// never blocks on a FIFO nor pretends a folder is text.
-int OpenRegular(const std::string& path, int& fd_out, uint64_t& size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    return error;
-  }
-  fd_out = fd;
-  size = static_cast<uint64_t>(st.st_size);
-  return 0;
-}
-
 }  // namespace
 
 std::string Windows1252ToUtf8(std::string_view bytes) {
@@ -125,28 +55,24 @@ std::string DecodeText(std::string_view bytes) {
 
 FilePart ReadHead(const std::string& path, std::size_t limit) {
   FilePart part;
-  int raw = -1;
   uint64_t size = 0;
-  if ((part.error = OpenRegular(path, raw, size)) != 0) return part;
-  const Fd fd(raw);
+  if ((part.error = platform::RegularFileSize(path, size)) != 0) return part;
   const auto want = static_cast<std::size_t>(std::min<uint64_t>(size, limit));
-  if ((part.error = ReadAt(fd.get(), 0, want, part.bytes)) != 0) return part;
+  if ((part.error = platform::ReadFileRange(path, 0, want, part.bytes)) != 0) return part;
   part.truncated = size > part.bytes.size();
   return part;
 }
 
 FilePart ReadTail(const std::string& path, std::size_t limit) {
   FilePart part;
-  int raw = -1;
   uint64_t size = 0;
-  if ((part.error = OpenRegular(path, raw, size)) != 0) return part;
-  const Fd fd(raw);
+  if ((part.error = platform::RegularFileSize(path, size)) != 0) return part;
   if (size <= limit) {
-    part.error = ReadAt(fd.get(), 0, static_cast<std::size_t>(size), part.bytes);
+    part.error = platform::ReadFileRange(path, 0, static_cast<std::size_t>(size), part.bytes);
     return part;
   }
   const uint64_t start = size - limit;
-  if ((part.error = ReadAt(fd.get(), start, limit, part.bytes)) != 0) return part;
+  if ((part.error = platform::ReadFileRange(path, start, limit, part.bytes)) != 0) return part;
   // Start after the first line end so that the first line shown is a whole one; a
   // block without any line end is one cut line, and shown from where it was cut.
   std::size_t cut = part.bytes.find_first_of("\r\n");
@@ -162,43 +88,5 @@ FilePart ReadTail(const std::string& path, std::size_t limit) {
 }
 
 int ReplaceFile(const std::string& path, std::string_view content, uint64_t keep_head) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  if (slash != std::string::npos && slash > 0) {
-    if (const int e = platform::MakeFolders(folder)) return e;
-  }
-
-  // The new file takes the permissions of the one it replaces.
-  mode_t mode = 0644;
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
-
-  std::string temp = path + ".tmp-XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) return errno;
-  auto fail = [&temp](int error) {
-    ::unlink(temp.c_str());
-    return error;
-  };
-
-  if (keep_head > 0) {
-    int raw = -1;
-    uint64_t size = 0;
-    if (const int e = OpenRegular(path, raw, size)) return fail(e);
-    const Fd old_fd(raw);
-    std::string chunk;
-    for (uint64_t at = 0; at < keep_head;) {
-      const auto n = static_cast<std::size_t>(std::min<uint64_t>(keep_head - at, 1u << 20));
-      if (const int e = ReadAt(old_fd.get(), at, n, chunk)) return fail(e);
-      if (chunk.empty()) break;  // the file shrank meanwhile: keep what is left of it
-      if (const int e = WriteAll(fd.get(), chunk.data(), chunk.size())) return fail(e);
-      at += chunk.size();
-    }
-  }
-  if (const int e = WriteAll(fd.get(), content.data(), content.size())) return fail(e);
-  if (::fchmod(fd.get(), mode) != 0) return fail(errno);
-  if (::fsync(fd.get()) != 0) return fail(errno);
-  if (::close(fd.release()) != 0) return fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
-  return 0;
+  return platform::ReplaceFileContents(path, keep_head, content);
 }
