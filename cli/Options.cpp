@@ -15,6 +15,7 @@ std::string* ValueSlot(std::string_view name, CliOptions& options) {
 
 bool* FlagSlot(std::string_view name, CliOptions& options) {
   if (name == "--dry-run" || name == "-n") return &options.dry_run;
+  if (name == "--mkdir") return &options.make_destination;
   if (name == "--quiet" || name == "-q") return &options.quiet;
   if (name == "--help" || name == "-h") return &options.help;
   if (name == "--version" || name == "-V") return &options.version;
@@ -80,12 +81,13 @@ std::string UsageText() {
          "mensuels « AAAA-MM-01 suffixe » directement sous DESTINATION. Le mois vient de la\n"
          "date en tête du nom (2026-03-15 101112.jpg), sinon de la date de modification.\n"
          "Un fichier déjà présent n'est jamais remplacé ; la source n'est jamais modifiée.\n"
-         "DESTINATION doit être un chemin absolu.\n"
+         "DESTINATION doit être un chemin absolu et exister, sauf avec --mkdir.\n"
          "\n"
          "Options :\n"
          "  --suffix TEXTE   suffixe des dossiers mensuels (défaut : « tel= oppo »)\n"
          "  --filter TEXTE   extensions retenues, séparées par des virgules (« jpg, mp4 ») ;\n"
          "                   vide ou « *.* » : tous les fichiers (défaut)\n"
+         "  --mkdir          crée DESTINATION si elle n'existe pas (sinon : refus)\n"
          "  -n, --dry-run    dit ce qui serait copié et où, sans rien créer\n"
          "  -q, --quiet      n'écrit que le bilan final\n"
          "  --log FICHIER    ajoute les lignes du journal de la fenêtre à FICHIER\n"

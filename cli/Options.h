@@ -11,6 +11,7 @@ struct CliOptions {
   std::string filter = "*.*";        // every file, written so in the run log
   std::string log_path;              // empty: no run log
   bool dry_run = false;
+  bool make_destination = false;  // --mkdir: create a missing destination
   bool quiet = false;
   bool help = false;
   bool version = false;

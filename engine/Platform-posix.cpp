@@ -534,6 +534,13 @@ bool SamePlace(const std::string& a, const std::string& b) {
          ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+int CanCreateIn(const std::string& folder) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 int RegularFileSize(const std::string& path, uint64_t& size) {
   Fd fd;
   return OpenRegular(path, fd, size);

@@ -142,6 +142,10 @@ bool LocalDateTime(std::time_t t, LocalClock& clock);
 // (links, "..", a trailing "/").
 bool SamePlace(const std::string& a, const std::string& b);
 
+// 0 when `folder` is an existing folder in which this process may create entries; else
+// the errno that says why not (ENOTDIR for a file, EROFS, EACCES...).
+int CanCreateIn(const std::string& folder);
+
 // The size of the regular file at `path`; EISDIR or EINVAL for anything else, so that
 // reading never blocks on a FIFO nor takes a folder for text. Returns 0 or errno.
 int RegularFileSize(const std::string& path, uint64_t& size);

@@ -37,7 +37,8 @@ void TForm1::CheckDestination(const QString& folder) {
   if (TrimBlanks(path).empty() || platform::IsFolder(path)) return;
   checking_destination_ = true;
   if (!folder.startsWith(u'/')) {
-    dialogs_.Message(QStringLiteral("Problème : la destination doit être un chemin absolu"));
+    dialogs_.Message(QStringLiteral("Problème : la destination doit être un chemin absolu (commençant par /) : <") +
+                     folder + u'>');
     checking_destination_ = false;
     return;
   }

@@ -1,15 +1,14 @@
 // "Traiter" and "STOP (Esc)": a whole run, and how the window shows it while it goes.
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPlainTextEdit>
 
-#include "RunLog.h"
+#include "Platform.h"
+#include "RunDriver.h"
 #include "Unit1.h"
 #include "Util.h"
 
@@ -22,61 +21,67 @@ std::string Path(const QString& text) {
   return QFile::encodeName(text).toStdString();
 }
 
-// The user's short date and the time; the time is left out at exactly midnight.
-QString DateTimeText(const QDateTime& now) {
-  QString text = QLocale::system().toString(now.date(), QLocale::ShortFormat);
-  const QTime time = now.time();
-  if (time.hour() != 0 || time.minute() != 0 || time.second() != 0) {
-    text += u' ' + time.toString(QStringLiteral("HH:mm:ss"));
-  }
-  return text;
-}
-
 QString Caption(int32_t count, const char* words) {
   return QString::number(count) + QString::fromUtf8(words);
 }
 
+QString StatusText(const RunState& state, const RunOutcome& outcome) {
+  QString status =
+      QString::fromUtf8(outcome.stopped ? " Stoppé au bout de " : " Terminé en ") +
+      QString::fromStdString(ElapsedText(outcome.elapsed_ms));
+  if (state.FailedCount != 0)
+    status += QStringLiteral("  (") +
+              Caption(state.FailedCount, state.FailedCount == 1 ? " échec)" : " échecs)");
+  return status;
+}
+
 }  // namespace
+
+RunParams TForm1::RunParamsFromFields() const {
+  RunParams params;
+  params.source = Path(Edit1->text());
+  params.destination = Path(Edit2->text());
+  params.suffix = Utf8(Edit3->text());
+  params.filter_text = Utf8(ComboBox1->currentText());
+  // The window asks about a missing destination when it is typed; a run into one the
+  // user did not create makes it, as the month folders always made their parents.
+  params.create_destination = true;
+  params.log_path = paths_.log;
+  params.source_census = Utf8(Label7->text());
+  return params;
+}
 
 void TForm1::Button1Click() {
   // Pumping events during a run lets a second click through: one walk at a time.
   if (running_) return;
-  const QString source = Edit1->text();
-  const QString destination = Edit2->text();
-  const std::string trimmed_source(TrimBlanks(Utf8(source)));
-  const std::string trimmed_destination(TrimBlanks(Utf8(destination)));
-  if (trimmed_source.empty() || trimmed_destination.empty()) return;
-  if (trimmed_source == trimmed_destination) {
-    dialogs_.Message(QStringLiteral("Problème : Source et Destination identique"));
+  RunParams params = RunParamsFromFields();
+  if (const Refusal refusal = CheckRun(params)) {
+    // An empty field and the root are refused without a word, as they always were.
+    if (refusal.reason != Refusal::Reason::EmptyField && refusal.reason != Refusal::Reason::Root)
+      dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
-  // The root of the file system is refused the way a bare drive was on Windows.
-  if (trimmed_destination.find_first_not_of('/') == std::string::npos) return;
-  // A relative folder would land wherever the program happens to be started.
-  if (!destination.startsWith(u'/')) {
-    dialogs_.Message(QStringLiteral("Problème : la destination doit être un chemin absolu"));
-    return;
-  }
-
   const QString question =
       QString::fromStdString(PadRight(" Copier les images du répertoire ", 100)) +
-      QStringLiteral("\n\n <") + source + QStringLiteral(">\n\n vers le répertoire\n\n <") +
-      destination + QStringLiteral(">\n\n   dans des sous répertoires de type \n\n") +
+      QStringLiteral("\n\n <") + Edit1->text() + QStringLiteral(">\n\n vers le répertoire\n\n <") +
+      Edit2->text() + QStringLiteral(">\n\n   dans des sous répertoires de type \n\n") +
       Edit2->text() + QStringLiteral("/2026-03-01 ") + Edit3->text();
   if (!dialogs_.Confirm(question)) return;
 
   running_ = true;
-  const uint32_t start = platform::Ticks();
-  AppendLog(LogStartLine(Utf8(DateTimeText(QDateTime::currentDateTime())),
-                         Utf8(ComboBox1->currentText())));
-  AppendLog(LogSourceLine(ShowablePath(Utf8(source)), Utf8(Label7->text())));
-  CountDestination();
-  AppendLog(LogDestinationLine(ShowablePath(Utf8(destination)), Utf8(Label8->text())));
+  RunDriver run(std::move(params), run_state_, filter_, *this);
+  if (const Refusal refusal = run.Start()) {
+    running_ = false;
+    dialogs_.Message(QString::fromStdString(refusal.message));
+    return;
+  }
+  for (const std::string& line : run.OpeningLines()) AppendLog(line);
+  Label8->setText(QString::fromStdString(run.CensusBefore()));
+  Label8->adjustSize();
   Memo1->Clear();
   pending_lines_.clear();
   Panel1->setText(QStringLiteral("..."));
   Panel1->show();
-  run_state_.Reset(start);
   shown_processed_ = shown_copied_ = 0;  // the captions below stand for 0
   Label5->setText(QStringLiteral(" images copiées"));
   Label5->adjustSize();
@@ -84,35 +89,13 @@ void TForm1::Button1Click() {
   Label6->setText(QStringLiteral(" images traitées"));
   Label6->adjustSize();
   Label6->repaint();
-  filter_.ClearExtensions();
   ListBox2->clear();
 
-  SortFolder(source, destination);
-  // "Terminé" must mean the copies are on the card, not in the page cache.
-  const std::string target = Path(destination);
-  if (const int error = platform::FlushFileSystem(target);
-      error != 0 && platform::IsFolder(target)) {
-    Memo1->AppendLines("  échec de l'écriture sur disque de " + ShowablePath(target) + "  (" +
-                       platform::ReasonText(error) + ")");
-  }
-
-  Label5->setText(Caption(run_state_.CopiedCount, " images copiées"));
-  Label5->adjustSize();
-  Label6->setText(Caption(run_state_.ProcessedCount, " images traitées"));
-  Label6->adjustSize();
-  Label5->repaint();
-  Label6->repaint();
-  QString status =
-      QString::fromUtf8(run_state_.StopRequested ? " Stoppé au bout de " : " Terminé en ") +
-      QString::fromStdString(ElapsedText(platform::Ticks() - run_state_.RunStartTick));
-  if (run_state_.FailedCount != 0)
-    status += QStringLiteral("  (") + Caption(run_state_.FailedCount, " échecs)");
-  Panel1->setText(status);
-  Panel1->show();
-  CountDestination();
-  AppendLog(LogResultLine(Utf8(Label8->text()), run_state_.CopiedCount));
-  if (run_state_.FailedCount != 0) AppendLog(LogFailureLine(run_state_.FailedCount));
-  AppendLog(std::string());
+  run.Walk();
+  FlushProgress();
+  RefreshCounts(true);
+  const RunOutcome outcome = run.Finish();
+  ShowOutcome(outcome);
 
   if (!close_after_run_) {
     Panel1->repaint();
@@ -129,19 +112,32 @@ void TForm1::Button1Click() {
   }
 }
 
+void TForm1::ShowOutcome(const RunOutcome& outcome) {
+  if (outcome.flush_error != 0)
+    Memo1->AppendLines("  échec de l'écriture sur disque de " + ShowablePath(Path(Edit2->text())) +
+                       "  (" + platform::ReasonText(outcome.flush_error) + ")");
+  if (outcome.log_error != 0)
+    Memo1->AppendLines("  échec de l'écriture du journal " + ShowablePath(paths_.log) + "  (" +
+                       platform::ReasonText(outcome.log_error) + ")");
+  Label5->setText(Caption(run_state_.CopiedCount, " images copiées"));
+  Label5->adjustSize();
+  Label6->setText(Caption(run_state_.ProcessedCount, " images traitées"));
+  Label6->adjustSize();
+  Label5->repaint();
+  Label6->repaint();
+  Panel1->setText(StatusText(run_state_, outcome));
+  Panel1->show();
+  Label8->setText(QString::fromStdString(outcome.census_after));
+  Label8->adjustSize();
+  for (const std::string& line : outcome.closing_lines) AppendLog(line);
+}
+
 void TForm1::BitBtn2Click() {
   run_state_.StopRequested = true;
 }
 
 void TForm1::FormKeyDown(int key) {
   if (key == Qt::Key_Escape) run_state_.StopRequested = true;
-}
-
-void TForm1::SortFolder(const QString& folder, const QString& destination) {
-  SortRun run(run_state_, filter_, *this);
-  run.SortFolder(Path(folder), Path(destination));
-  FlushProgress();
-  RefreshCounts(true);
 }
 
 void TForm1::AppendLog(const std::string& line) {
@@ -194,6 +190,8 @@ const std::string& TForm1::SuffixText() {
 
 void TForm1::ExtensionAdded(const std::string& extension, std::size_t index) {
   ListBox2->insertItem(static_cast<int>(index), QString::fromStdString(extension));
+  // Shown now, not at the next pump, as the counters are.
+  ListBox2->repaint();
 }
 
 void TForm1::PumpEvents() {

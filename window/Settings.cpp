@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <cerrno>
 
 #include "IniFile.h"
 #include "Platform.h"
 #include "RunLog.h"
+#include "TextFile.h"
 #include "Unit1.h"
 
 namespace {
@@ -74,8 +74,6 @@ bool TForm1::SaveSettings() {
 
 void TForm1::LoadLog() {
   LoadedLog log = ::LoadLog(paths_.log);
-  log_load_error_ = log.error == ENOENT ? 0 : log.error;
-  log_hidden_head_ = log.hidden_head;
   QString text;
   for (std::size_t i = 0; i < log.lines.size(); ++i) {
     if (i > 0) text += u'\n';
@@ -84,32 +82,15 @@ void TForm1::LoadLog() {
   Memo2->setPlainText(text);
 }
 
-bool TForm1::SaveLog() {
-  // The lines as the user sees them, typed ones included; an empty memo is an empty log.
-  std::vector<std::string> lines;
-  const QTextDocument* document = Memo2->document();
-  if (!document->isEmpty()) {
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-      lines.push_back(block.text().toStdString());
-    }
-  }
-  return SaveWithRetry(paths_.log, [&] {
-    // Never replace a log that could not be read with what little is on screen.
-    if (log_load_error_ != 0) return log_load_error_;
-    return ::SaveLog(paths_.log, lines, log_hidden_head_);
-  });
-}
-
+// The run log file is never rewritten from the screen: each run appends its lines to it
+// as it stands on disk, so lines that another program (the command line, a second
+// window) added meanwhile stay. Closing leaves it alone.
 void TForm1::FormClose() {
   SaveSettings();
-  SaveLog();
 }
 
 void TForm1::BitBtn3Click() {
   if (!dialogs_.Confirm(QStringLiteral(" Effacer le fichier log ?"))) return;
+  SaveWithRetry(paths_.log, [this] { return ReplaceFile(paths_.log, {}); });
   Memo2->clear();
-  // The part of a long log that was never shown goes too, and a log that could not be
-  // read may now be replaced.
-  log_hidden_head_ = 0;
-  log_load_error_ = 0;
 }

@@ -192,6 +192,8 @@ void TForm1::CreateControls() {
   Button1 = MakeButton(this, "Button1", {168, 376, 185, 49}, QStringLiteral("Traiter"));
   Button1->setFont(Font("Arial", 16));
   Memo2 = MakeMemo(this, "Memo2", {560, 464, 593, 169});
+  // What is typed here could never reach the file, which runs only append to.
+  Memo2->setReadOnly(true);
   Label9 = MakeLabel(this, "Label9", {480, 496, 67, 18}, QStringLiteral("fichier log"), 16);
   BitBtn3 = MakeButton(this, "BitBtn3", {456, 544, 92, 32}, QStringLiteral("reset log"));
   BitBtn3->setFont(Font("MS Sans Serif", 13));
@@ -232,8 +234,12 @@ void TForm1::Wire() {
           [this] { ComboBox1KeyDown(Qt::Key_Return); });
   // The walk reads the suffix for every file; a copy kept current costs nothing per file.
   suffix_ = QFile::encodeName(Edit3->text()).toStdString();
-  connect(Edit3, &QLineEdit::textChanged, this,
-          [this](const QString& text) { suffix_ = QFile::encodeName(text).toStdString(); });
+  // A run reads the suffix for every file; one typed with a "/" would lead the copies
+  // out of the destination, so the last allowed one stays in force.
+  connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& text) {
+    std::string suffix = QFile::encodeName(text).toStdString();
+    if (SuffixAllowed(suffix)) suffix_ = std::move(suffix);
+  });
   // Every key, focus change and hint request of the window passes here first.
   qApp->installEventFilter(this);
 }

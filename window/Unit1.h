@@ -19,6 +19,7 @@
 #include "Dialogs.h"
 #include "Filter.h"
 #include "ProgressList.h"
+#include "RunDriver.h"
 #include "SortWalk.h"
 #include "StoragePaths.h"
 
@@ -86,8 +87,6 @@ class TForm1 final : public QWidget, public SortView {
   // Writes the four fields; false when the user chose to close without them.
   bool SaveSettings();
   void LoadLog();
-  // The walk of one run, shown in this window.
-  void SortFolder(const QString& folder, const QString& destination);
 
   // True while a run is going.
   bool Running() const;
@@ -115,11 +114,14 @@ class TForm1 final : public QWidget, public SortView {
   void FormActivate();
   void ActivateOnce();
   void FormClose();
-  bool SaveLog();
   // Runs `write` until it succeeds or the user gives up on `file`; false when given up.
   template <class Write>
   bool SaveWithRetry(const std::string& file, Write write);
   void AppendLog(const std::string& line);
+  // A run's parameters, read from the fields when "Traiter" is pressed.
+  RunParams RunParamsFromFields() const;
+  // The counts, the status panel, the census and the closing log lines of a run.
+  void ShowOutcome(const RunOutcome& outcome);
   void ParseFilterText();
   // Puts the buffered progress lines into Memo1 in one insertion.
   void FlushProgress();
@@ -138,9 +140,6 @@ class TForm1 final : public QWidget, public SortView {
   QElapsedTimer repaint_clock_;
   int32_t shown_processed_ = -1;
   int32_t shown_copied_ = -1;
-
-  uint64_t log_hidden_head_ = 0;  // start of the log file left off screen
-  int log_load_error_ = 0;
 
   bool activated_ = false;
   bool running_ = false;

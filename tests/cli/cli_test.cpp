@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "refusal_cases.h"
 #include "test_support.h"
 
 namespace {
@@ -128,6 +129,9 @@ std::string LastLine(const std::string& out) {
 
 class CliTest : public ::testing::Test {
  protected:
+  // The destination is there, as a plugged-in disk is; a missing one is refused.
+  CliTest() { fs::create_directories(dst); }
+
   TempDir tmp;
   std::string src = tmp / "src";
   std::string dst = tmp / "dst";
@@ -200,55 +204,64 @@ TEST_F(CliTest, DryRunSaysWhereEachFileWouldGoAndCreatesNothing) {
   EXPECT_EQ(SummaryCount(run.out, "images à copier"), 1);
 
   // A destination that does not exist yet stays so.
-  const Outcome fresh = RunCli({"-n", src, tmp / "new"});
+  const Outcome fresh = RunCli({"-n", "--mkdir", src, tmp / "new"});
   EXPECT_EQ(fresh.status, 0) << fresh.out;
   EXPECT_FALSE(Exists(tmp / "new"));
   EXPECT_EQ(CountLinesStartingWith(fresh.out, "  copierait "), 3);
 }
 
-struct Refusal {
-  std::string name;
-  std::vector<std::string> args;  // "SRC" and "DST" stand for the test's folders
-};
-
-class CliRefusalTest : public CliTest, public ::testing::WithParamInterface<Refusal> {};
-
-TEST_P(CliRefusalTest, RefusesBeforeWritingAnythingWithStatus2) {
-  WriteFile(src + "/2026-03-15 a.jpg", "a");
-  std::vector<std::string> args;
-  for (std::string arg : GetParam().args) {
-    if (arg.rfind("SRC", 0) == 0) arg = src + arg.substr(3);
-    if (arg.rfind("DST", 0) == 0) arg = dst + arg.substr(3);
-    args.push_back(arg);
-  }
-  const std::vector<std::string> before = TreeOf(tmp.path());
-
-  // Started in the temporary folder: a relative folder made by mistake would show there.
-  const Outcome run = RunCli(args, tmp.path());
-
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("trimagor-cli: "), std::string::npos) << run.err;
-  EXPECT_EQ(TreeOf(tmp.path()), before);
+std::string Placed(std::string arg, const std::string& tmp, const std::string& src) {
+  if (arg.rfind("SRC", 0) == 0) arg = src + arg.substr(3);
+  if (arg.rfind("TMP", 0) == 0) arg = tmp + arg.substr(3);
+  if (arg.rfind(" TMP", 0) == 0) arg = " " + tmp + arg.substr(4);
+  return arg;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliRefusalTest,
-    ::testing::Values(Refusal{"EmptySource", {"", "DST"}},
-                      Refusal{"BlankDestination", {"SRC", "  "}},
-                      Refusal{"SameFolder", {"SRC", "SRC"}},
-                      Refusal{"SameFolderOtherText", {"SRC", "SRC/."}},
-                      Refusal{"SameFolderRelative", {"src", "SRC"}},
-                      Refusal{"Root", {"SRC", "/"}},
-                      Refusal{"RootOtherText", {"SRC", "/tmp/../"}},
-                      Refusal{"RelativeDestination", {"SRC", "dst"}},
-                      Refusal{"DestinationWithLeadingBlank", {"SRC", " DST"}},
-                      Refusal{"MissingSource", {"SRC/none", "DST"}},
-                      Refusal{"LogIsAFolder", {"--log", "SRC", "SRC", "DST"}},
-                      Refusal{"UnknownOption", {"--fast", "SRC", "DST"}},
-                      Refusal{"OneFolder", {"SRC"}},
-                      Refusal{"OptionWithoutValue", {"SRC", "DST", "--suffix"}}),
-    [](const ::testing::TestParamInfo<Refusal>& row) { return row.param.name; });
+// Nothing written, nothing created, status 2 and the refusal's message.
+void ExpectRefused(const std::vector<std::string>& args, const std::string& tmp,
+                   const std::string& message) {
+  if (!fs::is_symlink(tmp + "/link")) fs::create_directory_symlink(tmp + "/src", tmp + "/link");
+  WriteFile(tmp + "/file", "a file, not a folder");
+  const std::vector<std::string> before = TreeOf(tmp);
+  // Started in the scratch folder: a relative folder made by mistake would show there.
+  const Outcome run = RunCli(args, tmp);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("trimagor-cli: " + message, 0), 0u) << run.err;
+  EXPECT_EQ(TreeOf(tmp), before);
+}
+
+class CliRefusalTest : public CliTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CliRefusalTest, RefusesWithTheWindowsRuleBeforeWritingAnything) {
+  const RefusalCase& row = GetParam();
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  fs::remove(dst);
+  ExpectRefused({"--mkdir", "--log", tmp / "run.log", "--suffix", row.suffix,
+                 Placed(row.source, tmp.path(), src), Placed(row.destination, tmp.path(), src)},
+                tmp.path(), row.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, CliRefusalTest, ::testing::ValuesIn(kRefusalCases),
+                         [](const ::testing::TestParamInfo<RefusalCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
+TEST_F(CliTest, RefusalsOfTheCommandLineItself) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  const std::string missing = tmp / "usb";  // a disk that is not plugged in
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{src, missing}, "Problème : le dossier destination <" + missing + "> n'existe pas"},
+      {{"--log", src, src, dst}, "Problème : journal <" + src + "> : "},
+      {{"--fast", src, dst}, "option inconnue : --fast"},
+      {{src}, "il faut un dossier source et un dossier destination"},
+      {{src, dst, "--suffix"}, "l'option --suffix attend une valeur"},
+  };
+  for (const auto& row : cases) ExpectRefused(row.args, tmp.path(), row.message);
+}
 
 TEST_F(CliTest, AFailedCopyIsNamedAndGivesStatus1) {
   WriteFile(src + "/2026-03-15 a.jpg", "a");

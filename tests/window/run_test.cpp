@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 #include "Platform.h"
 #include "RunLog.h"
+#include "refusal_cases.h"
 #include "window_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -115,7 +117,8 @@ class RunTest : public QObject {
     QCOMPARE(dialogs_->beeps, 6);
     QCOMPARE(dialogs_->paused_ms, 1000);
 
-    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    // Day first, whatever the locale, as the command line writes it in the same file.
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const QStringList first_run = {
         Lines(window->Memo2).value(0),  // the time of day is checked below
         Blanks(15) + u"de <"_s + source_ + u">  4 fichiers dans 2 dossiers"_s,
@@ -126,7 +129,7 @@ class RunTest : public QObject {
     QVERIFY2(first_run[0].startsWith(today + u' ') && first_run[0].endsWith(Blanks(17) + u"jpg"_s),
              qPrintable(first_run[0]));
 
-    // A second run finds every target taken; both entries reach the file on closing.
+    // A second run finds every target taken; each run's entry is in the file at once.
     QTest::mouseClick(window->Button1, Qt::LeftButton);
     QCOMPARE(window->Label5->text(), QStringLiteral("0 images copiées"));
     QCOMPARE(window->Label6->text(), QStringLiteral("3 images traitées"));
@@ -143,38 +146,60 @@ class RunTest : public QObject {
   void refusals_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("asks");
-    const QString src = QStringLiteral("/tmp/trimagor-src");
+    // The rule the command line follows too; only the refusals that the creation itself
+    // reveals come after the question.
+    for (const RefusalCase& row : kRefusalCases) {
+      const QString message = row.window_silent ? QString() : QString::fromUtf8(row.message);
+      const bool asks = QByteArray(row.name) == "DestinationTheSystemCannotCreate";
+      QTest::newRow(row.name) << QString::fromUtf8(row.source)
+                              << QString::fromUtf8(row.destination)
+                              << QString::fromUtf8(row.suffix) << message << asks;
+    }
     const QString same = QStringLiteral("Problème : Source et Destination identique");
-    const QString absolute = QStringLiteral("Problème : la destination doit être un chemin absolu");
-    QTest::newRow("no source") << QString() << QStringLiteral("/tmp/d") << QString() << false;
-    QTest::newRow("blank destination") << src << QStringLiteral("   ") << QString() << false;
-    QTest::newRow("same folder") << src << src << same << false;
-    QTest::newRow("same once trimmed") << src << u' ' + src + u' ' << same << false;
-    QTest::newRow("root") << src << QStringLiteral("/") << QString() << false;
-    QTest::newRow("root with blanks") << src << QStringLiteral(" // ") << QString() << false;
-    QTest::newRow("relative") << src << QStringLiteral("photos/2026") << absolute << false;
-    QTest::newRow("leading blank makes it relative")
-        << src << QStringLiteral(" /tmp/d") << absolute << false;
-    QTest::newRow("case counts") << src << QStringLiteral("/tmp/trimagor-SRC") << QString() << true;
+    QTest::newRow("same once trimmed") << u"SRC"_s << u" SRC "_s << u"tel= oppo"_s << same << false;
+    QTest::newRow("root with blanks")
+        << u"SRC"_s << QStringLiteral(" // ") << u"tel= oppo"_s << QString() << false;
+    QTest::newRow("case counts") << u"SRC"_s << u"TMP/SRC"_s << u"tel= oppo"_s << QString() << true;
   }
 
   void refusals() {
     QFETCH(QString, source);
     QFETCH(QString, destination);
+    QFETCH(QString, suffix);
     QFETCH(QString, message);
     QFETCH(bool, asks);
+    // The rows name the scratch folders by placeholders: they are made before them.
+    for (QString* path : {&source, &destination}) {
+      path->replace(QStringLiteral("TMP/SRC"), scratch_->Path(QStringLiteral("SRC")));
+      path->replace(QStringLiteral("SRC"), source_);
+      path->replace(QStringLiteral("TMP"), QFileInfo(source_).path());
+    }
+    WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, "a");
+    WriteBytes(scratch_->Path(QStringLiteral("file")), "a file, not a folder");
+    QFile::link(source_, scratch_->Path(QStringLiteral("link")));
     auto window = OpenWindow(*dialogs_, scratch_->Files());
     window->Edit1->setText(source);
     window->Edit2->setText(destination);
-    dialogs_->answers = {false};
+    window->Edit3->setText(suffix);
+    const QByteArray log_before = ReadBytes(scratch_->LogPath());
+    dialogs_->answers = {!message.isEmpty()};  // Yes where the refusal comes after asking
     QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QCOMPARE(dialogs_->messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(dialogs_->confirmations.size(), asks ? 1 : 0);
+    if (message.isEmpty()) {
+      QCOMPARE(dialogs_->messages, QStringList());
+    } else {
+      QCOMPARE(dialogs_->messages.size(), 1);
+      QVERIFY2(dialogs_->messages[0].startsWith(message), qPrintable(dialogs_->messages[0]));
+    }
     QVERIFY(Lines(window->Memo2).isEmpty());
+    QCOMPARE(ReadBytes(scratch_->LogPath()), log_before);
     QVERIFY(!window->Panel1->isVisible());
     QCOMPARE(dialogs_->beeps, 0);
+    QVERIFY(!QFileInfo::exists(scratch_->Path(QStringLiteral("outside"))));
+    QVERIFY(!QFileInfo::exists(scratch_->Path(QStringLiteral("dst"))));
   }
 
   void escapeStopsTheRunAndStillLogs() {
@@ -243,7 +268,7 @@ class RunTest : public QObject {
     QTest::keyClick(window->Button1, Qt::Key_Return);
 
     QCOMPARE(window->Label5->text(), QStringLiteral("2 images copiées"));
-    QVERIFY2(window->Panel1->text().endsWith(QStringLiteral("  (1 échecs)")),
+    QVERIFY2(window->Panel1->text().endsWith(QStringLiteral("  (1 échec)")),
              qPrintable(window->Panel1->text()));
     QCOMPARE(Lines(window->Memo1).filter(QStringLiteral("  échec ")).size(), 1);
     const QStringList log = Lines(window->Memo2);
@@ -252,6 +277,39 @@ class RunTest : public QObject {
              Blanks(39) + QStringLiteral("---> 2 fichiers dans 2 dossiers   = 2 fichiers copiés"));
     QCOMPARE(log[4], Blanks(39) + QStringLiteral("---> 1 fichiers en échec"));
     QCOMPARE(log[5], QString());
+  }
+
+  void linesAnotherProgramAppendsSurviveTheWindowAndResetEmptiesTheFile() {
+    WriteBytes(scratch_->LogPath(), "old run\r\n");
+    auto window = OpenOnPhotos();
+    const QString other = scratch_->Path(QStringLiteral("other"));
+    QDir().mkpath(other);
+    // A scheduled job sorts into another folder while the window is open.
+    QCOMPARE(QProcess::execute(QStringLiteral(TRIMAGOR_CLI),
+                               {QStringLiteral("--quiet"), QStringLiteral("--log"),
+                                scratch_->LogPath(), source_, other}),
+             0);
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    const QStringList window_entry = Lines(window->Memo2).mid(1);
+    QCOMPARE(window_entry.size(), 5);
+    QVERIFY(window->close());
+
+    const std::vector<std::string> file = SplitLogLines(ReadBytes(scratch_->LogPath()).toStdString());
+    QCOMPARE(file.size(), 11u);
+    QCOMPARE(file[0], std::string("old run"));
+    QCOMPARE(QString::fromStdString(file[3]),
+             Blanks(15) + u"vers <"_s + other + u">  0 fichiers dans 0 dossiers"_s);
+    for (int i = 0; i < 5; ++i) QCOMPARE(QString::fromStdString(file[6 + i]), window_entry[i]);
+
+    // The next start shows all of it; "reset log" empties the file, not only the screen.
+    auto again = OpenWindow(*dialogs_, scratch_->Files());
+    QCOMPARE(Lines(again->Memo2).size(), 11);
+    dialogs_->answers = {true};
+    QTest::mouseClick(again->BitBtn3, Qt::LeftButton);
+    QVERIFY(Lines(again->Memo2).isEmpty());
+    QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
+    QVERIFY(again->close());
+    QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
   }
 
   void noFilterListsEveryExtensionTaken() {

@@ -150,7 +150,9 @@ class StartTest : public QObject {
     window->Edit2KeyDown(Qt::Key_Return);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->messages,
-             QStringList{QStringLiteral("Problème : la destination doit être un chemin absolu")});
+             QStringList{QStringLiteral(
+                 "Problème : la destination doit être un chemin absolu (commençant par /) : "
+                 "<relative/photos>")});
     QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("relative"))));
   }
 
@@ -167,15 +169,14 @@ class StartTest : public QObject {
       QTest::keyClicks(window->Edit3, QStringLiteral(" mon tel"));
       window->Edit3->insert(QStringLiteral("é"));
       window->ComboBox1->setEditText(QStringLiteral("jpg, mp4"));
-      // The log is an ordinary field: what the user types is kept with it.
-      window->Memo2->appendPlainText(QStringLiteral("typed by hand"));
+      // Runs append to the log file; the screen cannot be typed into, nor is it saved.
+      QVERIFY(window->Memo2->isReadOnly());
       QTest::mouseClick(window->BitBtn1, Qt::LeftButton);  // EXIT
       QVERIFY(!window->isVisible());
       QCOMPARE(Lines(window->Memo1).last(), QStringLiteral(" enregistrement initialisation"));
     }
     QVERIFY(ReadBytes(scratch_->SettingsPath()).startsWith("[Other]\r\nkept=1\r\n[GENERAL]\r\n"));
-    QCOMPARE(ReadBytes(scratch_->LogPath()),
-             QByteArray("line one\r\n\r\nline three\r\ntyped by hand\r\n"));
+    QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("line one\r\n\r\nline three"));
 
     auto window = Open();
     QCOMPARE(window->Edit1->text(), QStringLiteral("/old"));
@@ -183,20 +184,19 @@ class StartTest : public QObject {
     QCOMPARE(window->Edit3->text(), QStringLiteral("mon telé"));  // the leading blank is lost
     QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("jpg, mp4"));
     QCOMPARE(window->ComboBox1->count(), 2);
-    QCOMPARE(Lines(window->Memo2).size(), 4);
+    QCOMPARE(Lines(window->Memo2).size(), 3);
   }
 
-  void resetLogEmptiesTheLogFileOnClose() {
+  void resetLogEmptiesTheLogFile() {
     WriteBytes(scratch_->LogPath(), "old run\r\n");
     auto window = Open();
     dialogs_->answers = {false, true};
     QTest::mouseClick(window->BitBtn3, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmations.last(), QStringLiteral(" Effacer le fichier log ?"));
     QCOMPARE(Lines(window->Memo2), QStringList{QStringLiteral("old run")});
+    QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("old run\r\n"));  // answered No
     QTest::mouseClick(window->BitBtn3, Qt::LeftButton);
     QVERIFY(Lines(window->Memo2).isEmpty());
-    QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("old run\r\n"));  // until closing
-    window->close();
     QVERIFY(QFileInfo::exists(scratch_->LogPath()));
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
   }
@@ -208,7 +208,6 @@ class StartTest : public QObject {
     files.settings =
         QFile::encodeName(scratch_->Path(QStringLiteral("blocker/Trimagor.ini"))).toStdString();
     auto window = OpenWindow(*dialogs_, files);
-    window->Memo2->appendPlainText(QStringLiteral("kept"));
     dialogs_->save_answers = {Dialogs::SaveFailureAnswer::Retry,
                               Dialogs::SaveFailureAnswer::CloseWithoutSaving};
     QVERIFY(window->close());
@@ -218,8 +217,8 @@ class StartTest : public QObject {
              qPrintable(dialogs_->save_failures[0]));
     QVERIFY(dialogs_->save_failures[0].size() > dialogs_->save_failures[0].indexOf(u'|') + 1);
     QVERIFY(!window->isVisible());
-    // The run log is still written.
-    QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("kept\r\n"));
+    // Closing never writes the run log: runs append to it.
+    QVERIFY(!QFileInfo::exists(scratch_->LogPath()));
   }
 };
 

@@ -1,0 +1,185 @@
+#include "RunDriver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "Census.h"
+#include "Platform.h"
+#include "RunLog.h"
+#include "Util.h"
+
+namespace {
+
+Refusal Refuse(Refusal::Reason reason, std::string message) {
+  return {reason, "Problème : " + std::move(message)};
+}
+
+std::string Quoted(const std::string& path) {
+  return "<" + ShowablePath(path) + ">";
+}
+
+// "/", "//", "/.", "/tmp/..", or a link to the root: all name the root folder.
+bool IsRoot(const std::string& path) {
+  return std::filesystem::path(path).lexically_normal() == "/" || platform::SamePlace(path, "/");
+}
+
+// The folder that would hold `path` once made: its nearest existing ancestor.
+std::string NearestExisting(std::string path) {
+  platform::FileInfo info;
+  while (!path.empty() && platform::StatFollow(path, info) == ENOENT) {
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    const std::size_t slash = path.rfind('/', end - 1);
+    path = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+  }
+  return path;
+}
+
+Refusal CheckDestinationFolder(const RunParams& params) {
+  const std::string& destination = params.destination;
+  platform::FileInfo info;
+  const int error = platform::StatFollow(destination, info);
+  if (error == 0) {
+    if (info.kind == platform::Kind::Folder) return {};
+    return Refuse(Refusal::Reason::DestinationNotCreatable,
+                  "la destination " + Quoted(destination) + " n'est pas un dossier");
+  }
+  if (error != ENOENT)
+    return Refuse(Refusal::Reason::DestinationNotCreatable,
+                  "dossier destination " + Quoted(destination) + " : " +
+                      platform::ReasonText(error));
+  if (!params.create_destination)
+    return Refuse(Refusal::Reason::MissingDestination,
+                  "le dossier destination " + Quoted(destination) + " n'existe pas");
+  // Caught here when the system says so without anything being made; what only the
+  // creation itself reveals is refused by RunDriver::Start.
+  if (const int cannot = platform::CanCreateIn(NearestExisting(destination)))
+    return Refuse(Refusal::Reason::DestinationNotCreatable,
+                  "impossible de créer le dossier destination " + Quoted(destination) + " (" +
+                      platform::ReasonText(cannot) + ")");
+  return {};
+}
+
+Refusal CheckLog(const std::string& path) {
+  uint64_t size = 0;
+  int error = platform::RegularFileSize(path, size);
+  if (error == ENOENT) {
+    const std::size_t slash = path.find_last_of('/');
+    error = platform::CanCreateIn(NearestExisting(
+        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash)));
+  }
+  if (error == 0) return {};
+  return Refuse(Refusal::Reason::BadLog, "journal " + Quoted(path) + " : " +
+                                             platform::ReasonText(error));
+}
+
+}  // namespace
+
+bool SuffixAllowed(const std::string& suffix) {
+  return suffix.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
+Refusal CheckRun(const RunParams& params) {
+  const std::string& source = params.source;
+  const std::string& destination = params.destination;
+  const std::string_view s = TrimBlanks(source);
+  const std::string_view d = TrimBlanks(destination);
+  if (s.empty())
+    return Refuse(Refusal::Reason::EmptyField, "le dossier source n'est pas indiqué");
+  if (d.empty())
+    return Refuse(Refusal::Reason::EmptyField, "le dossier destination n'est pas indiqué");
+  if (s == d || platform::SamePlace(source, destination))
+    return Refuse(Refusal::Reason::SameFolder, "Source et Destination identique");
+  if (IsRoot(std::string(d)))
+    return Refuse(Refusal::Reason::Root, "la destination ne peut pas être la racine /");
+  // Checked on the text as typed: " /photos" is a relative path, and the month folders
+  // would land in a folder named " " wherever the program happens to run.
+  if (destination[0] != '/')
+    return Refuse(Refusal::Reason::RelativeDestination,
+                  "la destination doit être un chemin absolu (commençant par /) : " +
+                      Quoted(destination));
+  if (!SuffixAllowed(params.suffix))
+    return Refuse(Refusal::Reason::BadSuffix,
+                  "le suffixe des dossiers ne peut pas contenir « / » : <" +
+                      ShowablePath(params.suffix) + ">");
+  // A memory card that is not in the reader must not end as a run that found nothing.
+  platform::FileInfo info;
+  if (const int error = platform::StatFollow(source, info))
+    return Refuse(Refusal::Reason::BadSource,
+                  "dossier source " + Quoted(source) + " : " + platform::ReasonText(error));
+  if (info.kind != platform::Kind::Folder)
+    return Refuse(Refusal::Reason::BadSource,
+                  "la source " + Quoted(source) + " n'est pas un dossier");
+  if (Refusal refusal = CheckDestinationFolder(params)) return refusal;
+  if (params.log_required && !params.log_path.empty() && !params.dry_run)
+    return CheckLog(params.log_path);
+  return {};
+}
+
+std::string LogDateTime(std::time_t when) {
+  platform::LocalClock clock;
+  if (!platform::LocalDateTime(when, clock)) return {};
+  char text[64];
+  if (clock.hour == 0 && clock.minute == 0 && clock.second == 0) {
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", clock.day, clock.month, clock.year);
+  } else {
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", clock.day, clock.month,
+                  clock.year, clock.hour, clock.minute, clock.second);
+  }
+  return text;
+}
+
+std::string CensusOf(const std::string& folder) {
+  int32_t files = 0;
+  int32_t folders = 0;
+  CountTree(folder, files, folders);
+  return CensusText(files, folders);
+}
+
+RunDriver::RunDriver(RunParams params, RunState& state, FilterState& filter, SortView& view)
+    : params_(std::move(params)), state_(state), filter_(filter), view_(view) {}
+
+Refusal RunDriver::Start() {
+  if (Refusal refusal = CheckRun(params_)) return refusal;
+  if (!params_.dry_run && !platform::IsFolder(params_.destination)) {
+    if (const int error = platform::MakeFolders(params_.destination))
+      return Refuse(Refusal::Reason::DestinationNotCreatable,
+                    "impossible de créer le dossier destination " +
+                        Quoted(params_.destination) + " (" + platform::ReasonText(error) + ")");
+  }
+  state_.Reset(platform::Ticks());
+  opening_.clear();
+  opening_.push_back(LogStartLine(LogDateTime(std::time(nullptr)), params_.filter_text));
+  opening_.push_back(LogSourceLine(ShowablePath(params_.source),
+                                   params_.source_census.value_or(CensusOf(params_.source))));
+  census_before_ = CensusOf(params_.destination);
+  opening_.push_back(LogDestinationLine(ShowablePath(params_.destination), census_before_));
+  return {};
+}
+
+void RunDriver::Walk() {
+  filter_.ClearExtensions();
+  SortRun run(state_, filter_, view_, params_.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy);
+  run.SortFolder(params_.source, params_.destination);
+}
+
+RunOutcome RunDriver::Finish() {
+  RunOutcome outcome;
+  // "Terminé" must mean the copies are on the card, not in the page cache: a card
+  // pulled out after the summary loses nothing.
+  if (!params_.dry_run && platform::IsFolder(params_.destination))
+    outcome.flush_error = platform::FlushFileSystem(params_.destination);
+  outcome.elapsed_ms = platform::Ticks() - state_.RunStartTick;
+  outcome.stopped = state_.StopRequested;
+  outcome.census_after = CensusOf(params_.destination);
+  outcome.closing_lines.push_back(LogResultLine(outcome.census_after, state_.CopiedCount));
+  if (state_.FailedCount != 0) outcome.closing_lines.push_back(LogFailureLine(state_.FailedCount));
+  outcome.closing_lines.emplace_back();
+  if (!params_.log_path.empty() && !params_.dry_run) {
+    std::vector<std::string> entry = opening_;
+    entry.insert(entry.end(), outcome.closing_lines.begin(), outcome.closing_lines.end());
+    outcome.log_error = platform::AppendLines(params_.log_path, JoinLogLines(entry));
+  }
+  return outcome;
+}

@@ -1,0 +1,102 @@
+// One run, as the window and the command line both make it: the refusals, the census
+// before and after, the walk, the flush to the device, the result and its run-log lines.
+// The front ends only ask, show and print.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Filter.h"
+#include "SortWalk.h"
+
+struct RunParams {
+  std::string source;       // as typed, not trimmed
+  std::string destination;  // as typed, not trimmed
+  std::string suffix;       // checked before the run; the view may change it during it
+  std::string filter_text;  // for the run log's first line
+  bool dry_run = false;
+  // A missing destination is created when the run starts; otherwise it is refused.
+  bool create_destination = false;
+  std::string log_path;  // the run log file the run's lines are appended to; empty: none
+  // Refuse the run when the log cannot be written (a log the user asked for), rather
+  // than lose its entry at the end.
+  bool log_required = false;
+  // The source census as the front end last showed it; counted afresh when absent.
+  std::optional<std::string> source_census;
+};
+
+// Why a run was refused. The window stays silent for an empty field and for the root,
+// as the original did; every refusal has a message all the same.
+struct Refusal {
+  enum class Reason : uint8_t {
+    None,
+    EmptyField,
+    SameFolder,
+    Root,
+    RelativeDestination,
+    MissingDestination,
+    DestinationNotCreatable,
+    BadSuffix,
+    BadSource,
+    BadLog,
+  };
+  Reason reason = Reason::None;
+  std::string message;
+
+  explicit operator bool() const { return reason != Reason::None; }
+};
+
+// The refusal rule, checked before anything is written or created.
+Refusal CheckRun(const RunParams& params);
+
+// Whether the suffix may name month folders: no "/" (it would lead out of the
+// destination) and no NUL.
+bool SuffixAllowed(const std::string& suffix);
+
+// The run log's date and time: "15/03/2026 10:11:12", day first as a French reader
+// expects, whatever the locale; the time is left out at exactly midnight.
+std::string LogDateTime(std::time_t when);
+
+struct RunOutcome {
+  bool stopped = false;
+  uint32_t elapsed_ms = 0;       // from the start to the end of the flush
+  std::string census_after;      // the destination census once the run is over
+  int flush_error = 0;           // the copies may not be on the device
+  int log_error = 0;             // the run log file could not be written
+  std::vector<std::string> closing_lines;  // the run log's lines after the walk
+};
+
+// A run in three steps, so that a front end can show each: Start (the destination is
+// made if asked, the opening lines), Walk, Finish (flush, census, closing lines, the
+// entry appended to the log file in one piece).
+class RunDriver {
+ public:
+  RunDriver(RunParams params, RunState& state, FilterState& filter, SortView& view);
+  RunDriver(const RunDriver&) = delete;
+  RunDriver& operator=(const RunDriver&) = delete;
+
+  // Checks again, creates a missing destination when allowed, starts the clock and
+  // takes the censuses. Nothing is written when it refuses.
+  Refusal Start();
+  // The run log's first three lines, known after Start.
+  const std::vector<std::string>& OpeningLines() const { return opening_; }
+  // The destination census of the third line.
+  const std::string& CensusBefore() const { return census_before_; }
+  // Resets the counters and the extension list, then walks the source.
+  void Walk();
+  RunOutcome Finish();
+
+ private:
+  RunParams params_;
+  RunState& state_;
+  FilterState& filter_;
+  SortView& view_;
+  std::vector<std::string> opening_;
+  std::string census_before_;
+};
+
+// The destination census text: "12 fichiers dans 3 dossiers".
+std::string CensusOf(const std::string& folder);

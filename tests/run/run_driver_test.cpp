@@ -1,0 +1,135 @@
+// The run as both front ends make it: the log entry, its date, and what a refused or
+// failing run leaves behind.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "Platform.h"
+#include "RunDriver.h"
+#include "RunLog.h"
+#include "test_support.h"
+
+namespace {
+
+class RunDriverTest : public ::testing::Test {
+ protected:
+  void TearDown() override { platform::SetFaultHook(nullptr); }
+
+  RunParams Params() const {
+    RunParams params;
+    params.source = src;
+    params.destination = dst;
+    params.suffix = "tel= oppo";
+    params.filter_text = "*.*";
+    params.log_path = tmp / "run.log";
+    return params;
+  }
+
+  TempDir tmp;
+  std::string src = tmp / "src";
+  std::string dst = tmp / "dst";
+  RunState state;
+  FilterState filter;
+  RecordingView view;
+};
+
+TEST(LogDateTime, DayFirstWhateverTheLocaleAndNoTimeAtMidnight) {
+  ::setenv("TZ", "Europe/Paris", 1);
+  ::tzset();
+  const char* locales[] = {"C", "C.UTF-8", "en_US.UTF-8"};
+  for (const char* locale : locales) {
+    std::setlocale(LC_ALL, locale);
+    EXPECT_EQ(LogDateTime(LocalTime(2026, 3, 15, 10) + 11 * 60 + 12), "15/03/2026 10:11:12")
+        << locale;
+    EXPECT_EQ(LogDateTime(LocalTime(2026, 7, 4, 0)), "04/07/2026") << locale;
+    EXPECT_EQ(LogDateTime(LocalTime(2026, 7, 4, 0) + 1), "04/07/2026 00:00:01") << locale;
+  }
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST_F(RunDriverTest, OneEntryIsAppendedToTheLogAfterWhatItHeld) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile((tmp / "run.log"), "earlier\r\nlast line without its end");
+  ASSERT_EQ(platform::MakeFolders(dst), 0);
+  RunDriver run(Params(), state, filter, view);
+  ASSERT_FALSE(run.Start());
+  run.Walk();
+  const RunOutcome outcome = run.Finish();
+  EXPECT_EQ(outcome.log_error, 0);
+  EXPECT_EQ(outcome.flush_error, 0);
+  EXPECT_EQ(state.CopiedCount, 1);
+  std::vector<std::string> expected = {"earlier", "last line without its end"};
+  expected.insert(expected.end(), run.OpeningLines().begin(), run.OpeningLines().end());
+  expected.insert(expected.end(), outcome.closing_lines.begin(), outcome.closing_lines.end());
+  EXPECT_EQ(SplitLogLines(ReadFile((tmp / "run.log"))), expected);
+  EXPECT_EQ(outcome.closing_lines.front(),
+            std::string(39, ' ') + "---> 1 fichiers dans 1 dossiers   = 1 fichiers copiés");
+}
+
+// What only the creation reveals is still refused before any line is written.
+TEST_F(RunDriverTest, ADestinationThatCannotBeMadeIsRefusedBeforeAnythingIsWritten) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  RunParams params = Params();
+  params.create_destination = true;
+  platform::SetFaultHook([](platform::Call call, std::string_view) {
+    return call == platform::Call::MakeFolder ? EIO : 0;
+  });
+  RunDriver run(params, state, filter, view);
+  const Refusal refusal = run.Start();
+  EXPECT_EQ(refusal.reason, Refusal::Reason::DestinationNotCreatable);
+  EXPECT_NE(refusal.message.find("erreur d'entrée-sortie"), std::string::npos) << refusal.message;
+  EXPECT_EQ(TreeOf(tmp.path()), (std::vector<std::string>{"src/", "src/2026-03-15 a.jpg"}));
+}
+
+TEST_F(RunDriverTest, ALogThatCannotBeWrittenIsSaidAndTheCopiesStand) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  ASSERT_EQ(platform::MakeFolders(dst), 0);
+  platform::SetFaultHook([](platform::Call call, std::string_view) {
+    return call == platform::Call::WriteOwnFile ? ENOSPC : 0;
+  });
+  RunDriver run(Params(), state, filter, view);
+  ASSERT_FALSE(run.Start());
+  run.Walk();
+  EXPECT_EQ(run.Finish().log_error, ENOSPC);
+  EXPECT_EQ(ReadFile(dst + "/2026-03-01 tel= oppo/2026-03-15 a.jpg"), "a");
+  EXPECT_FALSE(Exists((tmp / "run.log")));
+}
+
+// Two programs ending their runs at once: each entry stays whole and on lines of its own.
+TEST(AppendLines, ConcurrentWritersNeverMixTheirLines) {
+  TempDir tmp;
+  const std::string log = tmp / "run.log";
+  constexpr int kWriters = 4;
+  constexpr int kEntries = 200;
+  pid_t children[kWriters];
+  for (int w = 0; w < kWriters; ++w) {
+    children[w] = ::fork();
+    if (children[w] == 0) {
+      for (int i = 0; i < kEntries; ++i) {
+        const std::string mark = std::to_string(w) + "-" + std::to_string(i);
+        const std::string entry = JoinLogLines({"begin " + mark, std::string(3000, 'x'), "end " + mark});
+        if (platform::AppendLines(log, entry) != 0) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::vector<std::string> lines = SplitLogLines(ReadFile(log));
+  ASSERT_EQ(lines.size(), 3u * kWriters * kEntries);
+  for (std::size_t i = 0; i < lines.size(); i += 3) {
+    ASSERT_EQ(lines[i].rfind("begin ", 0), 0u) << i;
+    EXPECT_EQ(lines[i + 1], std::string(3000, 'x'));
+    EXPECT_EQ(lines[i + 2], "end " + lines[i].substr(6));
+  }
+}
+
+}  // namespace
