@@ -16,6 +16,7 @@ std::string* ValueSlot(std::string_view name, CliOptions& options) {
 bool* FlagSlot(std::string_view name, CliOptions& options) {
   if (name == "--dry-run" || name == "-n") return &options.dry_run;
   if (name == "--mkdir") return &options.make_destination;
+  if (name == "--keep-both") return &options.keep_both;
   if (name == "--quiet" || name == "-q") return &options.quiet;
   if (name == "--help" || name == "-h") return &options.help;
   if (name == "--version" || name == "-V") return &options.version;
@@ -88,6 +89,8 @@ std::string UsageText() {
          "  --filter TEXTE   extensions retenues, séparées par des virgules (« jpg, mp4 ») ;\n"
          "                   vide ou « *.* » : tous les fichiers (défaut)\n"
          "  --mkdir          crée DESTINATION si elle n'existe pas (sinon : refus)\n"
+         "  --keep-both      un autre fichier sous un nom déjà pris est copié sous\n"
+         "                   « NOM (2).EXT » (sinon : conflit, non copié)\n"
          "  -n, --dry-run    dit ce qui serait copié et où, sans rien créer\n"
          "  -q, --quiet      n'écrit que le bilan final\n"
          "  --log FICHIER    ajoute les lignes du journal de la fenêtre à FICHIER\n"
@@ -97,6 +100,7 @@ std::string UsageText() {
          "\n"
          "Ctrl-C arrête après la copie en cours ; le bilan et le journal sont écrits.\n"
          "\n"
-         "Code de sortie : 0 tout est copié ou déjà présent, 1 au moins un échec,\n"
+         "Code de sortie : 0 tout est copié ou déjà présent, 1 au moins un échec ou un\n"
+         "conflit (un autre fichier porte déjà le nom),\n"
          "2 demande refusée, 130 arrêt demandé.\n";
 }

@@ -12,6 +12,7 @@ struct CliOptions {
   std::string log_path;              // empty: no run log
   bool dry_run = false;
   bool make_destination = false;  // --mkdir: create a missing destination
+  bool keep_both = false;         // --keep-both: "NAME (2).EXT" for a different file
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -62,6 +62,9 @@ void PrintSummary(const RunState& state, const FilterState& filter, bool dry_run
   if (state.FailedCount > 0)
     std::printf(dry_run ? "%d fichiers en échec prévus\n" : "%d fichiers en échec\n",
                 state.FailedCount);
+  if (state.ConflictCount > 0)
+    std::printf(dry_run ? "%d fichiers en conflit prévus\n" : "%d fichiers en conflit\n",
+                state.ConflictCount);
   if (const std::string extensions = ExtensionsText(filter); !extensions.empty())
     std::printf("extensions %s : %s\n", FilterWord(filter), extensions.c_str());
   std::printf("%s%s\n", outcome.stopped ? "Stoppé au bout de " : "Terminé en ",
@@ -76,6 +79,7 @@ RunParams ParamsOf(const CliOptions& options) {
   params.filter_text = ShowablePath(options.filter);
   params.dry_run = options.dry_run;
   params.create_destination = options.make_destination;
+  params.keep_both = options.keep_both;
   params.log_path = options.log_path;
   params.log_required = true;
   return params;
@@ -126,7 +130,8 @@ int main(int argc, char* argv[]) {
 
   PrintSummary(state, filter, options.dry_run, outcome);
   std::fflush(stdout);
-  int status = state.FailedCount > 0 ? kSomeFailed : kAllCopied;
+  // A photo left out because another one holds its name is not "everything copied".
+  int status = state.FailedCount > 0 || state.ConflictCount > 0 ? kSomeFailed : kAllCopied;
   if (outcome.flush_error != 0) {
     Complain("écriture sur le disque de destination : " +
              platform::ReasonText(outcome.flush_error));

@@ -303,7 +303,43 @@ int StatFollow(const std::string& path, FileInfo& info) {
   if (::stat(path.c_str(), &st) != 0) return errno;
   info.kind = KindOfMode(st.st_mode);
   info.mtime = st.st_mtim.tv_sec;
+  info.mtime_nsec = st.st_mtim.tv_nsec;
+  info.size = static_cast<uint64_t>(st.st_size);
   return 0;
+}
+
+int SameBytes(const std::string& a, const std::string& b, bool& same) {
+  if (const int e = Injected(Call::Compare, a)) return e;
+  Fd fa(::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fa.get() < 0) return errno;
+  Fd fb(::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fb.get() < 0) return errno;
+  static thread_local char left[1 << 16];
+  static thread_local char right[1 << 16];
+  same = false;
+  for (;;) {
+    const ssize_t got = ::read(fa.get(), left, sizeof left);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    ssize_t put = 0;
+    while (put < got) {
+      const ssize_t n = ::read(fb.get(), right + put, static_cast<size_t>(got - put));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      if (n == 0) return 0;  // the second one is shorter
+      put += n;
+    }
+    if (std::memcmp(left, right, static_cast<size_t>(got)) != 0) return 0;
+    if (got == 0) {
+      char extra;
+      const ssize_t n = ::read(fb.get(), &extra, 1);
+      if (n < 0) return errno;
+      same = n == 0;
+      return 0;
+    }
+  }
 }
 
 bool LocalYearMonth(std::time_t t, int& year, int& month) {

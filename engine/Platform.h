@@ -33,6 +33,8 @@ Listing ListFolder(const std::string& path);
 struct FileInfo {
   Kind kind = Kind::Unknown;
   std::time_t mtime = 0;
+  long mtime_nsec = 0;
+  uint64_t size = 0;
 };
 
 // Follows symbolic links. Returns 0 or the errno of the failure.
@@ -73,6 +75,10 @@ enum class Presence : uint8_t { Absent, File, Folder };
 int Probe(const Folder& folder, const std::string& name, Presence& presence);
 // The same for a whole path.
 int ProbePath(const std::string& path, Presence& presence);
+
+// Whether the files at `a` and `b` hold the same bytes, read side by side and stopped at
+// the first difference. Returns 0 or the errno of the failure.
+int SameBytes(const std::string& a, const std::string& b, bool& same);
 
 // Errors of our own, beyond errno values.
 inline constexpr int kSourceChanged = 100001;
@@ -117,6 +123,7 @@ enum class Call : uint8_t {
   RenameNoReplace,
   LinkThenUnlink,
   Flush,
+  Compare,       // reading two files to tell whether they are the same
   ReadOwnFile,   // the settings file or the run log
   WriteOwnFile,
 };

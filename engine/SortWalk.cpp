@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "DateRule.h"
+#include "TakenName.h"
 #include "Util.h"
 
 namespace {
@@ -33,6 +34,7 @@ void RunState::Reset(uint32_t start_tick) {
   ProcessedCount = 0;
   CopiedCount = 0;
   FailedCount = 0;
+  ConflictCount = 0;
   StopRequested = false;
   RunStartTick = start_tick;
 }
@@ -136,24 +138,32 @@ void SortRun::HandleFile(const std::string& source, const std::string& name,
   }
 
   const std::string month_folder = MonthFolder(destination, year, month, view_.SuffixText());
-  if (mode_ == Mode::Dry) return Plan(month_folder, name);
+  if (mode_ == Mode::Dry) return Plan(month_folder, name, source);
   const MonthDir* dir = OpenMonth(month_folder, error);
   const std::string target = (dir != nullptr ? dir->prefix : WithBackslash(month_folder)) + name;
   ++state_.ProcessedCount;
   view_.ShowProcessed(state_.ProcessedCount);
   if (dir == nullptr) return Fail(target, error);
 
-  // A copy to the same name still under way decides as a finished one would have.
-  if (const auto copying = copying_.find(target); copying != copying_.end())
-    workers_->Wait(*copying->second);
+  WaitForCopyTo(target);
   platform::Presence presence = platform::Presence::Absent;
   if ((error = platform::Probe(*dir->folder, name, presence)) != 0) return Fail(target, error);
-  if (presence == platform::Presence::File) return;
+  if (presence == platform::Presence::File) return Taken(source, *dir, name, target);
   if (presence == platform::Presence::Folder) return Fail(target, platform::kFolderInTheWay);
+  StartCopy(source, *dir, name, target);
+}
 
+// A copy to the same name still under way decides as a finished one would have.
+void SortRun::WaitForCopyTo(const std::string& target) {
+  if (const auto copying = copying_.find(target); copying != copying_.end())
+    workers_->Wait(*copying->second);
+}
+
+void SortRun::StartCopy(const std::string& source, const MonthDir& dir, const std::string& name,
+                        const std::string& target) {
   auto job = std::make_shared<CopyJob>();
   job->source = source;
-  job->folder = dir->folder;
+  job->folder = dir.folder;
   job->name = name;
   job->target = target;
   job->processed = state_.ProcessedCount;
@@ -161,6 +171,36 @@ void SortRun::HandleFile(const std::string& source, const std::string& name,
   workers_->Submit(job);
   copying_[target] = job;
   pending_.push_back({std::string(), std::move(job)});
+}
+
+void SortRun::Taken(const std::string& source, const MonthDir& dir, const std::string& name,
+                    const std::string& target) {
+  bool same = false;
+  if (const int error = CompareWithTaken(source, target, same)) return Fail(target, error);
+  if (same) return;  // copied by an earlier run: nothing to say
+  if (!keep_both_) return Conflict(state_.ProcessedCount, target);
+  for (int number = 2;; ++number) {
+    const std::string numbered = NumberedName(name, number);
+    const std::string numbered_target = dir.prefix + numbered;
+    WaitForCopyTo(numbered_target);
+    platform::Presence presence = platform::Presence::Absent;
+    if (const int error = platform::Probe(*dir.folder, numbered, presence))
+      return Fail(numbered_target, error);
+    if (presence == platform::Presence::Absent)
+      return StartCopy(source, dir, numbered, numbered_target);
+    if (presence == platform::Presence::File) {
+      if (const int error = CompareWithTaken(source, numbered_target, same))
+        return Fail(numbered_target, error);
+      if (same) return;
+    }
+  }
+}
+
+void SortRun::Conflict(int32_t processed, const std::string& target) {
+  ++state_.ConflictCount;
+  Say(std::string(mode_ == Mode::Dry ? "  conflit prévu " : "  conflit ") +
+      std::to_string(processed) + "  ==> " + ShowablePath(target) +
+      "  (un fichier différent porte déjà ce nom)");
 }
 
 void SortRun::Say(std::string line) {
@@ -199,8 +239,21 @@ void SortRun::Report(const CopyJob& job) {
       view_.AddProgressLine("  copie " + std::to_string(job.processed) + "  ==> " +
                             ShowablePath(job.target));
       return;
-    case platform::CopyResult::TargetExists:  // appeared since the probe: left alone
+    case platform::CopyResult::TargetExists: {
+      // The name was taken since the look before the copy, by another program: left
+      // alone, and said when it is another file.
+      bool same = false;
+      const int error = CompareWithTaken(job.source, job.target, same);
+      if (error != 0) {
+        ++state_.FailedCount;
+        view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, error));
+      } else if (!same) {
+        ++state_.ConflictCount;
+        view_.AddProgressLine("  conflit " + std::to_string(job.processed) + "  ==> " +
+                              ShowablePath(job.target) + "  (un fichier différent porte déjà ce nom)");
+      }
       return;
+    }
     case platform::CopyResult::Failed:
       ++state_.FailedCount;
       view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, job.error));
@@ -220,8 +273,9 @@ const SortRun::MonthDir* SortRun::OpenMonth(const std::string& month_folder, int
   return &months_.emplace(month_folder, std::move(dir)).first->second;
 }
 
-void SortRun::Plan(const std::string& month_folder, const std::string& name) {
-  const std::string target = WithBackslash(month_folder) + name;
+void SortRun::Plan(const std::string& month_folder, const std::string& name,
+                   const std::string& source) {
+  const std::string prefix = WithBackslash(month_folder);
   ++state_.ProcessedCount;
   view_.ShowProcessed(state_.ProcessedCount);
   // The month folder is there, or the run would make it.
@@ -229,16 +283,33 @@ void SortRun::Plan(const std::string& month_folder, const std::string& name) {
   int error = platform::StatFollow(month_folder, info);
   if (error == ENOENT) error = 0;
   else if (error == 0 && info.kind != platform::Kind::Folder) error = ENOTDIR;
-  if (error != 0) return Fail(target, error);
-  platform::Presence presence = platform::Presence::Absent;
-  if (planned_.count(target) != 0) return;
-  if ((error = platform::ProbePath(target, presence)) != 0) return Fail(target, error);
-  if (presence == platform::Presence::File) return;
-  if (presence == platform::Presence::Folder) return Fail(target, platform::kFolderInTheWay);
-  planned_.insert(target);
-  ++state_.CopiedCount;
-  view_.ShowCopied(state_.CopiedCount);
-  Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " + ShowablePath(target));
+  if (error != 0) return Fail(prefix + name, error);
+  for (int number = 1;; ++number) {
+    const std::string target = prefix + (number == 1 ? name : NumberedName(name, number));
+    bool same = false;
+    // A file that this run would already have copied there, or one that is there.
+    if (const auto planned = planned_.find(target); planned != planned_.end()) {
+      if ((error = CompareWithTaken(source, planned->second, same)) != 0) return Fail(target, error);
+    } else {
+      platform::Presence presence = platform::Presence::Absent;
+      if ((error = platform::ProbePath(target, presence)) != 0) return Fail(target, error);
+      if (presence == platform::Presence::Folder) {
+        if (number == 1 || !keep_both_) return Fail(target, platform::kFolderInTheWay);
+        continue;
+      }
+      if (presence == platform::Presence::Absent) {
+        planned_.emplace(target, source);
+        ++state_.CopiedCount;
+        view_.ShowCopied(state_.CopiedCount);
+        Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
+            ShowablePath(target));
+        return;
+      }
+      if ((error = CompareWithTaken(source, target, same)) != 0) return Fail(target, error);
+    }
+    if (same) return;
+    if (!keep_both_) return Conflict(state_.ProcessedCount, target);
+  }
 }
 
 void SortRun::Fail(const std::string& target, int error) {

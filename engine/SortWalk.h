@@ -20,6 +20,8 @@ struct RunState {
   int32_t ProcessedCount = 0;  // accepted files
   int32_t CopiedCount = 0;
   int32_t FailedCount = 0;     // accepted files that could not be copied
+  // Accepted files not copied because a different file already holds their name.
+  int32_t ConflictCount = 0;
   // Set from the stop button, the Esc key or a signal handler.
   std::atomic<bool> StopRequested{false};
   uint32_t LastPumpTick = 0;   // kept across runs
@@ -61,6 +63,11 @@ class SortRun {
   SortRun& operator=(const SortRun&) = delete;
   ~SortRun();
 
+  // A different file under a name already taken is copied as "NAME (2).EXT" (the first
+  // free number, or none when one of them already holds the same file) instead of being
+  // reported as a conflict.
+  void KeepBoth(bool on) { keep_both_ = on; }
+
   // Walks `folder`; `destination` is passed down unchanged, as the user typed it.
   // Returns when every copy it started is finished and shown.
   void SortFolder(const std::string& folder, const std::string& destination);
@@ -90,8 +97,16 @@ class SortRun {
   void HandleFile(const std::string& source, const std::string& name,
                   const platform::FileInfo* info, const std::string& destination);
   const MonthDir* OpenMonth(const std::string& month_folder, int& error);
-  void Plan(const std::string& month_folder, const std::string& name);
+  void Plan(const std::string& month_folder, const std::string& name, const std::string& source);
   void Fail(const std::string& target, int error);
+  // The target's name is taken by a file: nothing when it is the same one, else the
+  // next free numbered name (keep both) or a conflict.
+  void Taken(const std::string& source, const MonthDir& dir, const std::string& name,
+             const std::string& target);
+  void StartCopy(const std::string& source, const MonthDir& dir, const std::string& name,
+                 const std::string& target);
+  void Conflict(int32_t processed, const std::string& target);
+  void WaitForCopyTo(const std::string& target);
 
   RunState& state_;
   FilterState& filter_;
@@ -99,7 +114,9 @@ class SortRun {
   Mode mode_;
   std::vector<FolderId> walking_;
   std::unordered_map<std::string, MonthDir> months_;
-  std::unordered_set<std::string> planned_;  // targets a dry run would already fill
+  // Targets a dry run would already fill, and the sources that would fill them.
+  std::unordered_map<std::string, std::string> planned_;
+  bool keep_both_ = false;
   std::deque<Pending> pending_;
   std::unordered_map<std::string, std::shared_ptr<CopyJob>> copying_;  // by target path
   std::unique_ptr<CopyWorkers> workers_;

@@ -34,6 +34,10 @@ std::string LogFailureLine(int32_t failed) {
   return Blanks(39) + "---> " + std::to_string(failed) + " fichiers en échec";
 }
 
+std::string LogConflictLine(int32_t conflicts) {
+  return Blanks(39) + "---> " + std::to_string(conflicts) + " fichiers en conflit";
+}
+
 std::vector<std::string> SplitLogLines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

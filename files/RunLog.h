@@ -17,6 +17,9 @@ std::string LogDestinationLine(std::string_view destination, std::string_view ce
 std::string LogResultLine(std::string_view census, int32_t copied);
 // Between 4 and 5, only when some files failed: 39 blanks, "---> N fichiers en échec".
 std::string LogFailureLine(int32_t failed);
+// Then, only when some files were kept out because another file held their name:
+// 39 blanks, "---> N fichiers en conflit".
+std::string LogConflictLine(int32_t conflicts);
 // 5 is an empty line.
 
 // The lines of a log text; a carriage return, a line feed, or both in that order end a

@@ -161,6 +161,7 @@ Refusal RunDriver::Start() {
 void RunDriver::Walk() {
   filter_.ClearExtensions();
   SortRun run(state_, filter_, view_, params_.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy);
+  run.KeepBoth(params_.keep_both);
   run.SortFolder(params_.source, params_.destination);
 }
 
@@ -175,6 +176,8 @@ RunOutcome RunDriver::Finish() {
   outcome.census_after = CensusOf(params_.destination);
   outcome.closing_lines.push_back(LogResultLine(outcome.census_after, state_.CopiedCount));
   if (state_.FailedCount != 0) outcome.closing_lines.push_back(LogFailureLine(state_.FailedCount));
+  if (state_.ConflictCount != 0)
+    outcome.closing_lines.push_back(LogConflictLine(state_.ConflictCount));
   outcome.closing_lines.emplace_back();
   if (!params_.log_path.empty() && !params_.dry_run) {
     std::vector<std::string> entry = opening_;

@@ -18,6 +18,8 @@ struct RunParams {
   std::string suffix;       // checked before the run; the view may change it during it
   std::string filter_text;  // for the run log's first line
   bool dry_run = false;
+  // A different file under a taken name is copied as "NAME (2).EXT" rather than left out.
+  bool keep_both = false;
   // A missing destination is created when the run starts; otherwise it is refused.
   bool create_destination = false;
   std::string log_path;  // the run log file the run's lines are appended to; empty: none

@@ -29,9 +29,12 @@ QString StatusText(const RunState& state, const RunOutcome& outcome) {
   QString status =
       QString::fromUtf8(outcome.stopped ? " Stoppé au bout de " : " Terminé en ") +
       QString::fromStdString(ElapsedText(outcome.elapsed_ms));
+  QStringList counts;
   if (state.FailedCount != 0)
-    status += QStringLiteral("  (") +
-              Caption(state.FailedCount, state.FailedCount == 1 ? " échec)" : " échecs)");
+    counts << Caption(state.FailedCount, state.FailedCount == 1 ? " échec" : " échecs");
+  if (state.ConflictCount != 0)
+    counts << Caption(state.ConflictCount, state.ConflictCount == 1 ? " conflit" : " conflits");
+  if (!counts.isEmpty()) status += QStringLiteral("  (") + counts.join(u", ") + u')';
   return status;
 }
 
@@ -46,6 +49,7 @@ RunParams TForm1::RunParamsFromFields() const {
   // The window asks about a missing destination when it is typed; a run into one the
   // user did not create makes it, as the month folders always made their parents.
   params.create_destination = true;
+  params.keep_both = CheckBox2->isChecked();
   params.log_path = paths_.log;
   params.source_census = Utf8(Label7->text());
   return params;

@@ -24,6 +24,8 @@ constexpr Field kEdit1{"Edit1.text", ""};
 constexpr Field kEdit2{"Edit2.text", ""};
 constexpr Field kEdit3{"Edit3.text", "tel= oppo"};
 constexpr Field kComboBox1{"ComboBox1.text", "*.*"};
+// Options the original did not have: "1" on, anything else off (the default).
+constexpr Field kCheckBox2{"CheckBox2.checked", "0"};
 
 QString Value(const IniFile& ini, const Field& field) {
   return QString::fromStdString(ini.Get(kSection, field.key).value_or(field.fallback));
@@ -39,6 +41,7 @@ void TForm1::LoadSettings() {
   Edit2->setText(Value(ini, kEdit2));
   Edit3->setText(Value(ini, kEdit3));
   ComboBox1->setEditText(Value(ini, kComboBox1));
+  CheckBox2->setChecked(Value(ini, kCheckBox2) == u"1");
 }
 
 template <class Write>
@@ -66,6 +69,7 @@ bool TForm1::SaveSettings() {
     ini.Set(kSection, kEdit2.key, Edit2->text().toStdString());
     ini.Set(kSection, kEdit3.key, Edit3->text().toStdString());
     ini.Set(kSection, kComboBox1.key, ComboBox1->currentText().toStdString());
+    ini.Set(kSection, kCheckBox2.key, CheckBox2->isChecked() ? "1" : "0");
     return SaveIniFile(paths_.settings, ini);
   });
   Memo1->AppendLines(" enregistrement initialisation");

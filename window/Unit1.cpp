@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
@@ -216,8 +217,13 @@ void TForm1::CreateControls() {
   Label12 = MakeLabel(this, "Label12", {1177, 275, 74, 18}, QStringLiteral("extensions"), 16);
   Label13 = MakeLabel(this, "Label13", {1184, 293, 56, 18}, QStringLiteral("rejetées"), 16);
 
-  QWidget* const order[] = {Edit1,   Edit2, Edit3,   Memo1,     BitBtn1,  BitBtn2,
-                            Button1, Memo2, BitBtn3, ComboBox1, ListBox1, ListBox2};
+  // Beyond the original form, in the free space under the status panel; off by default.
+  CheckBox2 = Place<QCheckBox>(this, "CheckBox2", 64, 522, 380, 20);
+  CheckBox2->setText(QStringLiteral("garder les deux si le nom est pris (NOM (2).jpg)"));
+  CheckBox2->setFont(Font("Arial", 14));
+
+  QWidget* const order[] = {Edit1,   Edit2, Edit3,   Memo1,     BitBtn1,  BitBtn2,   Button1,
+                            Memo2,   BitBtn3, ComboBox1, ListBox1, ListBox2, CheckBox2};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

@@ -4,6 +4,7 @@
 
 // The controls are the window's public face (tests and benchmarks drive them), so their
 // classes come with it.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -64,6 +65,8 @@ class TForm1 final : public QWidget, public SortView {
   QListWidget* ListBox2;
   QLabel* Label12;
   QLabel* Label13;
+  // Added to the original form: keep a different file under a taken name as "NAME (2)".
+  QCheckBox* CheckBox2;
 
   // Event handlers, named after their control and event.
   void SpeedButton1Click(QObject* sender);  // both folder buttons

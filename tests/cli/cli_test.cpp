@@ -142,8 +142,9 @@ TEST_F(CliTest, SortsATreeIntoMonthFoldersAndSaysEachCopy) {
   WriteFile(src + "/Camera/deep/IMG_0001.JPG", "january", LocalTime(2025, 1, 10));
   WriteFile(src + "/Camera/clip.mp4", "clip", LocalTime(2025, 1, 20));
   WriteFile(src + "/notes.txt", "not a photo");
-  WriteFile(src + "/2026-07-02 kept.jpg", "new content");
-  WriteFile(dst + "/2026-07-01 oppo/2026-07-02 kept.jpg", "already there");
+  // Copied by an earlier run: the same bytes and time.
+  WriteFile(src + "/2026-07-02 kept.jpg", "already there", LocalTime(2026, 7, 2));
+  WriteFile(dst + "/2026-07-01 oppo/2026-07-02 kept.jpg", "already there", LocalTime(2026, 7, 2));
 
   const Outcome run = RunCli({"--suffix", "oppo", "--filter=jpg, mp4", src, dst});
 
@@ -203,9 +204,15 @@ TEST_F(CliTest, DryRunSaysWhereEachFileWouldGoAndCreatesNothing) {
   EXPECT_EQ(SummaryCount(run.out, "images traitées"), 4);
   EXPECT_EQ(SummaryCount(run.out, "images à copier"), 1);
 
-  // A destination that does not exist yet stays so.
+  // "there" holds other bytes than its source; the second "a" is another file too.
+  EXPECT_EQ(CountLinesStartingWith(run.out, "  conflit prévu "), 2);
+  EXPECT_EQ(SummaryCount(run.out, "fichiers en conflit prévus"), 2);
+
+  // A destination that does not exist yet stays so. Of the two files bound for one
+  // name, the second would be left out as a conflict.
   const Outcome fresh = RunCli({"-n", "--mkdir", src, tmp / "new"});
-  EXPECT_EQ(fresh.status, 0) << fresh.out;
+  EXPECT_EQ(fresh.status, 1) << fresh.out;
+  EXPECT_EQ(CountLinesStartingWith(fresh.out, "  conflit prévu "), 1);
   EXPECT_FALSE(Exists(tmp / "new"));
   EXPECT_EQ(CountLinesStartingWith(fresh.out, "  copierait "), 3);
 }
@@ -373,6 +380,34 @@ TEST_F(CliTest, InterruptStopsAfterWholeCopiesWithASummaryAndStatus130) {
   EXPECT_EQ(log[3], std::string(39, ' ') + "---> " + std::to_string(copied) +
                         " fichiers dans 1 dossiers   = " + std::to_string(copied) +
                         " fichiers copiés");
+}
+
+// Two different photos named IMG_0001.JPG and a byte-identical copy of the first.
+TEST_F(CliTest, ACardWithReusedNamesEndsWithStatus1UnlessBothAreKept) {
+  WriteFile(src + "/100APPLE/IMG_0001.JPG", "first photo", LocalTime(2026, 3, 10));
+  WriteFile(src + "/101APPLE/IMG_0001.JPG", "other photo", LocalTime(2026, 3, 20));
+  WriteFile(src + "/Backup/IMG_0001.JPG", "first photo", LocalTime(2026, 3, 10));
+  const std::string log_path = tmp / "run.log";
+
+  const Outcome run = RunCli({"--log", log_path, src, dst});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(SummaryCount(run.out, "images copiées"), 1);
+  EXPECT_GE(SummaryCount(run.out, "fichiers en conflit"), 1);
+  EXPECT_TRUE(HasFileLine(run.out, "  conflit",
+                          dst + "/" + kMarch + "/IMG_0001.JPG  (un fichier différent porte déjà ce nom)"));
+  const std::vector<std::string> log = Lines(ReadFile(log_path), "\r\n");
+  ASSERT_EQ(log.size(), 6u);
+  EXPECT_EQ(log[4].rfind(std::string(39, ' ') + "---> ", 0), 0u);
+  EXPECT_NE(log[4].find(" fichiers en conflit"), std::string::npos) << log[4];
+
+  // Keeping both: the other photo gets "(2)", and a rerun copies nothing twice.
+  for (int round = 0; round < 2; ++round) {
+    const Outcome keep = RunCli({"--keep-both", src, dst});
+    EXPECT_EQ(keep.status, 0) << keep.out;
+    EXPECT_EQ(SummaryCount(keep.out, "images copiées"), round == 0 ? 1 : 0);
+    EXPECT_EQ(SummaryCount(keep.out, "fichiers en conflit"), -1);
+    EXPECT_EQ(TreeOf(dst).size(), 3u);
+  }
 }
 
 TEST(CliInfo, HelpAndVersionAnswerAndExit0) {

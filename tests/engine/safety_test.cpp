@@ -238,10 +238,11 @@ TEST(HostileTrees, LongNamesDevicesAndTwinNames) {
     sorter.Run(src, dst);
     platform::SetFaultHook(nullptr);
     EXPECT_EQ(ReadFile(dst + "/2026-03-01 tel= oppo/" + longest), "long");
-    // Twins: the first one met is copied, the other finds its name taken.
+    // Twins: the first one met is copied, the other finds its name taken by another file.
     EXPECT_EQ(sorter.state.ProcessedCount, 3);
     EXPECT_EQ(sorter.state.CopiedCount, 2);
     EXPECT_EQ(sorter.state.FailedCount, 0);
+    EXPECT_EQ(sorter.state.ConflictCount, 1);
     EXPECT_EQ(sorter.view.LinesStartingWith("  ignoré (fichier spécial) ").size(), 1u);
     EXPECT_EQ(TreeOf(dst).size(), 4u);  // two month folders, two files
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "test_support.h"
@@ -128,7 +129,20 @@ TEST_F(SortWalkTest, ExistingTargetIsKeptAndCountedAsProcessedOnly) {
   EXPECT_EQ(ReadFile(dst + "/" + kMarch + "/2026-03-15 a.jpg"), "old");
   EXPECT_EQ(sorter.state.ProcessedCount, 1);
   EXPECT_EQ(sorter.state.CopiedCount, 0);
-  EXPECT_EQ(sorter.view.lines.size(), 1u);  // only its SourceFile line
+  // Another file under that name: kept out, and said.
+  EXPECT_EQ(sorter.state.ConflictCount, 1);
+  EXPECT_EQ(sorter.view.lines.back(), "  conflit 1  ==> " + dst + "/" + kMarch +
+                                          "/2026-03-15 a.jpg  (un fichier différent porte déjà ce nom)");
+
+  // The same file, as a rerun finds it: only its SourceFile line.
+  std::remove((dst + "/" + kMarch + "/2026-03-15 a.jpg").c_str());
+  Sorter first;
+  first.Run(src, dst);
+  Sorter rerun;
+  rerun.Run(src, dst);
+  EXPECT_EQ(rerun.state.CopiedCount, 0);
+  EXPECT_EQ(rerun.state.ConflictCount, 0);
+  EXPECT_EQ(rerun.view.lines.size(), 1u);
 }
 
 TEST_F(SortWalkTest, FilterDecidesAndListsTheExtensionsTurnedAway) {

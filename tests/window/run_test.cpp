@@ -312,6 +312,28 @@ class RunTest : public QObject {
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
   }
 
+  void anotherPhotoUnderATakenNameIsAConflictUnlessBothAreKept() {
+    auto window = OpenOnPhotos();
+    const QString march = destination_ + QStringLiteral("/2026-03-01 tel= oppo/");
+    WriteBytes(march + u"2026-03-15 a.jpg"_s, "another photo");
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QVERIFY2(window->Panel1->text().endsWith(QStringLiteral("  (1 conflit)")),
+             qPrintable(window->Panel1->text()));
+    QCOMPARE(Lines(window->Memo1).filter(QStringLiteral("  conflit ")).size(), 1);
+    QCOMPARE(Lines(window->Memo2)[4], Blanks(39) + QStringLiteral("---> 1 fichiers en conflit"));
+    QCOMPARE(ReadBytes(march + u"2026-03-15 a.jpg"_s), QByteArray("another photo"));
+
+    QVERIFY(!window->CheckBox2->isChecked());  // off unless asked for
+    QTest::mouseClick(window->CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(ReadBytes(march + u"2026-03-15 a (2).jpg"_s), QByteArray("a"));
+    QVERIFY(!window->Panel1->text().contains(QStringLiteral("conflit")));
+    QVERIFY(window->close());
+    QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox2.checked=1"));
+    auto again = OpenWindow(*dialogs_, scratch_->Files());
+    QVERIFY(again->CheckBox2->isChecked());
+  }
+
   void noFilterListsEveryExtensionTaken() {
     auto window = OpenOnPhotos("  *.*  ");
     QCOMPARE(window->Label13->text(), QStringLiteral("retenues"));
