@@ -469,4 +469,8 @@ void SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
 
 void SetTickSource(uint32_t (*ticks)()) { g_tick_source = ticks; }
 
+int CheckCanCreateIn(const std::string& path) {
+  return ::access(path.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 }  // namespace platform

@@ -127,4 +127,8 @@ void SetFaultHook(FaultHook hook);
 // Replaces the tick counter; nullptr restores the clock.
 void SetTickSource(uint32_t (*ticks)());
 
+// Whether this process may create files in the folder `path`. Returns 0 or the errno
+// that says why not.
+int CheckCanCreateIn(const std::string& path);
+
 }  // namespace platform
