@@ -62,8 +62,7 @@ StoragePaths StoragePathsFor(const std::string& exe_path) {
   if (name.empty()) name = "trimagor";
 
   const std::string beside = (slash == std::string::npos ? std::string() : folder + "/") + name;
-  if (!IsInstalled(folder) &&
-      platform::CheckCanCreateIn(folder.empty() ? "/" : folder) == 0) {
+  if (!IsInstalled(folder) && platform::CheckCanCreateIn(folder.empty() ? "/" : folder) == 0) {
     return {beside + ".ini", beside + ".log"};
   }
   const std::string config = ConfigFolder() + "/trimagor";

@@ -284,7 +284,9 @@ struct PlaceCase {
   bool beside;         // files next to the executable rather than in the user's folder
 };
 
-void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class StoragePlace : public StorageTest, public ::testing::WithParamInterface<PlaceCase> {};
 
