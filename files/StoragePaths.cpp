@@ -1,8 +1,9 @@
 #include "StoragePaths.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
+#include <string_view>
+
+#include "Platform.h"
 
 namespace {
 
@@ -12,6 +13,40 @@ std::string ConfigFolder() {
   }
   const char* home = std::getenv("HOME");
   return std::string(home != nullptr && home[0] != '\0' ? home : "/tmp") + "/.config";
+}
+
+bool IsUnder(std::string_view folder, std::string_view prefix) {
+  return folder.starts_with(prefix) &&
+         (folder.size() == prefix.size() || folder[prefix.size()] == '/');
+}
+
+bool IsInstalled(const std::string& folder) {
+  if (IsUnder(folder, "/usr") || IsUnder(folder, "/opt")) return true;
+  // A tree laid out as an installation is one wherever it sits: the package unpacked
+  // into a scratch root, or `cmake --install` into a prefix of the user's choice.
+  const std::size_t slash = folder.find_last_of('/');
+  if (slash == std::string::npos || folder.compare(slash + 1, std::string::npos, "bin") != 0) {
+    return false;
+  }
+  return platform::IsFolder(folder.substr(0, slash) + "/share/doc/trimagor");
+}
+
+// An older version kept its files beside the executable, even in /usr/bin when it could
+// write there. Copying them once keeps the user's fields and run history; the old
+// files stay where they are, and nothing in the user's folder is ever replaced.
+void CarryOver(const std::string& old_path, const std::string& folder, const std::string& name) {
+  platform::Presence presence = platform::Presence::Absent;
+  if (platform::ProbePath(old_path, presence) != 0 || presence != platform::Presence::File) return;
+  if (platform::ProbePath(folder + "/" + name, presence) != 0 ||
+      presence != platform::Presence::Absent) {
+    return;
+  }
+  // Best effort: a file that cannot be carried over leaves the defaults, as a first
+  // start would.
+  platform::Folder target;
+  if (platform::MakeAndOpenFolder(folder, target) != 0) return;
+  int error = 0;
+  platform::CopyNew(old_path, target, name, error);
 }
 
 }  // namespace
@@ -26,11 +61,12 @@ StoragePaths StoragePathsFor(const std::string& exe_path) {
   }
   if (name.empty()) name = "trimagor";
 
-  std::string base;
-  if (::access((folder.empty() ? "/" : folder).c_str(), W_OK) == 0) {
-    base = (slash == std::string::npos ? std::string() : folder + "/") + name;
-  } else {
-    base = ConfigFolder() + "/trimagor/" + name;
+  const std::string beside = (slash == std::string::npos ? std::string() : folder + "/") + name;
+  if (!IsInstalled(folder) && platform::CanCreateIn(folder.empty() ? "/" : folder) == 0) {
+    return {beside + ".ini", beside + ".log"};
   }
-  return {base + ".ini", base + ".log"};
+  const std::string config = ConfigFolder() + "/trimagor";
+  CarryOver(beside + ".ini", config, name + ".ini");
+  CarryOver(beside + ".log", config, name + ".log");
+  return {config + "/" + name + ".ini", config + "/" + name + ".log"};
 }

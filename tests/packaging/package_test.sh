@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds the .deb of a build tree and checks it the way Debian and a new user would:
+#   package_test.sh BUILD_DIR WORK_DIR [CLOSE_SOON_LIBRARY]
+# The library is given when the window was built; it makes the unpacked window close
+# itself (see close_soon.cpp).
+set -euo pipefail
+build=$1
+work=$2
+close_soon=${3:-}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/cpack.txt" 2>&1 ||
+  fail "cpack: $(cat "$work/cpack.txt")"
+shopt -s nullglob
+packages=("$work"/*.deb)
+[ ${#packages[@]} -eq 1 ] || fail "expected one .deb in $work, found ${#packages[@]}"
+deb=${packages[0]}
+
+echo "== lintian"
+# Errors and warnings fail; the information tags that remain are shown for the record.
+lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.txt" 2>&1 ||
+  fail "lintian: $(cat "$work/lintian.txt")"
+grep -v 'running with root privileges' "$work/lintian.txt" || true
+
+echo "== control fields"
+fields=$(dpkg-deb -f "$deb" Package Maintainer Depends Description)
+echo "$fields"
+expect_field() {
+  grep -q -- "$1" <<<"$fields" || fail "control fields lack $1"
+}
+expect_field '^Package: trimagor$'
+expect_field '^Maintainer: [^<]* <[^@ ]*@[^> ]*>$'
+expect_field 'libc6'
+expect_field 'libstdc++6'
+if [ -n "$close_soon" ]; then
+  for dependency in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation; do
+    expect_field "$dependency"
+  done
+fi
+
+echo "== files"
+root=$work/root
+dpkg -x "$deb" "$root"
+expected=(
+  usr/bin/trimagor-cli
+  usr/share/bash-completion/completions/trimagor-cli
+  usr/share/doc/trimagor/changelog.Debian.gz
+  usr/share/doc/trimagor/copyright
+  usr/share/lintian/overrides/trimagor
+  usr/share/man/man1/trimagor-cli.1.gz
+)
+if [ -n "$close_soon" ]; then
+  expected+=(
+    usr/bin/Trimagor
+    usr/share/applications/trimagor.desktop
+    usr/share/icons/hicolor/scalable/apps/trimagor.svg
+    usr/share/man/man1/Trimagor.1.gz
+    usr/share/metainfo/io.github.trimagor.trimagor.metainfo.xml
+  )
+fi
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d | cut -c3- | sort) ||
+  fail "the package's files are not the expected ones"
+[ "$("$root/usr/bin/trimagor-cli" --version)" = "trimagor-cli $(dpkg-deb -f "$deb" Version | cut -d- -f1)" ] ||
+  fail "trimagor-cli --version does not give the package's version"
+
+[ -n "$close_soon" ] || exit 0
+
+echo "== menu entry and software-centre entry"
+desktop-file-validate "$root/usr/share/applications/trimagor.desktop" ||
+  fail "desktop-file-validate"
+appstreamcli validate --no-net --strict \
+  "$root/usr/share/metainfo/io.github.trimagor.trimagor.metainfo.xml" || fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+
+echo "== the window, run by a user with an empty home"
+# Settings that an older version left beside the executable are carried over.
+printf '[GENERAL]\r\nEdit3.text=carte\r\n' >"$root/usr/bin/Trimagor.ini"
+printf 'old run\r\n' >"$root/usr/bin/Trimagor.log"
+home=$work/home
+mkdir -p "$home"
+mkdir -m 700 "$work/runtime"
+before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen LD_PRELOAD="$close_soon" \
+  timeout 60 "$root/usr/bin/Trimagor" >"$work/window.txt" 2>&1 ||
+  fail "the window did not close by itself: $(cat "$work/window.txt")"
+after=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
+diff <(echo "$before") <(echo "$after") || fail "the window changed files under the unpacked /usr"
+[ "$(cd "$home/.config/trimagor" && ls -A)" = "$(printf 'Trimagor.ini\nTrimagor.log')" ] ||
+  fail "expected Trimagor.ini and Trimagor.log in ~/.config/trimagor, found: $(ls -A "$home/.config/trimagor")"
+grep -q '^old run' "$home/.config/trimagor/Trimagor.log" ||
+  fail "the old run log was not carried over"
+grep -q '^Edit3.text=carte' "$home/.config/trimagor/Trimagor.ini" ||
+  fail "the old settings were not carried over: $(cat "$home/.config/trimagor/Trimagor.ini")"
+echo "ok"
