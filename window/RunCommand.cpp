@@ -79,6 +79,22 @@ void TForm1::Button1Click() {
     dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
+  ShowRunStart(run);
+  run.Walk();
+  FlushProgress();
+  RefreshCounts(true);
+  const RunOutcome outcome = run.Finish();
+  ShowOutcome(outcome);
+
+  if (!close_after_run_) Beeps();
+  running_ = false;
+  if (close_after_run_) {
+    close_after_run_ = false;
+    close();
+  }
+}
+
+void TForm1::ShowRunStart(const RunDriver& run) {
   for (const std::string& line : run.OpeningLines()) AppendLog(line);
   Label8->setText(QString::fromStdString(run.CensusBefore()));
   Label8->adjustSize();
@@ -95,24 +111,14 @@ void TForm1::Button1Click() {
   Label6->repaint();
   ListBox2->clear();
 
-  run.Walk();
-  FlushProgress();
-  RefreshCounts(true);
-  const RunOutcome outcome = run.Finish();
-  ShowOutcome(outcome);
+}
 
-  if (!close_after_run_) {
-    Panel1->repaint();
+void TForm1::Beeps() {
+  Panel1->repaint();
+  dialogs_.Beep();
+  for (int i = 0; i < 5; ++i) {
+    dialogs_.Pause(200);
     dialogs_.Beep();
-    for (int i = 0; i < 5; ++i) {
-      dialogs_.Pause(200);
-      dialogs_.Beep();
-    }
-  }
-  running_ = false;
-  if (close_after_run_) {
-    close_after_run_ = false;
-    close();
   }
 }
 

@@ -123,6 +123,9 @@ class TForm1 final : public QWidget, public SortView {
   void AppendLog(const std::string& line);
   // A run's parameters, read from the fields when "Traiter" is pressed.
   RunParams RunParamsFromFields() const;
+  // The opening log lines, the emptied progress list and counters of a run.
+  void ShowRunStart(const RunDriver& run);
+  void Beeps();
   // The counts, the status panel, the census and the closing log lines of a run.
   void ShowOutcome(const RunOutcome& outcome);
   void ParseFilterText();
