@@ -114,6 +114,7 @@ class TForm1 final : public QWidget, public SortView {
   void FormCreate();
   void FormActivate();
   void ActivateOnce();
+  void FitFrame();
   void FormClose();
   bool SaveLog();
   // Runs `write` until it succeeds or the user gives up on `file`; false when given up.
@@ -143,6 +144,7 @@ class TForm1 final : public QWidget, public SortView {
   int log_load_error_ = 0;
 
   bool activated_ = false;
+  bool frame_fitted_ = false;
   bool running_ = false;
   bool close_after_run_ = false;
   bool checking_destination_ = false;
