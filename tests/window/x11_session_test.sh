@@ -42,14 +42,23 @@ eventually() {
 }
 
 start_server() {
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  local number="$work/$session.display"
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$number" 2>/dev/null &
   pids+=($!)
-  eventually test -s "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
+  eventually test -s "$number" || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$number")"
 }
 
 focused_on() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 window_named() { xdotool search --onlyvisible --name "$1" | head -n 1 | grep .; }
+# The frame's size: the client's and the frame extents that openbox publishes.
+outer_size() {
+  local WIDTH HEIGHT left right top bottom
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | grep = | sed 's/.*= //; s/,//g')
+  echo "$((WIDTH + left + right))x$((HEIGHT + top + bottom))"
+}
+outer_size_is() { [ "$(outer_size "$2")" = "$1" ]; }
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 run_session() {
@@ -79,14 +88,8 @@ run_session() {
 
   eventually focused_on "$window" || fail "the window never got the keyboard"
   if [ "$session" = openbox ]; then
-    local extents
-    eventually bash -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || fail "no frame"
-    sleep 0.5  # the program fits itself to the frame once it knows it
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-    read -r left right top bottom <<<"$extents"
-    [ $((WIDTH + left + right))x$((HEIGHT + top + bottom)) = 1305x675 ] ||
-      fail "outer size $((WIDTH + left + right))x$((HEIGHT + top + bottom)) (client ${WIDTH}x$HEIGHT, frame $extents)"
+    # The program fits itself to the frame once the window manager has made one.
+    eventually outer_size_is 1305x675 "$window" || fail "outer size $(outer_size "$window")"
   fi
 
   # "Traiter" has the focus: Enter starts a run, Enter again answers the confirmation.
