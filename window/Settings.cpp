@@ -8,7 +8,6 @@
 #include <cerrno>
 
 #include "IniFile.h"
-#include "Platform.h"
 #include "RunLog.h"
 #include "TextFile.h"
 #include "Unit1.h"
