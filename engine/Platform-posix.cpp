@@ -553,6 +553,29 @@ int OpenRegular(const std::string& path, Fd& fd, uint64_t& size) {
   return 0;
 }
 
+// The file a chain of symbolic links at `path` ends in (`path` itself when it is no link);
+// the last one may be missing. Relative links count from the folder that holds them.
+int FollowLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    if (hops == 40) return ELOOP;
+    std::string link(4096, '\0');  // PATH_MAX on Linux
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return errno;
+    if (static_cast<std::size_t>(n) == link.size()) return ENAMETOOLONG;
+    link.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = target.find_last_of('/');
+    if (link.empty() || link[0] == '/' || slash == std::string::npos) {
+      target = link;
+    } else {
+      target = target.substr(0, slash + 1) + link;
+    }
+  }
+}
+
 }  // namespace
 
 bool LocalDateTime(std::time_t t, LocalClock& clock) {
@@ -589,8 +612,20 @@ int ReadFileRange(const std::string& path, uint64_t offset, std::size_t size, st
   return ReadAt(fd.get(), offset, size, out);
 }
 
-int ReplaceFileContents(const std::string& path, uint64_t keep_head, std::string_view content) {
-  if (const int e = Injected(Call::WriteOwnFile, path)) return e;
+bool WriteLocked(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // Root may write anything; a file without a single write bit was locked all the same.
+  if (::geteuid() == 0) return (st.st_mode & 0222) == 0;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+int ReplaceFileContents(const std::string& requested, uint64_t keep_head,
+                        std::string_view content) {
+  if (const int e = Injected(Call::WriteOwnFile, requested)) return e;
+  // The new file takes the place of the one the links lead to; the links stay links.
+  std::string path;
+  if (const int e = FollowLinks(requested, path)) return e;
   const std::size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0) {
     if (const int e = MakeFolders(path.substr(0, slash))) return e;

@@ -161,9 +161,14 @@ int RegularFileSize(const std::string& path, uint64_t& size);
 // Returns 0 or the errno of the failure.
 int ReadFileRange(const std::string& path, uint64_t offset, std::size_t size, std::string& out);
 
+// Whether the existing file at `path` (links followed) was made read-only for the
+// caller: no write permission for it, or, for root, no write bit at all.
+bool WriteLocked(const std::string& path);
+
 // Replaces the file at `path` with the first `keep_head` bytes of its present contents
 // followed by `content`, through a temporary file in the same folder that is renamed
-// over it: the file is either the old one or the new one, never half of one. The folder
+// over it: the file is either the old one or the new one, never half of one. When `path`
+// is a symbolic link, the file it leads to is replaced and the link kept. The folder
 // is created when missing; the new file keeps the old one's permission bits. Returns 0
 // or the errno of the failure.
 int ReplaceFileContents(const std::string& path, uint64_t keep_head, std::string_view content);

@@ -1,5 +1,8 @@
 #include "IniFile.h"
 
+#include <cerrno>
+
+#include "Platform.h"
 #include "TextFile.h"
 #include "Util.h"
 
@@ -46,30 +49,36 @@ std::optional<std::pair<std::string_view, std::string_view>> KeyValue(std::strin
 
 }  // namespace
 
-IniFile::IniFile(std::string_view text) {
+IniFile::IniFile(std::string_view bytes) {
   bool first_end = true;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines_.emplace_back(text.substr(start, i - start));
-    const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    AddReadLine(bytes.substr(start, i - start));
+    const bool crlf = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
     if (first_end) {
-      line_end_ = crlf ? "\r\n" : std::string(1, text[i]);
+      line_end_ = crlf ? "\r\n" : std::string(1, bytes[i]);
       first_end = false;
     }
     if (crlf) ++i;
     start = i + 1;
   }
-  if (start < text.size()) lines_.emplace_back(text.substr(start));
+  if (start < bytes.size()) AddReadLine(bytes.substr(start));
+}
+
+void IniFile::AddReadLine(std::string_view raw) {
+  std::string_view text = raw;
+  if (lines_.empty() && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  lines_.push_back({std::string(raw), DecodeLine(text)});
 }
 
 bool IniFile::IsSectionLine(std::size_t line) const {
-  return SectionName(lines_[line]).has_value();
+  return SectionName(lines_[line].text).has_value();
 }
 
 std::size_t IniFile::FindSection(std::string_view section) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const auto name = SectionName(lines_[i]);
+    const auto name = SectionName(lines_[i].text);
     if (name && SameName(*name, section)) return i;
   }
   return std::string::npos;
@@ -77,7 +86,7 @@ std::size_t IniFile::FindSection(std::string_view section) const {
 
 std::size_t IniFile::FindKey(std::size_t section, std::string_view key) const {
   for (std::size_t i = section + 1; i < lines_.size() && !IsSectionLine(i); ++i) {
-    const auto pair = KeyValue(lines_[i]);
+    const auto pair = KeyValue(lines_[i].text);
     if (pair && SameName(pair->first, key)) return i;
   }
   return std::string::npos;
@@ -88,7 +97,7 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
   if (s == std::string::npos) return std::nullopt;
   const std::size_t k = FindKey(s, key);
   if (k == std::string::npos) return std::nullopt;
-  std::string_view value = Trim(KeyValue(lines_[k])->second);
+  std::string_view value = Trim(KeyValue(lines_[k].text)->second);
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
@@ -97,14 +106,16 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
-  std::string line(key);
-  line += '=';
-  for (const char c : value) line += (c == '\r' || c == '\n') ? ' ' : c;
+  std::string text(key);
+  text += '=';
+  for (const char c : value) text += (c == '\r' || c == '\n') ? ' ' : c;
+  Line line{text, text};
 
   std::size_t s = FindSection(section);
   if (s == std::string::npos) {
-    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(section) + "]");
+    if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back({});
+    const std::string header = "[" + std::string(section) + "]";
+    lines_.push_back({header, header});
     lines_.push_back(std::move(line));
     return;
   }
@@ -116,15 +127,15 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   // section stays where it was.
   std::size_t at = s + 1;
   for (std::size_t i = s + 1; i < lines_.size() && !IsSectionLine(i); ++i) {
-    if (!Trim(lines_[i]).empty()) at = i + 1;
+    if (!Trim(lines_[i].text).empty()) at = i + 1;
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }
 
 std::string IniFile::Text() const {
   std::string text;
-  for (const std::string& line : lines_) {
-    text += line;
+  for (const Line& line : lines_) {
+    text += line.raw;
     text += line_end_;
   }
   return text;
@@ -138,10 +149,21 @@ IniFile LoadIniFile(const std::string& path, int& error) {
     // Never look at half a line.
     const std::size_t end = part.bytes.find_last_of("\r\n");
     part.bytes.resize(end == std::string::npos ? 0 : end + 1);
+    error = EFBIG;
   }
-  return IniFile(DecodeText(part.bytes));
+  return IniFile(part.bytes);
 }
 
-int SaveIniFile(const std::string& path, const IniFile& ini) {
+int UpdateIniFile(const std::string& path, std::string_view section,
+                  const std::vector<std::pair<std::string_view, std::string>>& values) {
+  // Someone who took the write permission away wants the file as it is.
+  if (platform::WriteLocked(path)) return 0;
+  // Read again at the last moment: other sections and keys, even ones written by
+  // someone else meanwhile, stay as they are. A file that was not read whole, or not at
+  // all, must not be replaced by what little was read of it.
+  int error = 0;
+  IniFile ini = LoadIniFile(path, error);
+  if (error != 0 && error != ENOENT) return error;
+  for (const auto& [key, value] : values) ini.Set(section, key, value);
   return ReplaceFile(path, ini.Text());
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class IniFile {
@@ -14,8 +15,9 @@ class IniFile {
   static constexpr std::size_t kMaxValueChars = 2047;
 
   IniFile() = default;
-  // `text` is UTF-8 (see DecodeText); lines end with LF, CR LF or a lone CR.
-  explicit IniFile(std::string_view text);
+  // `bytes` as read from the file; lines end with LF, CR LF or a lone CR. Each line is
+  // decoded apart (see DecodeLine) and kept as read for writing back.
+  explicit IniFile(std::string_view bytes);
 
   // The value of `key` in `section`, both matched without regard to case: trimmed, one
   // pair of enclosing quotes removed, cut to kMaxValueChars. Empty when absent.
@@ -26,24 +28,35 @@ class IniFile {
   // is kept as it was. Line breaks in `value` become blanks: a value is one line.
   void Set(std::string_view section, std::string_view key, std::string_view value);
 
-  // The whole file, each line ended the way the file read ended its first line (CR LF
-  // for a new file).
+  // The whole file: the lines Set did not touch as they were read, the others in UTF-8,
+  // each ended the way the file read ended its first line (CR LF for a new file).
   std::string Text() const;
 
  private:
+  struct Line {
+    std::string raw;   // as read, or as set
+    std::string text;  // UTF-8
+  };
+  void AddReadLine(std::string_view raw);
+
   // Index of the line "[section]", or npos.
   std::size_t FindSection(std::string_view section) const;
   // Index of the line holding `key` in the section that starts at line `section`.
   std::size_t FindKey(std::size_t section, std::string_view key) const;
   bool IsSectionLine(std::size_t line) const;
 
-  std::vector<std::string> lines_;
+  std::vector<Line> lines_;
   std::string line_end_ = "\r\n";
 };
 
-// Reads the settings file at `path` (at most a few MiB of it; a missing or unreadable
-// file gives an empty IniFile). `error` receives 0 or the errno of the failure.
+// Reads the settings file at `path`: a missing or unreadable file gives an empty IniFile.
+// `error` receives 0 or the errno of the failure; EFBIG when the file is longer than a
+// few MiB, of which only the whole lines of the start were read.
 IniFile LoadIniFile(const std::string& path, int& error);
 
-// Writes `ini` to `path` through a temporary file. Returns 0 or the errno of the failure.
-int SaveIniFile(const std::string& path, const IniFile& ini);
+// Sets `values` (key, value) in `section` of the settings file at `path` and writes it
+// through a temporary file, following symbolic links, every other line kept as it was
+// read. A file made read-only is left as it is and counts as written; a file that
+// cannot be read whole is not written (EFBIG). Returns 0 or the errno of the failure.
+int UpdateIniFile(const std::string& path, std::string_view section,
+                  const std::vector<std::pair<std::string_view, std::string>>& values);

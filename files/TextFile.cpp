@@ -47,10 +47,41 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string DecodeLine(std::string_view line) {
+  if (IsValidUtf8(line)) return std::string(line);
+  // A UTF-8 line whose last character was cut in half (a write stopped by a full disk or
+  // a kill): what comes before it is still UTF-8.
+  std::size_t lead = line.size();
+  while (lead > 0 && line.size() - lead < 2 &&
+         (static_cast<unsigned char>(line[lead - 1]) & 0xC0) == 0x80)
+    --lead;
+  if (lead > 0) {
+    --lead;
+    const auto c = static_cast<unsigned char>(line[lead]);
+    const std::size_t needed = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    if (c >= 0xC2 && c <= 0xF4 && line.size() - lead < needed &&
+        IsValidUtf8(line.substr(0, lead))) {
+      return std::string(line.substr(0, lead)) + Windows1252ToUtf8(line.substr(lead));
+    }
+  }
+  return Windows1252ToUtf8(line);
+}
+
 std::string DecodeText(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   if (IsValidUtf8(bytes)) return std::string(bytes);
-  return Windows1252ToUtf8(bytes);
+  // Lines are decoded one by one: a log or settings file from the Windows program often
+  // goes on with lines that this one wrote in UTF-8. Line ends are the same bytes in both.
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 4);
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+    text += DecodeLine(bytes.substr(0, end));
+    const std::size_t next = bytes.find_first_not_of("\r\n", end);
+    text.append(bytes.substr(end, std::min(next, bytes.size()) - end));
+    bytes.remove_prefix(std::min(next, bytes.size()));
+  }
+  return text;
 }
 
 FilePart ReadHead(const std::string& path, std::size_t limit) {
@@ -85,6 +116,11 @@ FilePart ReadTail(const std::string& path, std::size_t limit) {
   }
   part.skipped = start + cut;
   return part;
+}
+
+std::string WriteFailureText(int error) {
+  if (error == EFBIG) return "fichier trop gros pour être relu en entier";
+  return platform::ReasonText(error);
 }
 
 int ReplaceFile(const std::string& path, std::string_view content, uint64_t keep_head) {

@@ -12,8 +12,13 @@
 // become the control characters of the same number, as Windows itself maps them.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
-// File contents as UTF-8: a leading UTF-8 byte order mark is dropped; bytes that are not
-// valid UTF-8 are taken as Windows-1252, the code page of files written on Windows.
+// One line of a file as UTF-8: kept as it is when it is valid UTF-8 (or only its last
+// character is cut short), taken as Windows-1252, the code page of files written on
+// Windows, otherwise.
+std::string DecodeLine(std::string_view line);
+
+// File contents as UTF-8, each line decoded apart (see DecodeLine), line ends kept; a
+// leading UTF-8 byte order mark is dropped.
 std::string DecodeText(std::string_view bytes);
 
 struct FilePart {
@@ -29,6 +34,9 @@ FilePart ReadHead(const std::string& path, std::size_t limit);
 // At most `limit` bytes from the end of the file at `path`, starting after a line end
 // when the file is longer, so that no line is cut in two.
 FilePart ReadTail(const std::string& path, std::size_t limit);
+
+// Why one of these files could not be written, in words for the user.
+std::string WriteFailureText(int error);
 
 // Replaces the file at `path` with the first `keep_head` bytes of its present contents
 // followed by `content`. Written to a temporary name in the same folder and renamed, so

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation xvfb xauth
+  fonts-liberation fonts-freefont-ttf xvfb xauth openbox xdotool x11-utils
   clang libclang-rt-14-dev
   lintian desktop-file-utils appstream bash-completion man-db
 )

@@ -8,6 +8,17 @@
 #include <QPushButton>
 #include <QThread>
 
+namespace {
+
+// Shows `box` until it is answered, then hands the keyboard back to `owner`: without a
+// window manager, no one else would, and the window would stay deaf to keys.
+void Ask(QMessageBox& box, QWidget* owner) {
+  box.exec();
+  if (owner != nullptr) owner->activateWindow();
+}
+
+}  // namespace
+
 QtDialogs::QtDialogs(QWidget* owner) : owner_(owner) {}
 
 bool QtDialogs::Confirm(const QString& message) {
@@ -17,19 +28,20 @@ bool QtDialogs::Confirm(const QString& message) {
   QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
-  box.exec();
+  Ask(box, owner_);
   return box.clickedButton() == yes;
 }
 
 void QtDialogs::Message(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::NoButton, owner_);
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-  box.exec();
+  Ask(box, owner_);
 }
 
 std::optional<QString> QtDialogs::ChooseFolder() {
   const QString folder = QFileDialog::getExistingDirectory(
       owner_, QStringLiteral("Choisir un dossier"), QDir::homePath(), QFileDialog::ShowDirsOnly);
+  if (owner_ != nullptr) owner_->activateWindow();
   if (folder.isEmpty()) return std::nullopt;
   return folder;
 }
@@ -43,7 +55,7 @@ Dialogs::SaveFailureAnswer QtDialogs::SaveFailed(const QString& file, const QStr
       box.addButton(QStringLiteral("&Fermer sans enregistrer"), QMessageBox::DestructiveRole);
   box.setDefaultButton(retry);
   box.setEscapeButton(close);
-  box.exec();
+  Ask(box, owner_);
   return box.clickedButton() == retry ? SaveFailureAnswer::Retry
                                       : SaveFailureAnswer::CloseWithoutSaving;
 }

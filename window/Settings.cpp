@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "IniFile.h"
-#include "Platform.h"
 #include "RunLog.h"
 #include "TextFile.h"
 #include "Unit1.h"
@@ -34,7 +33,7 @@ QString Value(const IniFile& ini, const Field& field) {
 }  // namespace
 
 void TForm1::LoadSettings() {
-  // A missing or unreadable file gives the defaults.
+  // A missing or unreadable file gives the defaults; of a huge one, its start is used.
   int error = 0;
   const IniFile ini = LoadIniFile(paths_.settings, error);
   Edit1->setText(Value(ini, kEdit1));
@@ -50,7 +49,7 @@ bool TForm1::SaveWithRetry(const std::string& file, Write write) {
     const int error = write();
     if (error == 0) return true;
     if (dialogs_.SaveFailed(QFile::decodeName(QByteArray::fromStdString(file)),
-                            QString::fromStdString(platform::ReasonText(error))) ==
+                            QString::fromStdString(WriteFailureText(error))) ==
         Dialogs::SaveFailureAnswer::CloseWithoutSaving) {
       return false;
     }
@@ -59,18 +58,12 @@ bool TForm1::SaveWithRetry(const std::string& file, Write write) {
 
 bool TForm1::SaveSettings() {
   const bool saved = SaveWithRetry(paths_.settings, [this] {
-    // Read again at the last moment: other sections and keys, even ones written by
-    // someone else meanwhile, stay as they are.
-    int error = 0;
-    IniFile ini = LoadIniFile(paths_.settings, error);
-    // A file that exists but cannot be read must not be replaced by our four keys alone.
-    if (error != 0 && error != ENOENT) return error;
-    ini.Set(kSection, kEdit1.key, Edit1->text().toStdString());
-    ini.Set(kSection, kEdit2.key, Edit2->text().toStdString());
-    ini.Set(kSection, kEdit3.key, Edit3->text().toStdString());
-    ini.Set(kSection, kComboBox1.key, ComboBox1->currentText().toStdString());
-    ini.Set(kSection, kCheckBox2.key, CheckBox2->isChecked() ? "1" : "0");
-    return SaveIniFile(paths_.settings, ini);
+    return UpdateIniFile(paths_.settings, kSection,
+                         {{kEdit1.key, Edit1->text().toStdString()},
+                          {kEdit2.key, Edit2->text().toStdString()},
+                          {kEdit3.key, Edit3->text().toStdString()},
+                          {kComboBox1.key, ComboBox1->currentText().toStdString()},
+                          {kCheckBox2.key, CheckBox2->isChecked() ? "1" : "0"}});
   });
   Memo1->AppendLines(" enregistrement initialisation");
   return saved;

@@ -25,12 +25,16 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// Qt places a window's frame where asked but sizes its client area; these are the
-// client size of a 1305 x 675 window with the usual 8-pixel border and 31-pixel caption.
+// The window's outer place and size, frame included. Qt places a window's frame where
+// asked but sizes its client area, and learns the frame's size only once a window
+// manager has put one around it; until then the client gets the size it had inside the
+// usual 8-pixel border and 31-pixel caption of Windows (see FitFrame).
 constexpr int kLeft = 332;
 constexpr int kTop = 227;
-constexpr int kClientWidth = 1305 - 16;
-constexpr int kClientHeight = 675 - 39;
+constexpr int kWidth = 1305;
+constexpr int kHeight = 675;
+constexpr int kClientWidth = kWidth - 16;
+constexpr int kClientHeight = kHeight - 39;
 
 const QColor kBlue(0, 0, 255);
 const QColor kMaroon(128, 0, 0);
@@ -144,6 +148,7 @@ const FilterState& TForm1::Filter() const {
 
 // The form as designed: every control at its place, with its text, font and colour.
 void TForm1::CreateControls() {
+  MapWindowsFaces();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Trimagor v1.3"));
   setWindowIcon(AppIcon());
@@ -209,11 +214,14 @@ void TForm1::CreateControls() {
   // what is typed is the filter, not a completion of it.
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
   ComboBox1->setCompleter(nullptr);
+  ComboBox1->setItemDelegate(new FixedRowHeight(18, ComboBox1));
 
   ListBox1 = Place<QListWidget>(this, "ListBox1", 776, 344, 121, 209);
+  ListBox1->setItemDelegate(new FixedRowHeight(13, ListBox1));
   ListBox1->hide();
   ListBox2 = Place<QListWidget>(this, "ListBox2", 1162, 320, 107, 297);
   ListBox2->setFont(Font("Arial", 16));
+  ListBox2->setItemDelegate(new FixedRowHeight(18, ListBox2));
   Label12 = MakeLabel(this, "Label12", {1177, 275, 74, 18}, QStringLiteral("extensions"), 16);
   Label13 = MakeLabel(this, "Label13", {1184, 293, 56, 18}, QStringLiteral("rejetées"), 16);
 
@@ -264,13 +272,36 @@ void TForm1::FormCreate() {
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Some window managers never make a new window active; start-up must not wait for it.
+  // Without a window manager (kiosks, remote sessions) no one gives a new window the
+  // keyboard, and Enter would never reach "Traiter": ask for it. Some window managers
+  // never make a new window active either; start-up must not wait for it.
+  activateWindow();
   QTimer::singleShot(0, this, &TForm1::ActivateOnce);
 }
 
 bool TForm1::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) ActivateOnce();
+  switch (event->type()) {
+    case QEvent::WindowActivate:
+      ActivateOnce();
+      [[fallthrough]];
+    case QEvent::Move:
+    case QEvent::Resize:
+      FitFrame();
+      break;
+    default:
+      break;
+  }
   return QWidget::event(event);
+}
+
+// Once, when the window manager's frame is known: the frame takes the outer size, and
+// the client what is left inside it. A frame the user resizes later stays as it is.
+void TForm1::FitFrame() {
+  if (frame_fitted_ || !isVisible()) return;
+  const QSize frame = frameGeometry().size() - geometry().size();
+  if (frame.isNull()) return;
+  frame_fitted_ = true;
+  resize(kWidth - frame.width(), kHeight - frame.height());
 }
 
 void TForm1::ActivateOnce() {
@@ -325,7 +356,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         button->click();
         return true;
       }
-      if (watched == ComboBox1->lineEdit() && key->text().size() == 1 &&
+      // Typed keys reach the focus widget, the combo box, which hands them to its line
+      // edit itself; Tab still moves the focus on.
+      if ((watched == ComboBox1 || watched == ComboBox1->lineEdit()) && key->key() != Qt::Key_Tab &&
+          key->key() != Qt::Key_Backtab && key->text().size() == 1 &&
           !ComboBox1KeyPress(key->text().front())) {
         return true;
       }

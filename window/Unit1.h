@@ -116,6 +116,7 @@ class TForm1 final : public QWidget, public SortView {
   void FormCreate();
   void FormActivate();
   void ActivateOnce();
+  void FitFrame();
   void FormClose();
   // Runs `write` until it succeeds or the user gives up on `file`; false when given up.
   template <class Write>
@@ -148,6 +149,7 @@ class TForm1 final : public QWidget, public SortView {
   int32_t shown_copied_ = -1;
 
   bool activated_ = false;
+  bool frame_fitted_ = false;
   bool running_ = false;
   bool close_after_run_ = false;
   bool checking_destination_ = false;

@@ -122,38 +122,64 @@ TEST(TextDecoding, Utf8IsKeptAndWindows1252IsConverted) {
                        "abc"),
             "abc");
   EXPECT_EQ(DecodeText("copi\xE9s \x80 \x9C \x81"), "copiés € œ \xC2\x81");
-  // One stray byte makes the whole file Windows-1252, so é stays é whichever it was.
-  EXPECT_EQ(DecodeText("\xC3\xA9 \xE9"), "Ã© é");
+  // Within one line, one stray byte makes the line Windows-1252.
+  EXPECT_EQ(DecodeText("\xC3\xA9 \xE9t\xE9"), "Ã© été");
   EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));      // overlong
   EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
   EXPECT_FALSE(IsValidUtf8("\xE2\x82"));      // cut short
   EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x93\xB7"));
 }
 
-TEST(IniFiles, Windows1252SettingsAreReadAndWrittenBackAsUtf8) {
-  ScratchDir dir;
-  const std::string path = dir / "Trimagor.ini";
-  Write(path, "[GENERAL]\r\nEdit3.text=t\xE9l\xE9phone\r\n");
-  int error = -1;
-  IniFile ini = LoadIniFile(path, error);
-  EXPECT_EQ(error, 0);
-  EXPECT_EQ(ini.Get("GENERAL", "Edit3.text"), "téléphone");
-  ini.Set("GENERAL", "Edit1.text", "/a");
-  ASSERT_EQ(SaveIniFile(path, ini), 0);
-  EXPECT_EQ(Read(path), "[GENERAL]\r\nEdit3.text=téléphone\r\nEdit1.text=/a\r\n");
+TEST(TextDecoding, EachLineIsDecodedApart) {
+  const struct {
+    const char* bytes;
+    const char* text;
+  } cases[] = {
+      // An old Windows log that this program went on writing in UTF-8.
+      {"copi\xE9s\r\ncopi\xC3\xA9s\r\n\r\n\xE9t\xE9\n", "copiés\r\ncopiés\r\n\r\nété\n"},
+      // A UTF-8 line whose last character was cut in half keeps its UTF-8.
+      {"copi\xC3\xA9s \xE2\x82\r\nx", "copiés â‚\r\nx"},
+      {"copi\xC3\xA9s \xC3", "copiés Ã"},
+      // A Windows line that ends with an accent is still Windows-1252.
+      {"caf\xE9\rcopi\xE9s \xC3", "café\rcopiés Ã"},
+      {"\xEF\xBB\xBF\xE9\n\xC3\xA9", "é\né"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeText(c.bytes), c.text) << c.bytes;
 }
 
-TEST(IniFiles, HugeOrBinaryFilesAreReadWithinLimits) {
+TEST(IniFiles, UpdateKeepsOtherLinesAsReadAndWritesItsOwnInUtf8) {
+  ScratchDir dir;
+  const std::string path = dir / "Trimagor.ini";
+  const std::string windows = "[GENERAL]\r\nEdit3.text=t\xE9l\xE9phone\r\nEdit1.text=/old\r\n";
+  Write(path, windows + "[Autre]\r\nnote=d\xE9j\xE0 vu\r\n");
+  int error = -1;
+  EXPECT_EQ(LoadIniFile(path, error).Get("GENERAL", "Edit3.text"), "téléphone");
+  EXPECT_EQ(error, 0);
+  ASSERT_EQ(UpdateIniFile(path, "GENERAL", {{"Edit1.text", "/é"}, {"Edit2.text", "/b"}}), 0);
+  EXPECT_EQ(Read(path),
+            "[GENERAL]\r\nEdit3.text=t\xE9l\xE9phone\r\nEdit1.text=/é\r\nEdit2.text=/b\r\n"
+            "[Autre]\r\nnote=d\xE9j\xE0 vu\r\n");
+  // Read again, each line comes back right whichever way it was written.
+  const IniFile again = LoadIniFile(path, error);
+  EXPECT_EQ(again.Get("GENERAL", "Edit3.text"), "téléphone");
+  EXPECT_EQ(again.Get("GENERAL", "Edit1.text"), "/é");
+  EXPECT_EQ(again.Get("autre", "note"), "déjà vu");
+}
+
+TEST(IniFiles, HugeOrBinaryFilesAreReadWithinLimitsAndNeverWrittenBackCut) {
   ScratchDir dir;
   const std::string path = dir / "big.ini";
   std::string junk(100u << 20, '\0');
   for (std::size_t i = 0; i < junk.size(); i += 7) junk[i] = static_cast<char>(i * 31);
-  Write(path, "[GENERAL]\nEdit1.text=/x\n" + junk);
+  const std::string big = "[GENERAL]\nEdit1.text=/x\n" + junk + "\n[Last]\nz=1\n";
+  Write(path, big);
   int error = -1;
   const IniFile ini = LoadIniFile(path, error);
-  EXPECT_EQ(error, 0);
+  EXPECT_EQ(error, EFBIG);
   EXPECT_EQ(ini.Get("GENERAL", "Edit1.text"), "/x");
   EXPECT_LT(ini.Text().size(), 8u << 20);
+  EXPECT_EQ(UpdateIniFile(path, "GENERAL", {{"Edit1.text", "/y"}}), EFBIG);
+  EXPECT_EQ(Read(path), big);
 
   Write(dir / "big.log", junk);
   const LoadedLog log = LoadLog(dir / "big.log");
@@ -165,6 +191,58 @@ TEST(IniFiles, HugeOrBinaryFilesAreReadWithinLimits) {
 
   EXPECT_EQ(LoadIniFile(dir / "", error).Text(), "");  // a folder
   EXPECT_EQ(error, EISDIR);
+}
+
+TEST(IniFiles, ASymbolicLinkIsWrittenThroughAndStaysALink) {
+  ScratchDir dir;
+  ::mkdir((dir / "real").c_str(), 0755);
+  Write(dir / "real/shared.ini", "[Other]\nk=1\n");
+  // A relative link to a relative link: each counts from its own folder.
+  ASSERT_EQ(::symlink("real/shared.ini", (dir / "middle.ini").c_str()), 0);
+  ASSERT_EQ(::symlink("middle.ini", (dir / "Trimagor.ini").c_str()), 0);
+  ASSERT_EQ(UpdateIniFile(dir / "Trimagor.ini", "GENERAL", {{"Edit1.text", "/a"}}), 0);
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "Trimagor.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Read(dir / "real/shared.ini"), "[Other]\nk=1\n\n[GENERAL]\nEdit1.text=/a\n");
+
+  // A link to a file not made yet makes it where the link points.
+  ASSERT_EQ(::symlink(dir.operator/("real/new.ini").c_str(), (dir / "fresh.ini").c_str()), 0);
+  ASSERT_EQ(UpdateIniFile(dir / "fresh.ini", "GENERAL", {{"Edit1.text", "/b"}}), 0);
+  EXPECT_EQ(Read(dir / "real/new.ini"), "[GENERAL]\r\nEdit1.text=/b\r\n");
+
+  ASSERT_EQ(::symlink("loop.ini", (dir / "loop.ini").c_str()), 0);
+  EXPECT_EQ(UpdateIniFile(dir / "loop.ini", "GENERAL", {{"Edit1.text", "/c"}}), ELOOP);
+}
+
+TEST(IniFiles, AFileMadeReadOnlyIsLeftAsItIs) {
+  ScratchDir dir;
+  const std::string path = dir / "Trimagor.ini";
+  Write(path, "[GENERAL]\nEdit1.text=/locked\n");
+  ::chmod(path.c_str(), 0444);
+  EXPECT_EQ(UpdateIniFile(path, "GENERAL", {{"Edit1.text", "/new"}}), 0);
+  EXPECT_EQ(Read(path), "[GENERAL]\nEdit1.text=/locked\n");
+
+  // A user who may write the folder but not the file: the file is someone else's, and
+  // renaming over it would take it from them. Only root can set this up.
+  if (::geteuid() != 0) return;
+  ::chmod(path.c_str(), 0644);
+  ::chmod(dir.operator/("").c_str(), 0777);
+  const std::string own = dir / "own.ini";
+  Write(own, "[GENERAL]\n");
+  ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const bool left = UpdateIniFile(path, "GENERAL", {{"Edit1.text", "/new"}}) == 0 &&
+                      Read(path) == "[GENERAL]\nEdit1.text=/locked\n";
+    const bool written = UpdateIniFile(own, "GENERAL", {{"Edit1.text", "/mine"}}) == 0 &&
+                         Read(own) == "[GENERAL]\nEdit1.text=/mine\n";
+    ::_exit(left && written ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(RunLogLines, HaveTheirExactBlanks) {
@@ -208,6 +286,22 @@ TEST(RunLogFile, RoundTripsWithCrLfAfterEveryLine) {
   EXPECT_EQ(log.lines, lines);
   EXPECT_EQ(log.hidden_head, 0u);
   EXPECT_EQ(LoadLog(dir / "none.log").error, ENOENT);
+}
+
+TEST(RunLogFile, AWindowsLogGoneOnInUtf8ShowsEveryAccentAndIsNeverEncodedTwice) {
+  ScratchDir dir;
+  const std::string path = dir / "Trimagor.log";
+  Write(path,
+        "---> 3 fichiers copi\xE9s\r\n"         // the Windows program
+        "---> 4 fichiers copi\xC3\xA9s\r\n"     // this one
+        "---> 5 fichiers copi\xC3\xA9s \xC3");  // cut short by a full disk
+  const LoadedLog log = LoadLog(path);
+  ASSERT_EQ(log.error, 0);
+  const std::vector<std::string> lines = {"---> 3 fichiers copiés", "---> 4 fichiers copiés",
+                                          "---> 5 fichiers copiés Ã"};
+  EXPECT_EQ(log.lines, lines);
+  ASSERT_EQ(SaveLog(path, log.lines, log.hidden_head), 0);
+  EXPECT_EQ(LoadLog(path).lines, lines);
 }
 
 TEST(RunLogFile, ALongLogShowsItsEndAndKeepsItsStartOnSave) {

@@ -39,7 +39,7 @@ expect_field '^Maintainer: [^<]* <[^@ ]*@[^> ]*>$'
 expect_field 'libc6'
 expect_field 'libstdc++6'
 if [ -n "$close_soon" ]; then
-  for dependency in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation; do
+  for dependency in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation fonts-freefont-ttf; do
     expect_field "$dependency"
   done
 fi

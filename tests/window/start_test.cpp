@@ -1,7 +1,9 @@
 // Start-up, the folder choice, the destination check, and what survives a restart.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,13 +83,22 @@ class StartTest : public QObject {
     QCOMPARE(Items(window->ListBox1),
              (QStringList{QStringLiteral("JPG"), QStringLiteral("Jpeg"), QStringLiteral("mp4")}));
 
-    QLineEdit* field = window->ComboBox1->lineEdit();
-    field->clear();
-    QTest::keyClicks(field, QStringLiteral("*.png; gif:\\x"));
-    QCOMPARE(field->text(), QStringLiteral("png gifx"));
-    QTest::keyClick(field, Qt::Key_Return);
+    // Keys go where the windowing system sends them: to the focus widget, which for an
+    // editable drop-down list is the list, not its text field.
+    QTest::mouseClick(window->ComboBox1->lineEdit(), Qt::LeftButton);
+    PressInWindow(window.get(), Qt::Key_A, Qt::ControlModifier);
+    TypeIntoWindow(window.get(), QStringLiteral("*.png; gif:\\x\t"));
+    QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("png gifx"));
+    // Tab is refused as a character but still moves the focus on.
+    QCOMPARE(QApplication::focusWidget(), window->ListBox2);
+    QTest::mouseClick(window->ComboBox1->lineEdit(), Qt::LeftButton);
+    PressInWindow(window.get(), Qt::Key_Return);
     QCOMPARE(window->ComboBox1->count(), 2);
     QCOMPARE(Items(window->ListBox1), QStringList{QStringLiteral("png gifx")});
+    // Pasted text is not typed: it passes as it is.
+    QApplication::clipboard()->setText(QStringLiteral(",*.gif"));
+    PressInWindow(window.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("png gifx,*.gif"));
 
     window->ComboBox1->setCurrentIndex(0);  // the empty choice: every file
     QCOMPARE(window->Label13->text(), QStringLiteral("retenues"));
@@ -199,6 +210,43 @@ class StartTest : public QObject {
     QVERIFY(Lines(window->Memo2).isEmpty());
     QVERIFY(QFileInfo::exists(scratch_->LogPath()));
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
+  }
+
+  void settingsBehindASymbolicLinkAreSavedThroughIt() {
+    const QString shared = scratch_->Path(QStringLiteral("profile/shared.ini"));
+    WriteBytes(shared, "[GENERAL]\r\nEdit1.text=/old\r\n");
+    QVERIFY(QFile::link(shared, scratch_->SettingsPath()));
+    auto window = Open();
+    QCOMPARE(window->Edit1->text(), QStringLiteral("/old"));
+    window->Edit2->setText(QStringLiteral("/new"));
+    QVERIFY(window->close());
+    QVERIFY(QFileInfo(scratch_->SettingsPath()).isSymLink());
+    QVERIFY(ReadBytes(shared).contains("Edit2.text=/new\r\n"));
+  }
+
+  void aReadOnlySettingsFileIsLeftAsItIsWithoutAWord() {
+    const QByteArray locked = "[GENERAL]\r\nEdit1.text=/locked\r\n";
+    WriteBytes(scratch_->SettingsPath(), locked);
+    QFile::setPermissions(scratch_->SettingsPath(), QFile::ReadOwner | QFile::ReadGroup);
+    auto window = Open();
+    window->Edit1->setText(QStringLiteral("/elsewhere"));
+    QVERIFY(window->close());
+    QVERIFY(dialogs_->save_failures.isEmpty());
+    QCOMPARE(ReadBytes(scratch_->SettingsPath()), locked);
+  }
+
+  void aSettingsFileTooBigToReadWholeIsNeverWrittenBackCut() {
+    QByteArray big = "[GENERAL]\r\nEdit1.text=/a\r\n";
+    while (big.size() < (5 << 20)) big += "; " + QByteArray(78, 'x') + "\r\n";
+    big += "[Last]\r\nz=1\r\n";
+    WriteBytes(scratch_->SettingsPath(), big);
+    auto window = Open();
+    QCOMPARE(window->Edit1->text(), QStringLiteral("/a"));
+    QVERIFY(window->close());
+    QCOMPARE(dialogs_->save_failures,
+             QStringList{scratch_->SettingsPath() +
+                         QStringLiteral("|fichier trop gros pour être relu en entier")});
+    QCOMPARE(ReadBytes(scratch_->SettingsPath()), big);
   }
 
   void unwritableSettingsOfferRetryOrCloseWithoutSaving() {

@@ -73,6 +73,14 @@ std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& fil
   return window;
 }
 
+void TypeIntoWindow(QWidget* window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+
+void PressInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
 void WriteBytes(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);

@@ -52,6 +52,11 @@ class Scratch {
 // Creates the window, shows it and waits until it has done its start-up.
 std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files);
 
+// Presses and releases keys as the windowing system delivers them: to the window, which
+// hands them to its focus widget. `text` is plain ASCII.
+void TypeIntoWindow(QWidget* window, const QString& text);
+void PressInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
 // The lines of Memo2 or Memo1, one per block.
