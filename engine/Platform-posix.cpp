@@ -450,9 +450,9 @@ int MakeFolders(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return 0;
   error = errno;
   if (error == EEXIST && IsFolder(path)) return 0;
-  // The parent is there now: a FUSE file system says "no such file" for a name it
-  // cannot store.
-  return error == ENOENT ? kNameRefused : error;
+  // The parent is there now: FUSE file systems say "no such file" or "invalid" for a
+  // name they cannot store.
+  return error == ENOENT || error == EINVAL ? kNameRefused : error;
 }
 
 int MakeAndOpenFolder(const std::string& path, Folder& folder) {

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xvfb xauth
   clang libclang-rt-14-dev
+  exfat-fuse exfatprogs fusefat dosfstools
 )
 
 missing=()
