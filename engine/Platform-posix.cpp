@@ -134,8 +134,12 @@ ssize_t CopyByReading(int in, int out, off_t at, size_t want) {
   } while (got < 0 && errno == EINTR);
   for (ssize_t done = 0; done < got;) {
     const ssize_t put = ::pwrite(out, buffer + done, static_cast<size_t>(got - done), at + done);
-    if (put < 0 && errno != EINTR) return -1;
-    if (put > 0) done += put;
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return -1;
+    }
+    done += put;
   }
   return got;
 }
@@ -167,24 +171,37 @@ int CopyExtent(DataCopy& c, off_t from, off_t to) {
   return 0;
 }
 
+// Makes the copy `to` bytes long, from `from`: a hole where the file system has holes,
+// zeros written out where it has none (FAT, exFAT), by steps short enough there for a
+// stop to take effect at once.
+int GrowTo(DataCopy& c, off_t from, off_t to) {
+  constexpr off_t kStep = 16 * kChunk;
+  while (from < to) {
+    if (Stopped(c.stop)) return kStopped;
+    from = std::min(to, from + kStep);
+    if (::ftruncate(c.out, from) != 0) return errno;
+  }
+  return 0;
+}
+
 // Copies the data of a file whose state is `st`. A file with fewer blocks than its size
 // holds holes: only its data is copied, and the holes stay holes where the file system
 // of the copy has them (a 4 GiB video file that holds 1 MiB stays 1 MiB on the disk).
 int CopyContents(DataCopy& c, const struct stat& st) {
   const off_t size = st.st_size;
   if (st.st_blocks * 512 >= size) return CopyExtent(c, 0, size);
-  for (off_t at = 0; at < size;) {
-    const off_t data = ::lseek(c.in, at, SEEK_DATA);
-    if (data < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
-    if (data < 0) return CopyExtent(c, at, size);
-    if (data >= size) break;
+  off_t at = 0;
+  while (at < size) {
+    off_t data = ::lseek(c.in, at, SEEK_DATA);
+    if (data < 0 && errno != ENXIO) return CopyExtent(c, at, size);
+    if (data < 0 || data >= size) break;  // nothing but a hole up to the end
     off_t hole = ::lseek(c.in, data, SEEK_HOLE);
     if (hole < 0 || hole > size) hole = size;
+    if (const int e = GrowTo(c, at, data)) return e;
     if (const int e = CopyExtent(c, data, hole)) return e;
     at = hole;
   }
-  // The size, and with it the hole at the end, if any.
-  return ::ftruncate(c.out, size) == 0 ? 0 : errno;
+  return GrowTo(c, at, size);
 }
 
 bool SameTime(const timespec& a, const timespec& b) {

@@ -187,15 +187,14 @@ void SortRun::HandleFile(const std::string& source, const std::string& name,
     const std::shared_ptr<CopyJob> earlier = copying->second;
     Await([&](uint32_t ms) { return workers_->WaitFor(*earlier, ms); });
   }
-  std::shared_ptr<const platform::Folder> folder = dir->folder;  // `dir` may go meanwhile
   platform::Presence presence = platform::Presence::Absent;
-  if ((error = platform::Probe(*folder, name, presence)) != 0) return Fail(target, error);
+  if ((error = platform::Probe(*dir->folder, name, presence)) != 0) return Fail(target, error);
   if (presence == platform::Presence::File) return;
   if (presence == platform::Presence::Folder) return Fail(target, platform::kFolderInTheWay);
 
   auto job = std::make_shared<CopyJob>();
   job->source = source;
-  job->folder = std::move(folder);
+  job->folder = dir->folder;
   job->name = name;
   job->target = target;
   job->processed = state_.ProcessedCount;
