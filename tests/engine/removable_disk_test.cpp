@@ -241,10 +241,12 @@ TEST_P(RemovableDisk, CopiesRacingForNamesThatDifferOnlyInCaseNeverReplaceEachOt
 }
 
 TEST_P(RemovableDisk, TwoRunsIntoOneFolderAtOnceReplaceNothingAndEachCopyLineIsTrue) {
-  // Two cards with the same names (and some in other letter case), copied at once.
+  // Two cards with the same names (and some in other letter case), copied at once; enough
+  // files that each run is still copying when the other starts.
+  const int files = GetParam() == Format::ExFat ? 240 : 80;
   std::map<std::string, std::string> card_files[2];
   for (int card = 0; card < 2; ++card) {
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < files; ++i) {
       std::string name = "2026-03-" + std::to_string(10 + i % 10) + " DSC_" + std::to_string(i) + ".JPG";
       if (card == 1 && i % 3 == 0) name = "2026-03-" + std::to_string(10 + i % 10) + " dsc_" + std::to_string(i) + ".jpg";
       card_files[card][name] = Content("card" + std::to_string(card), name);
@@ -271,8 +273,8 @@ TEST_P(RemovableDisk, TwoRunsIntoOneFolderAtOnceReplaceNothingAndEachCopyLineIsT
     for (const auto& target : targets[card])
       EXPECT_EQ(ReadFile(target), card_files[card][BaseName(target)]) << "card " << card << ": " << target;
   }
-  EXPECT_EQ(targets[0].size() + targets[1].size(), 80u);
-  EXPECT_EQ(FilesBelow(dst).size(), 80u);
+  EXPECT_EQ(targets[0].size() + targets[1].size(), static_cast<std::size_t>(files));
+  EXPECT_EQ(FilesBelow(dst).size(), static_cast<std::size_t>(files));
   EXPECT_GT(targets[0].size() * targets[1].size(), 0u) << "the runs did not overlap";
 }
 
