@@ -22,7 +22,8 @@ std::string FindTool(const std::string& name) {
 }
 
 bool IsMountPoint(const std::string& path) {
-  struct stat here {}, above {};
+  struct stat here {
+  }, above{};
   return ::stat(path.c_str(), &here) == 0 && ::stat((path + "/..").c_str(), &above) == 0 &&
          here.st_dev != above.st_dev;
 }
@@ -76,8 +77,9 @@ MountedImage::MountedImage(Format format, const std::string& folder) : root_(fol
     return;
   }
   const std::vector<std::string> tools =
-      format == Format::ExFat ? std::vector<std::string>{"mkfs.exfat", "mount.exfat-fuse", "losetup"}
-                              : std::vector<std::string>{"mkfs.vfat", "fusefat"};
+      format == Format::ExFat
+          ? std::vector<std::string>{"mkfs.exfat", "mount.exfat-fuse", "losetup"}
+          : std::vector<std::string>{"mkfs.vfat", "fusefat"};
   for (const std::string& tool : tools) {
     if (FindTool(tool).empty()) {
       failure_ = tool + " is missing (tools/deps.sh installs it)";
@@ -100,7 +102,8 @@ MountedImage::MountedImage(Format format, const std::string& folder) : root_(fol
   }
   if (!(mounted_ = Mount(format, image))) return;
   for (int waited = 0; !IsMountPoint(root_) && waited < 500; ++waited) ::usleep(10000);
-  if (!IsMountPoint(root_)) failure_ = std::string("the ") + FormatName(format) + " image did not mount";
+  if (!IsMountPoint(root_))
+    failure_ = std::string("the ") + FormatName(format) + " image did not mount";
 }
 
 bool MountedImage::Mount(Format format, const std::string& image) {

@@ -4,12 +4,11 @@
 // same run, not by a second run at the same moment, not after a run killed halfway; and
 // every "copie" line must name a file that holds what its source holds.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <latch>
@@ -38,7 +37,9 @@ std::string Content(const std::string& card, const std::string& name, std::size_
   return text;
 }
 
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string BaseName(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
 
 // The target of every "  copie" line.
 std::vector<std::string> CopiedTargets(const std::vector<std::string>& lines) {
@@ -51,7 +52,8 @@ std::vector<std::string> CopiedTargets(const std::vector<std::string>& lines) {
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1)
     lines.push_back(text.substr(start, end - start));
   return lines;
 }
@@ -111,7 +113,8 @@ std::pair<pid_t, int> StartRun(const std::string& source, const std::string& des
 std::string ReadAll(int fd) {
   std::string text;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
   ::close(fd);
   return text;
 }
@@ -159,7 +162,9 @@ class RemovableDisk : public ::testing::TestWithParam<Format> {
 };
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, RemovableDisk, ::testing::Values(Format::ExFat, Format::Fat),
-                         [](const auto& param_info) { return std::string(FormatName(param_info.param)); });
+                         [](const auto& param_info) {
+                           return std::string(FormatName(param_info.param));
+                         });
 
 TEST_P(RemovableDisk, NamesThatDifferOnlyInCaseMakeOneFileAndTheForecastAgrees) {
   std::map<std::string, std::string> sources;
@@ -194,7 +199,8 @@ TEST_P(RemovableDisk, NamesThatDifferOnlyInCaseMakeOneFileAndTheForecastAgrees) 
   EXPECT_EQ(forecast.state.CopiedCount, sorter.state.CopiedCount);
   const auto targets = CopiedTargets(sorter.view.lines);
   EXPECT_EQ(targets.size(), 59u);
-  for (const auto& target : targets) EXPECT_EQ(ReadFile(target), sources[BaseName(target)]) << target;
+  for (const auto& target : targets)
+    EXPECT_EQ(ReadFile(target), sources[BaseName(target)]) << target;
   ExpectCardTrue(sources, {{theirs, "theirs"}});
   EXPECT_EQ(FilesBelow(dst).size(), 60u);
 }
@@ -211,7 +217,8 @@ TEST_P(RemovableDisk, CopiesRacingForNamesThatDifferOnlyInCaseNeverReplaceEachOt
   });
   std::map<std::string, std::string> sources;
   for (int i = 0; i < 40; ++i) {
-    const std::string names[2] = {"RACE_" + std::to_string(i) + ".JPG", "race_" + std::to_string(i) + ".jpg"};
+    const std::string names[2] = {"RACE_" + std::to_string(i) + ".JPG",
+                                  "race_" + std::to_string(i) + ".jpg"};
     platform::CopyResult results[2];
     int errors[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
@@ -224,7 +231,8 @@ TEST_P(RemovableDisk, CopiesRacingForNamesThatDifferOnlyInCaseNeverReplaceEachOt
     for (int side = 0; side < 2; ++side) {
       threads.emplace_back([&, side] {
         start.arrive_and_wait();
-        results[side] = platform::CopyNew(src + "/" + names[side], folder, names[side], errors[side]);
+        results[side] =
+            platform::CopyNew(src + "/" + names[side], folder, names[side], errors[side]);
       });
     }
     for (auto& thread : threads) thread.join();
@@ -232,7 +240,9 @@ TEST_P(RemovableDisk, CopiesRacingForNamesThatDifferOnlyInCaseNeverReplaceEachOt
     for (int side = 0; side < 2; ++side) {
       ASSERT_NE(results[side], platform::CopyResult::Failed) << platform::ReasonText(errors[side]);
     }
-    ASSERT_EQ((results[0] == platform::CopyResult::Copied) + (results[1] == platform::CopyResult::Copied), 1);
+    ASSERT_EQ(
+        (results[0] == platform::CopyResult::Copied) + (results[1] == platform::CopyResult::Copied),
+        1);
     const int winner = results[0] == platform::CopyResult::Copied ? 0 : 1;
     EXPECT_EQ(ReadFile(dst + "/race/" + names[winner]), sources[names[winner]]);
   }
@@ -247,8 +257,10 @@ TEST_P(RemovableDisk, TwoRunsIntoOneFolderAtOnceReplaceNothingAndEachCopyLineIsT
   std::map<std::string, std::string> card_files[2];
   for (int card = 0; card < 2; ++card) {
     for (int i = 0; i < files; ++i) {
-      std::string name = "2026-03-" + std::to_string(10 + i % 10) + " DSC_" + std::to_string(i) + ".JPG";
-      if (card == 1 && i % 3 == 0) name = "2026-03-" + std::to_string(10 + i % 10) + " dsc_" + std::to_string(i) + ".jpg";
+      std::string name =
+          "2026-03-" + std::to_string(10 + i % 10) + " DSC_" + std::to_string(i) + ".JPG";
+      if (card == 1 && i % 3 == 0)
+        name = "2026-03-" + std::to_string(10 + i % 10) + " dsc_" + std::to_string(i) + ".jpg";
       card_files[card][name] = Content("card" + std::to_string(card), name);
       WriteFile(src + std::to_string(card) + "/" + name, card_files[card][name]);
     }
@@ -256,7 +268,8 @@ TEST_P(RemovableDisk, TwoRunsIntoOneFolderAtOnceReplaceNothingAndEachCopyLineIsT
   int go[2];
   ASSERT_EQ(::pipe(go), 0);
   std::pair<pid_t, int> runs[2];
-  for (int card = 0; card < 2; ++card) runs[card] = StartRun(src + std::to_string(card), dst, go[0]);
+  for (int card = 0; card < 2; ++card)
+    runs[card] = StartRun(src + std::to_string(card), dst, go[0]);
   ASSERT_EQ(::write(go[1], "gg", 2), 2);
   std::vector<std::string> targets[2];
   for (int card = 0; card < 2; ++card) {
@@ -271,7 +284,8 @@ TEST_P(RemovableDisk, TwoRunsIntoOneFolderAtOnceReplaceNothingAndEachCopyLineIsT
   // Each copy line holds its own card's file; together they account for every file.
   for (int card = 0; card < 2; ++card) {
     for (const auto& target : targets[card])
-      EXPECT_EQ(ReadFile(target), card_files[card][BaseName(target)]) << "card " << card << ": " << target;
+      EXPECT_EQ(ReadFile(target), card_files[card][BaseName(target)])
+          << "card " << card << ": " << target;
   }
   EXPECT_EQ(targets[0].size() + targets[1].size(), static_cast<std::size_t>(files));
   EXPECT_EQ(FilesBelow(dst).size(), static_cast<std::size_t>(files));
@@ -281,7 +295,8 @@ TEST_P(RemovableDisk, TwoRunsIntoOneFolderAtOnceReplaceNothingAndEachCopyLineIsT
 TEST_P(RemovableDisk, RunKilledAtRandomMomentsThenRunAgainLeavesEveryFileWholeAndNoTemporary) {
   std::map<std::string, std::string> sources;
   for (int i = 0; i < 120; ++i) {
-    const std::string name = "2026-0" + std::to_string(2 + i % 4) + "-15 IMG_" + std::to_string(i) + ".jpg";
+    const std::string name =
+        "2026-0" + std::to_string(2 + i % 4) + "-15 IMG_" + std::to_string(i) + ".jpg";
     sources[name] = Content("card", name, i % 30 == 0 ? 2 << 20 : 24 << 10);
     WriteFile(src + "/f" + std::to_string(i % 5) + "/" + name, sources[name]);
   }
@@ -297,7 +312,8 @@ TEST_P(RemovableDisk, RunKilledAtRandomMomentsThenRunAgainLeavesEveryFileWholeAn
   for (int attempt = 0; attempt < 40 && kills < 10; ++attempt) {
     // Take away part of what was done, so that every attempt has copying left to do.
     for (const auto& entry : fs::directory_iterator(dst)) {
-      if (entry.path().filename() != "2026-01-01 tel= oppo" && random() % 2 == 0) fs::remove_all(entry.path());
+      if (entry.path().filename() != "2026-01-01 tel= oppo" && random() % 2 == 0)
+        fs::remove_all(entry.path());
     }
     const auto [pid, lines] = StartRun(src, dst);
     ::usleep(static_cast<useconds_t>(2000 + random() % 150000));
@@ -319,7 +335,8 @@ TEST_P(RemovableDisk, RunKilledAtRandomMomentsThenRunAgainLeavesEveryFileWholeAn
   sorter.Run(src, dst);
   EXPECT_EQ(sorter.state.FailedCount, 0);
   EXPECT_EQ(ReadFile(theirs), "theirs");
-  for (const auto& target : CopiedTargets(sorter.view.lines)) EXPECT_EQ(ReadFile(target), sources[BaseName(target)]);
+  for (const auto& target : CopiedTargets(sorter.view.lines))
+    EXPECT_EQ(ReadFile(target), sources[BaseName(target)]);
   ExpectCardTrue(sources, {{theirs, "theirs"}});
   EXPECT_EQ(FilesBelow(dst).size(), sources.size());
 }
@@ -348,6 +365,7 @@ TEST_P(RemovableDisk, NamesTheCardCannotStoreAreNamedInFrench) {
   odd_suffix.Run(src, dst);
   EXPECT_EQ(odd_suffix.state.FailedCount, 3);
   for (const auto& line : odd_suffix.view.LinesStartingWith("  échec "))
-    EXPECT_TRUE(line.ends_with(GetParam() == Format::ExFat ? refused : "(opération non permise)")) << line;
+    EXPECT_TRUE(line.ends_with(GetParam() == Format::ExFat ? refused : "(opération non permise)"))
+        << line;
   ExpectCardTrue({{"2026-03-15 ok.jpg", "ok"}});
 }
