@@ -1,27 +1,21 @@
 #include "Census.h"
 
-#include <vector>
+#include <unordered_set>
 
 #include "Platform.h"
 #include "Util.h"
 
 namespace {
 
-struct FolderId {
-  uint64_t device;
-  uint64_t inode;
-};
+using FolderSet = std::unordered_set<platform::FolderId, platform::FolderIdHash>;
 
 void CountListing(const std::string& folder, int32_t& files, int32_t& folders,
-                  std::vector<FolderId>& walking) {
+                  FolderSet& counted) {
   const platform::Listing listing = platform::ListFolder(folder);
   if (listing.error != 0) return;
-  // A folder already on the way down is reached again through a link: it was counted
-  // as one folder by the caller and is not entered a second time.
-  for (const FolderId& id : walking) {
-    if (id.device == listing.device && id.inode == listing.inode) return;
-  }
-  walking.push_back({listing.device, listing.inode});
+  // A folder reached again through a link, be it a loop or a second way down, was
+  // counted as one folder by the caller and its contents are not counted twice.
+  if (!counted.insert({listing.device, listing.inode}).second) return;
   const std::string prefix = WithBackslash(folder);
   for (const platform::Entry& entry : listing.entries) {
     platform::Kind kind = entry.kind;
@@ -32,18 +26,17 @@ void CountListing(const std::string& folder, int32_t& files, int32_t& folders,
     }
     if (kind == platform::Kind::Folder) {
       ++folders;
-      CountListing(path, files, folders, walking);
+      CountListing(path, files, folders, counted);
     } else {
       ++files;
     }
   }
-  walking.pop_back();
 }
 
 }  // namespace
 
 void CountTree(const std::string& folder, int32_t& files, int32_t& folders) {
   if (!platform::IsFolder(folder)) return;
-  std::vector<FolderId> walking;
-  CountListing(folder, files, folders, walking);
+  FolderSet counted;
+  CountListing(folder, files, folders, counted);
 }

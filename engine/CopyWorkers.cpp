@@ -1,6 +1,9 @@
 #include "CopyWorkers.h"
 
-CopyWorkers::CopyWorkers(int threads, std::size_t capacity) : capacity_(capacity) {
+#include <chrono>
+
+CopyWorkers::CopyWorkers(int threads, std::size_t capacity, const std::atomic<bool>* stop)
+    : capacity_(capacity), stop_(stop) {
   platform::PrepareCopies();
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
 }
@@ -23,9 +26,15 @@ void CopyWorkers::Submit(const std::shared_ptr<CopyJob>& job) {
   changed_.notify_all();
 }
 
-void CopyWorkers::Wait(const CopyJob& job) {
+bool CopyWorkers::WaitFor(const CopyJob& job, uint32_t ms) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&job] { return job.done; });
+  return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&job] { return job.done; });
+}
+
+bool CopyWorkers::WaitForRoom(uint32_t ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(ms),
+                           [this] { return unfinished_ < capacity_; });
 }
 
 bool CopyWorkers::IsDone(const CopyJob& job) {
@@ -44,7 +53,8 @@ void CopyWorkers::Work() {
     lock.unlock();
 
     int error = 0;
-    const platform::CopyResult result = platform::CopyNew(job->source, *job->folder, job->name, error);
+    const platform::CopyResult result =
+        platform::CopyNew(job->source, *job->folder, job->name, error, stop_);
 
     lock.lock();
     job->result = result;

@@ -3,6 +3,7 @@
 // two copies at once finish in little more than the time of one.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,9 +29,10 @@ struct CopyJob {
 
 class CopyWorkers {
  public:
-  // At most `capacity` jobs wait or run at once, so that a stop is not held up by a
-  // long queue and memory stays small.
-  CopyWorkers(int threads, std::size_t capacity);
+  // At most `capacity` jobs wait or run at once, so that memory stays small. Once `stop`
+  // is set, the copies under way end within a chunk and those waiting do not start: each
+  // of them ends as Cancelled.
+  CopyWorkers(int threads, std::size_t capacity, const std::atomic<bool>* stop);
   CopyWorkers(const CopyWorkers&) = delete;
   CopyWorkers& operator=(const CopyWorkers&) = delete;
   // Waits for the copies under way.
@@ -38,8 +40,10 @@ class CopyWorkers {
 
   // Hands a job over; waits while the queue is full.
   void Submit(const std::shared_ptr<CopyJob>& job);
-  // Waits until `job` is done.
-  void Wait(const CopyJob& job);
+  // Waits at most `ms` milliseconds for `job` to be done; returns whether it is.
+  bool WaitFor(const CopyJob& job, uint32_t ms);
+  // Waits at most `ms` milliseconds for room for one more job; returns whether there is.
+  bool WaitForRoom(uint32_t ms);
   // Whether `job` is done, without waiting.
   bool IsDone(const CopyJob& job);
 
@@ -51,6 +55,7 @@ class CopyWorkers {
   std::deque<std::shared_ptr<CopyJob>> waiting_;
   std::size_t unfinished_ = 0;
   const std::size_t capacity_;
+  const std::atomic<bool>* stop_;
   bool closing_ = false;
   std::vector<std::thread> threads_;
 };

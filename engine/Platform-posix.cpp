@@ -1,19 +1,21 @@
 #include <dirent.h>
-#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "Platform.h"
@@ -43,11 +45,11 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
-  void release() { fd_ = -1; }
   void reset(int fd) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
   }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -103,97 +105,222 @@ bool CopyRangeUnsupported(int error) {
          error == EBADF;
 }
 
-// Copies what is left of `in` into `out` with plain reads and writes.
-int CopyByReading(int in, int out, off_t& copied) {
-  static thread_local char buffer[1 << 17];
-  for (;;) {
-    const ssize_t got = ::read(in, buffer, sizeof buffer);
-    if (got == 0) return 0;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      done += put;
-    }
-    copied += got;
-  }
+// A copy asked to stop, as opposed to one that failed.
+constexpr int kStopped = 100099;
+
+// Data moves in chunks of this size at most, so that a stop ends a copy at once even on
+// a slow card; a call per MiB costs nothing next to the MiB itself.
+constexpr off_t kChunk = off_t{1} << 20;
+
+bool Stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
 }
 
-// Copies `size` bytes in the kernel (sharing blocks where the file system can), falling
-// back to reads and writes where the kernel cannot.
-int CopyData(int in, int out, off_t size, off_t& copied) {
-  copied = 0;
-  while (copied < size) {
-    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr,
-                                        static_cast<size_t>(size - copied), 0);
-    if (n > 0) {
-      copied += n;
-      continue;
+struct DataCopy {
+  int in;
+  int out;
+  const std::string& name;
+  const std::atomic<bool>* stop;
+  bool kernel = true;  // whether copy_file_range still works between these two files
+};
+
+// Copies at most `want` bytes at `at` with a plain read and write. Returns the bytes
+// copied (0 at the end of the file) or -1 with errno set.
+ssize_t CopyByReading(int in, int out, off_t at, size_t want) {
+  static thread_local char buffer[1 << 17];
+  ssize_t got;
+  do {
+    got = ::pread(in, buffer, std::min(want, sizeof buffer), at);
+  } while (got < 0 && errno == EINTR);
+  for (ssize_t done = 0; done < got;) {
+    const ssize_t put = ::pwrite(out, buffer + done, static_cast<size_t>(got - done), at + done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return -1;
     }
-    if (n == 0) return 0;  // shorter than it said: the caller compares sizes
-    if (errno == EINTR) continue;
-    if (copied == 0 && CopyRangeUnsupported(errno)) return CopyByReading(in, out, copied);
-    return errno;
+    done += put;
+  }
+  return got;
+}
+
+// Copies bytes [from, to) of the source to the same place in the copy, in the kernel
+// where it can (sharing blocks where the file system can), else by reading and writing.
+int CopyExtent(DataCopy& c, off_t from, off_t to) {
+  while (from < to) {
+    if (Stopped(c.stop)) return kStopped;
+    if (const int e = Injected(Call::CopyData, c.name)) return e;
+    const auto want = static_cast<size_t>(std::min(kChunk, to - from));
+    ssize_t n = -1;
+    if (c.kernel) {
+      off_t in_at = from;
+      off_t out_at = from;
+      n = ::copy_file_range(c.in, &in_at, c.out, &out_at, want, 0);
+      if (n < 0 && CopyRangeUnsupported(errno)) {
+        c.kernel = false;
+        continue;
+      }
+    } else {
+      n = CopyByReading(c.in, c.out, from, want);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return kSourceChanged;  // the file ends before the size it had
+    from += n;
   }
   return 0;
+}
+
+// Makes the copy `to` bytes long, from `from`: a hole where the file system has holes,
+// zeros written out where it has none (FAT, exFAT), by steps short enough there for a
+// stop to take effect at once.
+int GrowTo(DataCopy& c, off_t from, off_t to) {
+  constexpr off_t kStep = 16 * kChunk;
+  while (from < to) {
+    if (Stopped(c.stop)) return kStopped;
+    from = std::min(to, from + kStep);
+    if (::ftruncate(c.out, from) != 0) return errno;
+  }
+  return 0;
+}
+
+// Copies the data of a file whose state is `st`. A file with fewer blocks than its size
+// holds holes: only its data is copied, and the holes stay holes where the file system
+// of the copy has them (a 4 GiB video file that holds 1 MiB stays 1 MiB on the disk).
+int CopyContents(DataCopy& c, const struct stat& st) {
+  const off_t size = st.st_size;
+  if (st.st_blocks * 512 >= size) return CopyExtent(c, 0, size);
+  off_t at = 0;
+  while (at < size) {
+    off_t data = ::lseek(c.in, at, SEEK_DATA);
+    if (data < 0 && errno != ENXIO) return CopyExtent(c, at, size);
+    if (data < 0 || data >= size) break;  // nothing but a hole up to the end
+    off_t hole = ::lseek(c.in, data, SEEK_HOLE);
+    if (hole < 0 || hole > size) hole = size;
+    if (const int e = GrowTo(c, at, data)) return e;
+    if (const int e = CopyExtent(c, data, hole)) return e;
+    at = hole;
+  }
+  return GrowTo(c, at, size);
 }
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool IsOurTempName(const char* name, long& pid) {
-  unsigned sequence = 0;
-  int end = 0;
-  return std::sscanf(name, ".trimagor-%ld-%u.tmp%n", &pid, &sequence, &end) == 2 &&
-         name[end] == 0;
-}
+// Held while a hidden temporary is created, given its name or cleared away. The threads
+// of this process take turns through the mutex, other processes through the lock on the
+// folder: a clean-up never meets a live temporary that is not locked yet, and copies
+// into one folder are named one at a time.
+class FolderLock {
+ public:
+  explicit FolderLock(int dir) : guard_(Mutex()), dir_(dir) {
+    do {
+      held_ = ::flock(dir, LOCK_EX) == 0;
+    } while (!held_ && errno == EINTR);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (held_) ::flock(dir_, LOCK_UN);
+  }
+  bool held() const { return held_; }
 
-// Where the file system has no unnamed files, a copy killed halfway leaves its hidden
-// temporary behind. The first time this process writes one into a folder, it removes
-// those of processes that no longer run.
-void RemoveStaleTemps(int dir) {
-  struct stat st;
-  if (::fstat(dir, &st) != 0) return;
-  static std::mutex mutex;  // copies run on several threads
-  static std::set<std::pair<dev_t, ino_t>> cleaned;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!cleaned.emplace(st.st_dev, st.st_ino).second) return;
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
   }
-  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  DIR* listing = ::fdopendir(fd);
-  if (listing == nullptr) {
-    ::close(fd);
-    return;
-  }
-  while (const dirent* entry = ::readdir(listing)) {
-    long pid = 0;
-    if (IsOurTempName(entry->d_name, pid) && pid != ::getpid() &&
-        ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      ::unlinkat(dir, entry->d_name, 0);
-  }
-  ::closedir(listing);
-}
 
+  std::lock_guard<std::mutex> guard_;
+  int dir_;
+  bool held_ = false;
+};
+
+constexpr char kTempHead[] = ".trimagor-";
+constexpr char kTempTail[] = ".tmp";
+constexpr std::size_t kTempDigits = 16;
+
+// A hidden temporary is ".trimagor-" followed by 16 random hexadecimal digits and ".tmp":
+// no other program makes such names, and no two copies draw the same one.
 std::string HiddenTempName() {
-  static std::atomic<unsigned> sequence{0};
+  uint64_t token = 0;
+  if (::getrandom(&token, sizeof token, 0) != static_cast<ssize_t>(sizeof token)) {
+    static std::atomic<uint64_t> sequence{0};
+    token = static_cast<uint64_t>(::getpid()) << 40 ^
+            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+            sequence.fetch_add(1) * 0x9E3779B97F4A7C15u;
+  }
   char name[64];
-  std::snprintf(name, sizeof name, ".trimagor-%ld-%u.tmp", static_cast<long>(::getpid()),
-                sequence.fetch_add(1));
+  std::snprintf(name, sizeof name, "%s%016llx%s", kTempHead,
+                static_cast<unsigned long long>(token), kTempTail);
   return name;
 }
 
+bool IsOurTempName(std::string_view name) {
+  const std::size_t head = sizeof kTempHead - 1;
+  const std::size_t tail = sizeof kTempTail - 1;
+  if (name.size() != head + kTempDigits + tail || !name.starts_with(kTempHead) ||
+      !name.ends_with(kTempTail))
+    return false;
+  return std::all_of(name.begin() + head, name.end() - tail, [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  });
+}
+
+// Creates the hidden temporary of a copy of `name` and locks it for the copy's life.
+int MakeHiddenTemp(int dir, const std::string& name, mode_t mode, Fd& out,
+                   std::string& temp_name) {
+  if (const int e = Injected(Call::NamedTemp, name)) return e;
+  const FolderLock lock(dir);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    temp_name = HiddenTempName();
+    out.reset(::openat(dir, temp_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
+    if (out.get() >= 0) {
+      // Where the file system has no locks, no clean-up can prove the copy over either.
+      ::flock(out.get(), LOCK_EX | LOCK_NB);
+      return 0;
+    }
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  temp_name.clear();
+  return error;
+}
+
+// Whether copies into `dir` make hidden temporaries, that is, whether the file system
+// lacks unnamed files.
+bool UsesHiddenTemps(int dir) {
+  int error = Injected(Call::TempFile, "");
+  if (error == 0) {
+    const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return false;
+    }
+    error = errno;
+  }
+  return TmpfileUnsupported(error);
+}
+
+// What the file system answered for a name at the moment of naming a copy. The
+// temporary and the folder are there, so "no such file", "invalid" or "not permitted"
+// can only be about the name: FUSE file systems answer so for names they cannot store.
+int NamingError(int error) {
+  return error == ENOENT || error == EINVAL || error == EPERM ? kNameRefused : error;
+}
+
 // Gives the finished temporary file `temp_name` the name `name`, never replacing one.
-CopyResult NameHiddenTemp(int dir, const std::string& temp_name, const std::string& name,
-                          int& error) {
+CopyResult NameHiddenTemp(int dir, Fd& temp, const std::string& temp_name,
+                          const std::string& name, int& error) {
+  const FolderLock lock(dir);
+  // A FUSE or network file system may report a write error only when the file is
+  // closed. Closing also drops the temporary's own lock, which the folder lock stands in
+  // for until the name is given.
+  if (::close(temp.release()) != 0 && errno != EINTR) {
+    error = errno;
+    return CopyResult::Failed;
+  }
   error = Injected(Call::RenameNoReplace, name);
   if (error == 0 && ::renameat2(dir, temp_name.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0)
     return CopyResult::Copied;
@@ -211,12 +338,18 @@ CopyResult NameHiddenTemp(int dir, const std::string& temp_name, const std::stri
   if (error == EEXIST) return CopyResult::TargetExists;
   if (error != EPERM && error != EOPNOTSUPP && error != ENOSYS) return CopyResult::Failed;
 
-  // File systems without hard links (FAT, exFAT): check, then rename. Only a file
-  // created in between these two calls could be replaced.
+  // Neither (FAT and exFAT through FUSE): look, then rename. The folder lock makes the
+  // two one step for every copy this program makes into the folder, from any thread or
+  // process, and the look is the file system's own lookup, which knows whether it takes
+  // two names for one (letter case).
   struct stat st;
   if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return CopyResult::TargetExists;
+  if (errno != ENOENT) {
+    error = errno;
+    return CopyResult::Failed;
+  }
   if (::renameat(dir, temp_name.c_str(), dir, name.c_str()) == 0) return CopyResult::Copied;
-  error = errno;
+  error = NamingError(errno);
   return CopyResult::Failed;
 }
 
@@ -369,7 +502,10 @@ int MakeFolders(const std::string& path) {
   if (const int e = MakeFolders(path.substr(0, slash))) return e;
   if (::mkdir(path.c_str(), 0777) == 0) return 0;
   error = errno;
-  return error == EEXIST && IsFolder(path) ? 0 : error;
+  if (error == EEXIST && IsFolder(path)) return 0;
+  // The parent is there now: FUSE file systems say "no such file" or "invalid" for a
+  // name they cannot store.
+  return error == ENOENT || error == EINVAL ? kNameRefused : error;
 }
 
 int MakeAndOpenFolder(const std::string& path, Folder& folder) {
@@ -390,7 +526,9 @@ int ProbePath(const std::string& path, Presence& presence) {
 
 
 CopyResult CopyNew(const std::string& source, const Folder& folder, const std::string& name,
-                   int& error) {
+                   int& error, const std::atomic<bool>* stop) {
+  error = 0;
+  if (Stopped(stop)) return CopyResult::Cancelled;
   const int dir = folder.fd();
   if ((error = Injected(Call::OpenSource, source)) != 0) return CopyResult::Failed;
   // O_NONBLOCK: should the file have turned into a FIFO since it was listed, opening it
@@ -420,36 +558,28 @@ CopyResult CopyNew(const std::string& source, const Folder& folder, const std::s
   }
   if (out.get() < 0) {
     if (!TmpfileUnsupported(error)) return CopyResult::Failed;
-    RemoveStaleTemps(dir);
-    temp_name = HiddenTempName();
-    if ((error = Injected(Call::NamedTemp, name)) != 0) return CopyResult::Failed;
-    out.reset(::openat(dir, temp_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
-    if (out.get() < 0) {
-      error = errno;
-      return CopyResult::Failed;
-    }
+    if ((error = MakeHiddenTemp(dir, name, mode, out, temp_name)) != 0) return CopyResult::Failed;
   }
 
   auto finish = [&]() -> CopyResult {
-    off_t copied = 0;
-    if ((error = Injected(Call::CopyData, name)) != 0) return CopyResult::Failed;
-    if ((error = CopyData(in.get(), out.get(), before.st_size, copied)) != 0)
-      return CopyResult::Failed;
+    DataCopy data{in.get(), out.get(), name, stop};
+    if ((error = CopyContents(data, before)) != 0)
+      return error == kStopped ? CopyResult::Cancelled : CopyResult::Failed;
     struct stat after;
     if (::fstat(in.get(), &after) != 0) {
       error = errno;
       return CopyResult::Failed;
     }
-    if (copied != before.st_size || after.st_size != before.st_size ||
-        !SameTime(after.st_mtim, before.st_mtim)) {
+    if (after.st_size != before.st_size || !SameTime(after.st_mtim, before.st_mtim)) {
       error = kSourceChanged;
       return CopyResult::Failed;
     }
-    if ((error = Injected(Call::SetMode, name)) != 0) return CopyResult::Failed;
-    if ((mode & ~ProcessUmask()) != mode && ::fchmod(out.get(), mode) != 0) {
+    if ((error = Injected(Call::SetMode, name)) == 0 && (mode & ~ProcessUmask()) != mode &&
+        ::fchmod(out.get(), mode) != 0)
       error = errno;
+    // FAT and exFAT keep no permission bits: some of their drivers say so with these.
+    if (error != 0 && error != ENOSYS && error != EOPNOTSUPP && error != EPERM)
       return CopyResult::Failed;
-    }
     const timespec times[2] = {before.st_atim, before.st_mtim};
     if ((error = Injected(Call::SetTimes, name)) != 0) return CopyResult::Failed;
     if (::futimens(out.get(), times) != 0) {
@@ -457,12 +587,125 @@ CopyResult CopyNew(const std::string& source, const Folder& folder, const std::s
       return CopyResult::Failed;
     }
     if (temp_name.empty()) return NameUnnamed(out.get(), dir, name, error);
-    return NameHiddenTemp(dir, temp_name, name, error);
+    return NameHiddenTemp(dir, out, temp_name, name, error);
   };
 
   const CopyResult result = finish();
-  if (result != CopyResult::Copied && !temp_name.empty()) ::unlinkat(dir, temp_name.c_str(), 0);
+  if (result != CopyResult::Copied && !temp_name.empty()) {
+    out.reset(-1);  // some FUSE file systems keep a removed file that is still open
+    ::unlinkat(dir, temp_name.c_str(), 0);
+  }
+  if (result == CopyResult::Cancelled) error = 0;
   return result;
+}
+
+void ClearStaleTemps(const Folder& folder) {
+  const int dir = folder.fd();
+  if (!UsesHiddenTemps(dir)) return;
+  const FolderLock lock(dir);
+  if (!lock.held()) return;  // without locks nothing proves a writer gone
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> ours;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsOurTempName(entry->d_name)) ours.emplace_back(entry->d_name);
+  }
+  ::closedir(listing);
+  for (const std::string& name : ours) {
+    Fd temp(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (temp.get() < 0 || ::fstat(temp.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Its writer locked it before the folder lock let anyone else look; a lock that can
+    // be taken now means the writer has ended, whatever process or namespace it ran in.
+    if (::flock(temp.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    temp.reset(-1);
+    ::unlinkat(dir, name.c_str(), 0);
+  }
+}
+
+namespace {
+
+std::string SwapLetterCase(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return name;
+}
+
+// Looks for a name in `dir` whose other letter case is not listed: whether the file
+// system finds it under that case answers the question. Returns 1 (ignores case),
+// 0 (does not) or -1 (no such name here).
+int CaseAnswerFromEntries(int dir) {
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    ::close(fd);
+    return -1;
+  }
+  std::unordered_set<std::string> names;
+  while (const dirent* entry = ::readdir(listing)) names.emplace(entry->d_name);
+  ::closedir(listing);
+  for (const std::string& name : names) {
+    const std::string other = SwapLetterCase(name);
+    if (other == name || names.count(other) != 0) continue;
+    struct stat st;
+    if (::fstatat(dir, other.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return 1;
+    if (errno == ENOENT) return 0;
+  }
+  return -1;
+}
+
+bool CaseBlindFileSystemType(int dir) {
+  struct statfs fs;
+  if (::fstatfs(dir, &fs) != 0) return false;
+  switch (static_cast<uint32_t>(fs.f_type)) {
+    case 0x4d44u:       // FAT
+    case 0x2011BAB0u:   // exFAT
+    case 0xFF534D42u:   // CIFS
+    case 0xFE534D42u:   // SMB2
+    case 0x517Bu:       // SMB
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool NamesIgnoreCase(const std::string& path) {
+  std::string folder = path;
+  while (!folder.empty() && !IsFolder(folder)) {
+    const std::size_t slash = folder.find_last_of('/', folder.find_last_not_of('/'));
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash == 0 ? 1 : slash);
+  }
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return false;
+  struct stat here;
+  if (::fstat(dir.get(), &here) != 0) return false;
+  const dev_t device = here.st_dev;
+  // Any name on the same file system will do: climb until one answers or the file
+  // system ends.
+  for (;;) {
+    if (const int answer = CaseAnswerFromEntries(dir.get()); answer >= 0) return answer == 1;
+    Fd parent(::openat(dir.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat above;
+    if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0 || above.st_dev != device ||
+        above.st_ino == here.st_ino)
+      break;
+    here = above;
+    dir.reset(parent.release());
+  }
+  return CaseBlindFileSystemType(dir.get());
 }
 
 int FlushFileSystem(const std::string& path) {
@@ -485,6 +728,12 @@ std::string ReasonText(int error) {
     case kSourceChanged: return "le fichier source a changé pendant la copie";
     case kNotRegularFile: return "pas un fichier ordinaire";
     case kFolderInTheWay: return "un dossier porte déjà ce nom";
+    case kNameRefused: return "nom que ce support ne peut pas enregistrer";
+    case EILSEQ: return "caractères que ce support n'accepte pas dans un nom";
+    case EOVERFLOW: return "valeur hors des limites du système (date ou taille)";
+    case EFBIG: return "fichier trop gros pour ce support";
+    case ENOTCONN:
+    case ECONNABORTED: return "support déconnecté";
     case ENOSPC: return "plus de place sur le disque";
     case EDQUOT: return "quota dépassé";
     case EACCES: return "accès refusé";
@@ -657,9 +906,7 @@ int ReplaceFileContents(const std::string& requested, uint64_t keep_head,
   if (const int e = WriteAll(out.get(), content.data(), content.size())) return fail(e);
   if (::fchmod(out.get(), mode) != 0) return fail(errno);
   if (::fsync(out.get()) != 0) return fail(errno);
-  const int fd = out.get();
-  out.release();
-  if (::close(fd) != 0) return fail(errno);
+  if (::close(out.release()) != 0) return fail(errno);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
   return 0;
 }

@@ -2,6 +2,7 @@
 // replaces one file and tests can make any call fail on purpose.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -17,6 +18,19 @@ enum class Kind : uint8_t { Unknown, File, Folder, Link, Special };
 struct Entry {
   std::string name;  // raw bytes as the file system gives them
   Kind kind = Kind::Unknown;
+};
+
+// One folder, whatever path leads to it.
+struct FolderId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FolderId&) const = default;
+};
+
+struct FolderIdHash {
+  std::size_t operator()(const FolderId& id) const {
+    return std::hash<uint64_t>()(id.inode * 0x9E3779B97F4A7C15u ^ id.device);
+  }
 };
 
 struct Listing {
@@ -84,14 +98,28 @@ int SameBytes(const std::string& a, const std::string& b, bool& same);
 inline constexpr int kSourceChanged = 100001;
 inline constexpr int kNotRegularFile = 100002;
 inline constexpr int kFolderInTheWay = 100003;
+inline constexpr int kNameRefused = 100004;  // the file system cannot store this name
 
-enum class CopyResult : uint8_t { Copied, TargetExists, Failed };
+enum class CopyResult : uint8_t { Copied, TargetExists, Failed, Cancelled };
 
-// Copies `source` as `name` into `folder`: contents, permission bits and last-write time
-// are in place before the name appears, an existing name is never replaced, and a
-// failure leaves nothing behind. On Failed, `error` holds the reason.
+// Copies `source` as `name` into `folder`: contents (holes included), permission bits and
+// last-write time are in place before the name appears, and a failure leaves nothing
+// behind. An existing name is never replaced, whether another copy of this process or
+// another process made it, nor one that the file system takes for the same name (letter
+// case on FAT and exFAT). On Failed, `error` holds the reason. Once `stop` is set, a copy
+// ends within one chunk of data as Cancelled, leaving nothing behind either.
 CopyResult CopyNew(const std::string& source, const Folder& folder, const std::string& name,
-                   int& error);
+                   int& error, const std::atomic<bool>* stop = nullptr);
+
+// Removes from `folder` the hidden temporaries of copies that were killed halfway: only
+// files named as this module names them, and only those whose writer provably ended (it
+// holds a lock on the file for as long as it lives). Does nothing on file systems where
+// copies never need a named temporary.
+void ClearStaleTemps(const Folder& folder);
+
+// Whether the file system holding `path` (or its nearest existing parent) takes names
+// that differ only in letter case for the same name. Creates nothing.
+bool NamesIgnoreCase(const std::string& path);
 
 // Reads once what copies need to know of the process (its file mode mask). Called before
 // the copy threads start, so that none of them has to.
@@ -116,7 +144,7 @@ enum class Call : uint8_t {
   OpenSource,
   TempFile,      // the unnamed file (O_TMPFILE)
   NamedTemp,     // the hidden temporary name, when there is no unnamed file
-  CopyData,
+  CopyData,      // before each chunk of data
   SetMode,
   SetTimes,
   Link,          // giving the unnamed file its name

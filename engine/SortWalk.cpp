@@ -28,6 +28,9 @@ int CopyThreads() {
   return cores < 2 ? 2 : cores > 4 ? 4 : static_cast<int>(cores);
 }
 
+constexpr uint32_t kPumpInterval = 200;
+
+
 }  // namespace
 
 void RunState::Reset(uint32_t start_tick) {
@@ -52,10 +55,19 @@ SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode
 SortRun::~SortRun() = default;
 
 void SortRun::PumpIfDue() {
-  if (static_cast<uint32_t>(platform::Ticks() - state_.LastPumpTick) > 200) {
+  if (static_cast<uint32_t>(platform::Ticks() - state_.LastPumpTick) > kPumpInterval) {
     Settle(false);
     view_.PumpEvents();
     state_.LastPumpTick = platform::Ticks();
+  }
+}
+
+void SortRun::Await(const std::function<bool(uint32_t ms)>& ready) {
+  for (;;) {
+    const uint32_t since = platform::Ticks() - state_.LastPumpTick;
+    const uint32_t left = since >= kPumpInterval ? 1 : kPumpInterval + 1 - since;
+    if (ready(left)) return;
+    PumpIfDue();
   }
 }
 
@@ -67,17 +79,26 @@ void SortRun::SortFolder(const std::string& folder, const std::string& destinati
 void SortRun::Walk(const std::string& folder, const std::string& destination) {
   const platform::Listing listing = platform::ListFolder(folder);
   if (listing.error != 0) {
+    // Its files were not copied: a failure like any other.
+    ++state_.FailedCount;
     Say("  illisible " + ShowablePath(folder) + "  (" +
                           platform::ReasonText(listing.error) + ")");
     return;
   }
-  for (const FolderId& id : walking_) {
-    if (id.device == listing.device && id.inode == listing.inode) {
+  const platform::FolderId id{listing.device, listing.inode};
+  for (const platform::FolderId& above : walking_) {
+    if (above == id) {
       Say("  ignoré (boucle) " + ShowablePath(folder));
       return;
     }
   }
-  walking_.push_back({listing.device, listing.inode});
+  // Reached again through another link: walking it twice would copy nothing new, and
+  // links that each lead twice further down would double the walk at every level.
+  if (!walked_.insert(id).second) {
+    Say("  ignoré (déjà parcouru) " + ShowablePath(folder));
+    return;
+  }
+  walking_.push_back(id);
 
   const std::string prefix = WithBackslash(folder);
   for (const platform::Entry& entry : listing.entries) {
@@ -153,10 +174,14 @@ void SortRun::HandleFile(const std::string& source, const std::string& name,
   StartCopy(source, *dir, name, target);
 }
 
-// A copy to the same name still under way decides as a finished one would have.
+// A copy to the same name still under way decides as a finished one would have; so
+// does one to a name that differs only in letter case, which FAT and exFAT take for the
+// same name: the first file met wins there, as it would one copy at a time.
 void SortRun::WaitForCopyTo(const std::string& target) {
-  if (const auto copying = copying_.find(target); copying != copying_.end())
-    workers_->Wait(*copying->second);
+  if (const auto copying = copying_.find(FoldCase(target)); copying != copying_.end()) {
+    const std::shared_ptr<CopyJob> earlier = copying->second;
+    Await([&](uint32_t ms) { return workers_->WaitFor(*earlier, ms); });
+  }
 }
 
 void SortRun::StartCopy(const std::string& source, const MonthDir& dir, const std::string& name,
@@ -167,9 +192,13 @@ void SortRun::StartCopy(const std::string& source, const MonthDir& dir, const st
   job->name = name;
   job->target = target;
   job->processed = state_.ProcessedCount;
-  if (!workers_) workers_ = std::make_unique<CopyWorkers>(CopyThreads(), kCopiesInFlight);
+  if (!workers_) {
+    workers_ = std::make_unique<CopyWorkers>(CopyThreads(), kCopiesInFlight,
+                                             &state_.StopRequested);
+  }
+  Await([&](uint32_t ms) { return workers_->WaitForRoom(ms); });
   workers_->Submit(job);
-  copying_[target] = job;
+  copying_[FoldCase(target)] = job;
   pending_.push_back({std::string(), std::move(job)});
 }
 
@@ -213,19 +242,19 @@ void SortRun::Say(std::string line) {
 
 void SortRun::Settle(bool all) {
   while (!pending_.empty()) {
-    Pending& head = pending_.front();
-    if (head.job) {
-      if (all) {
-        workers_->Wait(*head.job);
-      } else if (!workers_->IsDone(*head.job)) {
-        return;
+    if (const std::shared_ptr<CopyJob> job = pending_.front().job) {
+      if (!workers_->IsDone(*job)) {
+        if (!all) return;
+        // The pumps while waiting settle what is ready, this job included: look again.
+        Await([&](uint32_t ms) { return workers_->WaitFor(*job, ms); });
+        continue;
       }
-      Report(*head.job);
-      if (const auto copying = copying_.find(head.job->target);
-          copying != copying_.end() && copying->second == head.job)
+      Report(*job);
+      if (const auto copying = copying_.find(FoldCase(job->target));
+          copying != copying_.end() && copying->second == job)
         copying_.erase(copying);
     } else {
-      view_.AddProgressLine(head.line);
+      view_.AddProgressLine(pending_.front().line);
     }
     pending_.pop_front();
   }
@@ -258,6 +287,10 @@ void SortRun::Report(const CopyJob& job) {
       ++state_.FailedCount;
       view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, job.error));
       return;
+    case platform::CopyResult::Cancelled:  // the user asked for it: not a failure
+      view_.AddProgressLine("  interrompue " + std::to_string(job.processed) + "  ==> " +
+                            ShowablePath(job.target));
+      return;
   }
 }
 
@@ -267,6 +300,7 @@ const SortRun::MonthDir* SortRun::OpenMonth(const std::string& month_folder, int
   MonthDir dir;
   platform::Folder folder;
   if ((error = platform::MakeAndOpenFolder(month_folder, folder)) != 0) return nullptr;
+  platform::ClearStaleTemps(folder);
   dir.folder = std::make_shared<const platform::Folder>(std::move(folder));
   dir.prefix = WithBackslash(month_folder);
   if (months_.size() >= kMaxOpenMonths) months_.clear();
@@ -284,11 +318,15 @@ void SortRun::Plan(const std::string& month_folder, const std::string& name,
   if (error == ENOENT) error = 0;
   else if (error == 0 && info.kind != platform::Kind::Folder) error = ENOTDIR;
   if (error != 0) return Fail(prefix + name, error);
+  // Where the destination takes names that differ in letter case for one, so does the
+  // forecast.
+  if (!planned_ignore_case_) planned_ignore_case_ = platform::NamesIgnoreCase(month_folder);
   for (int number = 1;; ++number) {
     const std::string target = prefix + (number == 1 ? name : NumberedName(name, number));
+    const std::string key = *planned_ignore_case_ ? FoldCase(target) : target;
     bool same = false;
     // A file that this run would already have copied there, or one that is there.
-    if (const auto planned = planned_.find(target); planned != planned_.end()) {
+    if (const auto planned = planned_.find(key); planned != planned_.end()) {
       if ((error = CompareWithTaken(source, planned->second, same)) != 0) return Fail(target, error);
     } else {
       platform::Presence presence = platform::Presence::Absent;
@@ -298,7 +336,7 @@ void SortRun::Plan(const std::string& month_folder, const std::string& name,
         continue;
       }
       if (presence == platform::Presence::Absent) {
-        planned_.emplace(target, source);
+        planned_.emplace(key, source);
         ++state_.CopiedCount;
         view_.ShowCopied(state_.CopiedCount);
         Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -40,7 +42,8 @@ class SortView : public ExtensionListener {
   // The suffix of the month folders, read for every file: a change during a run
   // applies to the next file.
   virtual const std::string& SuffixText() = 0;
-  // Lets the window answer (stop button, Esc, typing). Called at most every 200 ms.
+  // Lets the window answer (stop button, Esc, typing). Called at most every 200 ms, and
+  // at that pace also while the walk waits for the last copies.
   virtual void PumpEvents() = 0;
 };
 
@@ -49,9 +52,12 @@ std::string MonthFolder(const std::string& destination, int year, int month,
                         const std::string& suffix);
 
 // One run of the walk. Holds what must not be redone per file: the month folders
-// already made, the folders being walked (to notice loops). Copies are made by worker
-// threads while the walk goes on; the view still receives every line and count on the
-// walk's thread, in the order of the walk.
+// already made, the folders already walked (each real folder is walked once, however
+// many links lead to it). Copies are made by worker threads while the walk goes on; the
+// view still receives every line and count on the walk's thread, in the order of the
+// walk. A failure, a folder that cannot be listed included, counts in FailedCount; a
+// copy that a stop interrupted counts neither as copied nor as failed and has its own
+// line ("  interrompue").
 class SortRun {
  public:
   // A dry run creates nothing: it says which files it would copy where ("  copierait"),
@@ -73,10 +79,6 @@ class SortRun {
   void SortFolder(const std::string& folder, const std::string& destination);
 
  private:
-  struct FolderId {
-    uint64_t device;
-    uint64_t inode;
-  };
   struct MonthDir {
     std::shared_ptr<const platform::Folder> folder;
     std::string prefix;  // the month folder with its trailing "/"
@@ -94,6 +96,9 @@ class SortRun {
   void Settle(bool all);
   void Report(const CopyJob& job);
   void PumpIfDue();
+  // Waits until `ready(ms)`, which may itself wait up to `ms` milliseconds, returns true;
+  // the window answers meanwhile at its usual pace.
+  void Await(const std::function<bool(uint32_t ms)>& ready);
   void HandleFile(const std::string& source, const std::string& name,
                   const platform::FileInfo* info, const std::string& destination);
   const MonthDir* OpenMonth(const std::string& month_folder, int& error);
@@ -112,12 +117,16 @@ class SortRun {
   FilterState& filter_;
   SortView& view_;
   Mode mode_;
-  std::vector<FolderId> walking_;
+  std::vector<platform::FolderId> walking_;
+  std::unordered_set<platform::FolderId, platform::FolderIdHash> walked_;
   std::unordered_map<std::string, MonthDir> months_;
   // Targets a dry run would already fill, and the sources that would fill them.
   std::unordered_map<std::string, std::string> planned_;
   bool keep_both_ = false;
+  std::optional<bool> planned_ignore_case_;  // whether the destination's names do
   std::deque<Pending> pending_;
-  std::unordered_map<std::string, std::shared_ptr<CopyJob>> copying_;  // by target path
+  // Copies under way, by target path in lower case: a copy to a name that may be the
+  // same on a file system that ignores case waits for the earlier one.
+  std::unordered_map<std::string, std::shared_ptr<CopyJob>> copying_;
   std::unique_ptr<CopyWorkers> workers_;
 };

@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-freefont-ttf xvfb xauth openbox xdotool x11-utils
   clang libclang-rt-14-dev
   lintian desktop-file-utils appstream bash-completion man-db
+  exfat-fuse exfatprogs fusefat dosfstools
 )
 
 missing=()

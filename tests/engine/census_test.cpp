@@ -67,3 +67,19 @@ TEST(CountTree, UnlistableSubFolderCountsAsOneEmptyFolder) {
   platform::SetFaultHook(nullptr);
   EXPECT_EQ(census, std::make_pair(1, 2));
 }
+
+TEST(CountTree, FolderReachedByManyLinksIsEnteredOnce) {
+  TempDir tmp;
+  const int levels = 12;
+  for (int i = 0; i < levels; ++i) {
+    const std::string level = tmp / ("L" + std::to_string(i));
+    WriteFile(level + "/f.jpg", "x");
+    if (i + 1 < levels) {
+      const std::string next = tmp / ("L" + std::to_string(i + 1));
+      ASSERT_EQ(::symlink(next.c_str(), (level + "/a").c_str()), 0);
+      ASSERT_EQ(::symlink(next.c_str(), (level + "/b").c_str()), 0);
+    }
+  }
+  // Every link is a folder entry; each real folder's files count once.
+  EXPECT_EQ(Census(tmp / "L0"), std::make_pair(levels, 2 * (levels - 1)));
+}

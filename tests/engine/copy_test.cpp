@@ -1,7 +1,11 @@
 // The copy itself: whole files only, never replacing a name, nothing left behind.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "Platform.h"
 #include "test_support.h"
@@ -70,7 +74,7 @@ TEST_F(CopyTest, EachFailedStepNamesTheFileLeavesNothingAndTheRunGoesOn) {
       {"open source", Call::OpenSource, EACCES, "accès refusé"},
       {"unnamed file", Call::TempFile, ENOSPC, "plus de place sur le disque"},
       {"copy data", Call::CopyData, EIO, "erreur d'entrée-sortie"},
-      {"mode", Call::SetMode, EPERM, "opération non permise"},
+      {"mode", Call::SetMode, EROFS, "support en lecture seule"},
       {"times", Call::SetTimes, EPERM, "opération non permise"},
       {"link", Call::Link, EDQUOT, "quota dépassé"},
   };
@@ -94,8 +98,10 @@ TEST_F(CopyTest, EachFailedStepNamesTheFileLeavesNothingAndTheRunGoesOn) {
   }
 }
 
-TEST_F(CopyTest, FallsBackWhenTheFileSystemLacksUnnamedFilesOrExclusiveRename) {
+TEST_F(CopyTest, FallsBackWhenTheFileSystemLacksUnnamedFilesExclusiveRenameOrModes) {
   const std::vector<std::pair<const char*, std::vector<std::pair<Call, int>>>> cases = {
+      {"no permission bits", {{Call::SetMode, ENOSYS}}},
+      {"no permission bits on a FAT driver", {{Call::TempFile, EOPNOTSUPP}, {Call::SetMode, EPERM}}},
       {"no unnamed file", {{Call::TempFile, EOPNOTSUPP}}},
       {"no exclusive rename", {{Call::TempFile, EOPNOTSUPP}, {Call::RenameNoReplace, EINVAL}}},
       {"no hard link either",
@@ -159,4 +165,96 @@ TEST_F(CopyTest, SourceThatChangesDuringTheCopyIsReported) {
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_NE(failures[0].find("(le fichier source a changé pendant la copie)"), std::string::npos);
   EXPECT_FALSE(Exists(month + "/2026-03-15 a.jpg"));
+}
+
+namespace {
+
+// The two ways a copy is made: an unnamed file, or a hidden temporary where the file
+// system has no unnamed files (FAT, exFAT, many FUSE file systems).
+struct TempMode {
+  const char* label;
+  bool unnamed;
+};
+constexpr TempMode kTempModes[] = {{"unnamed file", true}, {"hidden temporary", false}};
+
+void UseTempMode(const TempMode& mode, platform::FaultHook more = nullptr) {
+  platform::SetFaultHook([=](Call call, std::string_view path) {
+    if (!mode.unnamed && call == Call::TempFile) return EOPNOTSUPP;
+    return more ? more(call, path) : 0;
+  });
+}
+
+}  // namespace
+
+TEST_F(CopyTest, SparseFileKeepsItsHoles) {
+  // 64 MiB of which 3 MiB hold data, the rest being holes, as a video file being
+  // recorded or a disk image can be.
+  const std::string sparse = src + "/2026-03-20 clip.mp4";
+  const off_t size = off_t{64} << 20;
+  {
+    const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(1 << 20, 'v');
+    for (const off_t at : {off_t{0}, size / 2, size - off_t{1 << 20}})
+      ASSERT_EQ(::pwrite(fd, block.data(), block.size(), at), static_cast<ssize_t>(block.size()));
+    ::close(fd);
+    ASSERT_EQ(::truncate(sparse.c_str(), size + 4096), 0);  // and a hole at the end
+  }
+  struct stat source {};
+  ASSERT_EQ(::stat(sparse.c_str(), &source), 0);
+  if (source.st_blocks * 512 > (off_t{8} << 20)) GTEST_SKIP() << "this file system keeps no holes";
+
+  for (const TempMode& mode : kTempModes) {
+    SCOPED_TRACE(mode.label);
+    TempDir fresh;
+    month = fresh / "dst/2026-03-01 tel= oppo";
+    UseTempMode(mode);
+    Sorter sorter;
+    sorter.Run(src, fresh / "dst");
+    platform::SetFaultHook(nullptr);
+    EXPECT_EQ(sorter.state.CopiedCount, 3);
+    struct stat copy {};
+    ASSERT_EQ(::stat((month + "/2026-03-20 clip.mp4").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_size, source.st_size);
+    EXPECT_LE(copy.st_blocks, source.st_blocks + 64) << "holes were written out";
+    EXPECT_TRUE(SameBytes(month + "/2026-03-20 clip.mp4", sparse));
+    EXPECT_EQ(copy.st_mtim.tv_sec, source.st_mtim.tv_sec);
+  }
+}
+
+TEST_F(CopyTest, StopEndsTheCopiesUnderWayWithinAChunkAndLeavesNothing) {
+  // Large videos that a slow card takes ages to write: every chunk of data waits until
+  // the user presses stop, which the window can see only if the walk lets it answer,
+  // be it while it waits for room among the copies or for the last of them.
+  for (const int videos : {1, 24}) {
+    for (const TempMode& mode : kTempModes) {
+      SCOPED_TRACE(std::string(mode.label) + ", " + std::to_string(videos) + " videos");
+      TempDir fresh;
+      const std::string videos_src = fresh / "src", out = fresh / "dst";
+      for (int i = 0; i < videos; ++i)
+        WriteFile(videos_src + "/2026-03-15 v" + std::to_string(i) + ".mp4", std::string(8 << 20, 'v'));
+      Sorter sorter;
+      std::atomic<int> chunks{0};
+      UseTempMode(mode, [&](Call call, std::string_view) {
+        if (call != Call::CopyData) return 0;
+        ++chunks;
+        for (int waited = 0; !sorter.state.StopRequested && waited < 3000; ++waited) ::usleep(1000);
+        return 0;
+      });
+      sorter.view.on_pump = [&] {
+        if (sorter.view.pumps == 2) sorter.state.StopRequested = true;
+      };
+      sorter.Run(videos_src, out);
+      platform::SetFaultHook(nullptr);
+
+      EXPECT_EQ(sorter.state.CopiedCount, 0);
+      EXPECT_EQ(sorter.state.FailedCount, 0);
+      EXPECT_GE(sorter.state.ProcessedCount, 1);
+      EXPECT_EQ(sorter.view.LinesStartingWith("  interrompue ").size(),
+                static_cast<std::size_t>(sorter.state.ProcessedCount));
+      // One chunk each at most for the copies that had started: none ran to its end.
+      EXPECT_LE(chunks, 4);
+      EXPECT_EQ(TreeOf(out), (std::vector<std::string>{"2026-03-01 tel= oppo/"}));
+    }
+  }
 }

@@ -3,6 +3,7 @@
 // under a target name, never changes the source, and names what it could not copy.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -272,7 +273,50 @@ TEST(HostileTrees, FolderBeyondThePathLimitIsNamed) {
   for (const auto& line : sorter.view.LinesStartingWith("  illisible "))
     named = named || line.ends_with("  (nom trop long)");
   EXPECT_TRUE(named);
+  EXPECT_EQ(sorter.state.FailedCount, 1);
   EXPECT_TRUE(Exists(dst + "/2026-03-01 tel= oppo/2026-03-15 shallow.jpg"));
   // The temporary folder's own clean-up goes by path; remove the chain by descriptors.
   EXPECT_EQ(std::system(("rm -rf '" + src + "'").c_str()), 0);
+}
+
+TEST(StaleTemporaries, OnlyOursWhoseWriterHasEndedAreRemoved) {
+  TempDir tmp;
+  const std::string src = tmp / "src", dst = tmp / "dst";
+  const std::string month = dst + "/2026-03-01 tel= oppo";
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile(month + "/.trimagor-0123456789abcdef.tmp", "left by a run that was killed");
+  // Files that merely look like ours: an older naming with a process id that no longer
+  // runs, and other digits. They may be the user's.
+  const std::vector<std::string> lookalikes = {".trimagor-999999-1.tmp", ".trimagor-0123456789ABCDEF.tmp",
+                                               ".trimagor-0123.tmp", ".trimagor-0123456789abcdef.tmp.jpg"};
+  for (const auto& name : lookalikes) WriteFile(month + "/" + name, "the user's");
+  // A run still writing its temporary, from another process (or PID namespace).
+  const std::string live = month + "/.trimagor-fedcba9876543210.tmp";
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const int fd = ::open(live.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    WriteAll(ready[1], "x");
+    char byte;
+    (void)!::read(release[0], &byte, 1);
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+  platform::SetFaultHook(
+      [](platform::Call call, std::string_view) { return call == platform::Call::TempFile ? EOPNOTSUPP : 0; });
+  Sorter sorter;
+  sorter.Run(src, dst);
+  platform::SetFaultHook(nullptr);
+  WriteAll(release[1], "x");
+  ::waitpid(writer, nullptr, 0);
+
+  EXPECT_EQ(ReadFile(month + "/2026-03-15 a.jpg"), "a");
+  EXPECT_FALSE(Exists(month + "/.trimagor-0123456789abcdef.tmp"));
+  EXPECT_TRUE(Exists(live));
+  for (const auto& name : lookalikes) EXPECT_EQ(ReadFile(month + "/" + name), "the user's") << name;
 }

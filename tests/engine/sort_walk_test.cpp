@@ -196,11 +196,19 @@ TEST_F(SortWalkTest, StopDuringAPumpEndsTheWalkBeforeTheNextEntry) {
   sorter.Run(src, dst);
   // Four entries were handled; the fifth, and everything after it at any level, not.
   EXPECT_EQ(sorter.view.LinesStartingWith("SourceFile = ").size(), 4u);
-  // The copies under way at the stop were finished, each whole and shown.
-  EXPECT_EQ(sorter.view.LinesStartingWith("  copie ").size(),
-            static_cast<std::size_t>(sorter.state.ProcessedCount));
   EXPECT_GE(sorter.state.ProcessedCount, 3);
-  EXPECT_EQ(sorter.state.CopiedCount, sorter.state.ProcessedCount);
+  // Each copy under way at the stop either finished, whole and shown, or was interrupted
+  // and said so; none counts as a failure.
+  const auto copied = sorter.view.LinesStartingWith("  copie ");
+  const auto interrupted = sorter.view.LinesStartingWith("  interrompue ");
+  EXPECT_EQ(copied.size() + interrupted.size(), static_cast<std::size_t>(sorter.state.ProcessedCount));
+  EXPECT_EQ(sorter.state.CopiedCount, static_cast<int32_t>(copied.size()));
+  EXPECT_EQ(sorter.state.FailedCount, 0);
+  for (const auto& line : interrupted) EXPECT_FALSE(Exists(line.substr(line.find("  ==> ") + 6))) << line;
+  for (const auto& line : copied) {
+    const std::string target = line.substr(line.find("  ==> ") + 6);
+    EXPECT_EQ(ReadFile(target), target.ends_with(" x.jpg") ? "x" : "y") << line;
+  }
 }
 
 TEST_F(SortWalkTest, DestinationInsideTheSourceEnds) {
@@ -258,6 +266,8 @@ TEST_F(SortWalkTest, UnlistableFoldersAreNamed) {
   EXPECT_EQ(sorter.view.lines,
             (std::vector<std::string>{"SourceFile = " + locked,
                                       "  illisible " + locked + "  (accès refusé)"}));
+  // Its files were not copied: a failure, for the panel, the log and the exit status.
+  EXPECT_EQ(sorter.state.FailedCount, 1);
 }
 
 TEST_F(SortWalkTest, MonthFolderIsCreatedOncePerRun) {
@@ -333,4 +343,46 @@ TEST_F(SortWalkTest, DryRunCreatesNothingAndSaysWhatItWouldDo) {
   const auto failures = sorter.view.LinesStartingWith("  échec prévu ");
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_TRUE(failures[0].ends_with("2026-04-15 blocked.jpg  (un dossier porte déjà ce nom)"));
+}
+
+TEST_F(SortWalkTest, FoldersLinkedManyTimesAreWalkedOnceEach) {
+  // Each level holds one photo and two links to the next level: walked once per path,
+  // twelve levels would make 4095 visits.
+  const std::string store = tmp / "store";
+  const int levels = 12;
+  for (int i = 0; i < levels; ++i) {
+    const std::string level = store + "/L" + std::to_string(i);
+    WriteFile(level + "/2026-03-" + std::to_string(10 + i) + " f.jpg", std::to_string(i));
+    if (i + 1 < levels) {
+      const std::string next = store + "/L" + std::to_string(i + 1);
+      ASSERT_EQ(::symlink(next.c_str(), (level + "/a").c_str()), 0);
+      ASSERT_EQ(::symlink(next.c_str(), (level + "/b").c_str()), 0);
+    }
+  }
+  Sorter sorter;
+  sorter.Run(store + "/L0", dst);
+  EXPECT_EQ(sorter.state.ProcessedCount, levels);
+  EXPECT_EQ(sorter.state.CopiedCount, levels);
+  EXPECT_EQ(sorter.state.FailedCount, 0);
+  EXPECT_EQ(sorter.view.LinesStartingWith("  ignoré (déjà parcouru) ").size(),
+            static_cast<std::size_t>(levels - 1));
+}
+
+TEST_F(SortWalkTest, NamesThatDifferInCaseAreTwoFilesWhereTheFileSystemKeepsCase) {
+  WriteFile(src + "/2026-03-15 IMG_1.JPG", "upper");
+  WriteFile(src + "/2026-03-15 img_1.jpg", "lower");
+  ASSERT_FALSE(platform::NamesIgnoreCase(src));
+  {
+    Sorter sorter;
+    RunState& state = sorter.state;
+    state.Reset(0);
+    SortRun run(state, sorter.filter, sorter.view, SortRun::Mode::Dry);
+    run.SortFolder(src, dst);
+    EXPECT_EQ(state.CopiedCount, 2);
+  }
+  Sorter sorter;
+  sorter.Run(src, dst);
+  EXPECT_EQ(sorter.state.CopiedCount, 2);
+  EXPECT_EQ(ReadFile(dst + "/" + kMarch + "/2026-03-15 IMG_1.JPG"), "upper");
+  EXPECT_EQ(ReadFile(dst + "/" + kMarch + "/2026-03-15 img_1.jpg"), "lower");
 }

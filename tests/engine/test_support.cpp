@@ -37,6 +37,21 @@ std::string ReadFile(const std::string& path) {
   return out.str();
 }
 
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream in_a(a, std::ios::binary), in_b(b, std::ios::binary);
+  if (!in_a || !in_b) return false;
+  std::vector<char> block_a(1 << 20), block_b(1 << 20);
+  for (;;) {
+    in_a.read(block_a.data(), static_cast<std::streamsize>(block_a.size()));
+    in_b.read(block_b.data(), static_cast<std::streamsize>(block_b.size()));
+    const std::streamsize got = in_a.gcount();
+    if (got != in_b.gcount() ||
+        !std::equal(block_a.begin(), block_a.begin() + got, block_b.begin()))
+      return false;
+    if (got == 0) return true;
+  }
+}
+
 std::time_t MTime(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);

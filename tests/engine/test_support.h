@@ -29,6 +29,8 @@ class TempDir {
 // `mtime` is not 0.
 void WriteFile(const std::string& path, const std::string& content, std::time_t mtime = 0);
 std::string ReadFile(const std::string& path);
+// Whether two files hold the same bytes; reads them piece by piece, for large files.
+bool SameBytes(const std::string& a, const std::string& b);
 std::time_t MTime(const std::string& path);
 bool Exists(const std::string& path);
 // Every path below `root`, relative to it, sorted; folders end with "/".

@@ -1,0 +1,37 @@
+// A FAT or exFAT file system in an image file, mounted through FUSE for as long as the
+// object lives: the memory card or USB disk of a user, as exfat-fuse and fusefat serve
+// it, with their case-blind names, no hard links and no exclusive rename.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MountedImage {
+ public:
+  enum class Format : uint8_t { ExFat, Fat };
+
+  // Makes the image and its mount point inside `folder` (which must exist) and mounts it.
+  MountedImage(Format format, const std::string& folder);
+  // Unmounts, also after a failed test.
+  ~MountedImage();
+  MountedImage(const MountedImage&) = delete;
+  MountedImage& operator=(const MountedImage&) = delete;
+
+  // Empty once mounted; otherwise why it could not be (not root, no FUSE, a tool missing).
+  const std::string& failure() const { return failure_; }
+  const std::string& root() const { return root_; }
+
+ private:
+  bool Mount(Format format, const std::string& image);
+
+  std::string root_;
+  std::string failure_;
+  bool mounted_ = false;
+};
+
+const char* FormatName(MountedImage::Format format);
+
+// Runs a program found on the PATH or in the system folders; returns its exit status, or
+// -1 when it could not run. With `out`, collects what it writes to its output.
+int RunTool(const std::vector<std::string>& argv, std::string* out = nullptr);
