@@ -10,6 +10,8 @@ packages=(
   fonts-liberation fonts-freefont-ttf xvfb xauth openbox xdotool x11-utils
   clang libclang-rt-14-dev
   lintian desktop-file-utils appstream bash-completion man-db
+  libexiv2-dev libavformat-dev
+  forensics-samples-files rawtran-doc
 )
 
 missing=()
