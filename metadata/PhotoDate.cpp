@@ -6,6 +6,10 @@
 
 namespace {
 
+// A raw file larger than this is not copied into memory for its date: its month then
+// comes from its name or its file time.
+constexpr int64_t kLargestWholeRead = 256 << 20;
+
 // Exiv2's own file access asks the kernel for its position at every box of a HEIC file
 // and maps TIFF-based raw files into memory, where a card pulled out mid-read kills the
 // process. This one reads through a window kept in memory, with positional reads only.
@@ -77,7 +81,8 @@ class WindowIo final : public Exiv2::BasicIo {
   // Only the TIFF-based raw formats ask for the whole file at once: they get a copy,
   // which the copy that follows then reads from the page cache.
   Exiv2::byte* mmap(bool writable) override {
-    if (writable) throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "mmap");
+    if (writable || file_.size() > kLargestWholeRead)
+      throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "mmap");
     whole_.resize(static_cast<std::size_t>(file_.size()));
     if (file_.ReadAt(0, whole_.data(), whole_.size()) != file_.size())
       throw Exiv2::Error(Exiv2::kerFailedToMapFileForReadWrite, "", "read failed");

@@ -2,6 +2,8 @@
 // download, a backup or a phone over MTP would leave them.
 #include "MediaMetadata.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,4 +199,16 @@ TEST_F(MetadataTest, DamagedMissingAndForeignFilesHaveNoDate) {
   DateOrigin origin = DateOrigin::FileTime;
   EXPECT_TRUE(Read(tmp / "photo.heic", year, month, origin));
   EXPECT_EQ(year * 100 + month, 202008);
+}
+
+// TIFF-based raw files are read whole for their date; beyond 256 MiB they are not, and
+// their month comes from the usual rule instead of filling the memory.
+TEST_F(MetadataTest, RawFilesTooLargeToReadWholeHaveNoDate) {
+  const std::string raw = tmp / "huge.cr2";
+  CopyNow("/usr/share/doc/rawtran/IMG_5952.CR2", raw);
+  int year = 0, month = 0;
+  DateOrigin origin = DateOrigin::FileTime;
+  ASSERT_TRUE(Read(raw, year, month, origin));
+  ASSERT_EQ(::truncate(raw.c_str(), (256 << 20) + 1), 0);  // sparse: nothing is written
+  EXPECT_FALSE(Read(raw, year, month, origin));
 }
