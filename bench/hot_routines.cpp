@@ -6,6 +6,8 @@
 
 #include "DateRule.h"
 #include "Filter.h"
+#include "MediaMetadata.h"
+#include "NameDate.h"
 #include "SortWalk.h"
 #include "Util.h"
 
@@ -24,6 +26,40 @@ void BM_DateFromName(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DateFromName);
+
+const std::vector<std::string> kPhoneNames = {
+    "IMG_20171111_030055.jpg", "PXL_20231026_210642603.jpg", "20210404_003320.jpg",
+    "Screenshot_20220810-190046_Chrome.png", "IMG-20240203-WA0001.jpg",
+    "WhatsApp Image 2026-08-31 at 15.41.14.jpeg", "signal-2018-08-21-100217.jpg",
+    "WIN_20230805_10_06_01_Pro.jpg", "DSC_0001.JPG", "IMG_1054.HEIC"};
+
+void BM_DateFromPattern(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    NameDate date;
+    benchmark::DoNotOptimize(DateFromPattern(kPhoneNames[i++ % kPhoneNames.size()], date));
+  }
+}
+BENCHMARK(BM_DateFromPattern);
+
+// The capture date of one file, read as a run reads it (the file is in the page cache).
+void BM_MetadataRead(benchmark::State& state, const std::string& path) {
+  const auto reader = MakeMetadataReader();
+  const std::string name = path.substr(path.rfind('/') + 1);
+  int year = 0, month = 0;
+  DateOrigin origin = DateOrigin::FileTime;
+  if (!reader->CaptureMonth(path, name, year, month, origin)) {
+    state.SkipWithError(("no date in " + path).c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(reader->CaptureMonth(path, name, year, month, origin));
+}
+const std::string kSamples = "/usr/share/forensics-samples/original-files/";
+BENCHMARK_CAPTURE(BM_MetadataRead, jpeg_phone_3MB, kSamples + "pic1/IMG_20200827_231612.jpg");
+BENCHMARK_CAPTURE(BM_MetadataRead, jpeg_camera, kSamples + "pic1/IMG_1054.JPG");
+BENCHMARK_CAPTURE(BM_MetadataRead, heic, std::string(TRIMAGOR_TEST_DATA) + "/go4/park.heic");
+BENCHMARK_CAPTURE(BM_MetadataRead, cr2, std::string("/usr/share/doc/rawtran/IMG_5952.CR2"));
+BENCHMARK_CAPTURE(BM_MetadataRead, mp4, kSamples + "movie1/VID_20191220_170832.mp4");
 
 // With a long filter: the lookup must not grow with it.
 void BM_AcceptExtension(benchmark::State& state) {

@@ -14,7 +14,7 @@ fi
 bin=$PWD/build/bench
 work=${BENCH_DIR:-/var/tmp/trimagor-bench}
 mkdir -p "$work"
-for tree in phone camera library; do
+for tree in phone camera library photos; do
   [ -d "$work/$tree" ] || "$bin/make_tree" "$tree" "$work/$tree" >/dev/null
   find "$work/$tree" -type f -exec cat {} + >/dev/null  # warm the cache
 done
@@ -45,11 +45,18 @@ for ((r = 1; r <= rounds; r++)); do
     fresh; s=$(now); "$bin/sort_tree" "$work/$tree" "$work/out" >/dev/null; add "engine_$tree" "$(since "$s")"
     if [ "$tree" = phone ]; then
       s=$(now); "$bin/sort_tree" "$work/$tree" "$work/out" >/dev/null; add engine_rerun "$(since "$s")"
+      fresh; s=$(now); "$bin/sort_tree" --capture-dates "$work/$tree" "$work/out" >/dev/null
+      add dates_phone "$(since "$s")"
     fi
     if [ -x "$bin/window_run" ]; then
       fresh; add "window_$tree" "$(window_seconds "$work/$tree")"
     fi
   done
+  # Photos of real size with the EXIF block of a phone and today's file time.
+  fresh; s=$(now); cp -a "$work/photos" "$work/out"; sync; add cp_photos "$(since "$s")"
+  fresh; s=$(now); "$bin/sort_tree" "$work/photos" "$work/out" >/dev/null; add engine_photos "$(since "$s")"
+  fresh; s=$(now); "$bin/sort_tree" --capture-dates "$work/photos" "$work/out" >/dev/null
+  add dates_photos "$(since "$s")"
   s=$(now); find "$work/library" | wc -l >/dev/null; add find_library "$(since "$s")"
   s=$(now); "$bin/sort_tree" --census "$work/library" >/dev/null; add census_library "$(since "$s")"
   fresh; s=$(now); "$bin/sort_tree" "$work/library" "$work/out" >/dev/null; add engine_library "$(since "$s")"
@@ -69,6 +76,9 @@ row "engine vs cp -a + sync, camera"      "$(med engine_camera)" "$(med cp_camer
 row "  the same without the final flush, phone" "$(med enginenoflush_phone)" "$(med cpnosync_phone)"
 row "  the same without the final flush, camera" "$(med enginenoflush_camera)" "$(med cpnosync_camera)"
 row "rerun over complete dest vs cp -a"   "$(med engine_rerun)"  "$(med cp_phone)"
+row "capture dates vs cp -a + sync, phone" "$(med dates_phone)"  "$(med cp_phone)"
+row "capture dates vs cp -a + sync, photos" "$(med dates_photos)" "$(med cp_photos)"
+row "  the plain engine, photos"           "$(med engine_photos)" "$(med cp_photos)"
 row "census vs find | wc -l, library"     "$(med census_library)" "$(med find_library)"
 if [ -x "$bin/window_run" ]; then
   row "window vs engine, phone"           "$(med window_phone)"   "$(med engine_phone)"
@@ -84,5 +94,13 @@ if command -v exiftool >/dev/null && [ "${EXIFTOOL:-1}" = 1 ]; then
   exiftool -q -P -o . '-Directory<FileModifyDate' -d "$work/out/%Y-%m-01 tel= oppo" -r "$work/phone" || true
   sync; e=$(since "$s")
   row "ExifTool vs engine, phone (1 round)" "$e" "$(med engine_phone)"
+  # ExifTool's date chain: the last assignment that finds its tag wins.
+  for tree in phone photos; do
+    fresh; s=$(now)
+    exiftool -q -P -o . '-Directory<FileModifyDate' '-Directory<CreateDate' \
+      '-Directory<DateTimeOriginal' -d "$work/out/%Y-%m-01 tel= oppo" -r "$work/$tree" || true
+    sync; e=$(since "$s")
+    row "ExifTool date chain vs capture dates, $tree (1 round)" "$e" "$(med dates_$tree)"
+  done
   fresh
 fi

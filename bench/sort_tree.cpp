@@ -2,11 +2,13 @@
 //   sort_tree SOURCE DESTINATION     sorts, flushes the destination, prints the time
 //   sort_tree --census FOLDER        counts the tree, prints the census and the time
 //   sort_tree --no-flush SOURCE DESTINATION   sorts, leaves the copies in the page cache
+//   sort_tree --capture-dates SOURCE DESTINATION   the month from metadata and name patterns
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "Census.h"
+#include "MediaMetadata.h"
 #include "SortWalk.h"
 #include "Util.h"
 
@@ -33,10 +35,20 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool flush = !(argc == 4 && std::string(argv[1]) == "--no-flush");
-  if (!flush) ++argv, --argc;
+  bool flush = true, capture_dates = false;
+  for (; argc > 3 && std::string(argv[1]) != "--census"; ++argv, --argc) {
+    const std::string option = argv[1];
+    if (option == "--no-flush") {
+      flush = false;
+    } else if (option == "--capture-dates") {
+      capture_dates = true;
+    } else {
+      break;
+    }
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: sort_tree [--no-flush] SOURCE DESTINATION | --census FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: sort_tree [--no-flush] [--capture-dates] SOURCE DESTINATION | --census FOLDER\n");
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -51,7 +63,8 @@ int main(int argc, char** argv) {
   QuietView view;
   ParseFilter("", filter);
   state.Reset(platform::Ticks());
-  SortRun run(state, filter, view);
+  const std::unique_ptr<MetadataReader> reader = capture_dates ? MakeMetadataReader() : nullptr;
+  SortRun run(state, filter, view, SortRun::Mode::Copy, reader.get());
   run.SortFolder(argv[1], argv[2]);
   if (flush) platform::FlushFileSystem(argv[2]);
   std::printf("%d processed, %d copied, %d failed in %.3f s\n", state.ProcessedCount,

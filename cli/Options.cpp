@@ -10,6 +10,7 @@ std::string* ValueSlot(std::string_view name, CliOptions& options) {
   if (name == "--suffix") return &options.suffix;
   if (name == "--filter") return &options.filter;
   if (name == "--log") return &options.log_path;
+  if (name == "--date-source") return &options.date_source;
   return nullptr;
 }
 
@@ -64,6 +65,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       return parsed;
     }
   }
+  if (options.date_source != "name" && options.date_source != "metadata") {
+    parsed.error = "l'option --date-source attend « name » ou « metadata »";
+    return parsed;
+  }
   if (options.help || options.version) return parsed;
   if (folders.size() != 2) {
     parsed.error = folders.size() < 2 ? "il faut un dossier source et un dossier destination"
@@ -88,6 +93,11 @@ std::string UsageText() {
          "  --suffix TEXTE   suffixe des dossiers mensuels (défaut : « tel= oppo »)\n"
          "  --filter TEXTE   extensions retenues, séparées par des virgules (« jpg, mp4 ») ;\n"
          "                   vide ou « *.* » : tous les fichiers (défaut)\n"
+         "  --date-source name|metadata\n"
+         "                   metadata : le mois de la prise de vue, lu dans le fichier\n"
+         "                   (EXIF, vidéo), sinon dans un nom de téléphone\n"
+         "                   (IMG_20171111_030055.jpg), sinon la règle habituelle ;\n"
+         "                   chaque copie dit d'où vient son mois (défaut : name)\n"
          "  --mkdir          crée DESTINATION si elle n'existe pas (sinon : refus)\n"
          "  --keep-both      un autre fichier sous un nom déjà pris est copié sous\n"
          "                   « NOM (2).EXT » (sinon : conflit, non copié)\n"

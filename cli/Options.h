@@ -10,6 +10,7 @@ struct CliOptions {
   std::string suffix = "tel= oppo";  // the window's suffix on its first start
   std::string filter = "*.*";        // every file, written so in the run log
   std::string log_path;              // empty: no run log
+  std::string date_source = "name";  // "metadata": capture dates first
   bool dry_run = false;
   bool make_destination = false;  // --mkdir: create a missing destination
   bool keep_both = false;         // --keep-both: "NAME (2).EXT" for a different file

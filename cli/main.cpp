@@ -78,6 +78,7 @@ RunParams ParamsOf(const CliOptions& options) {
   params.suffix = options.suffix;
   params.filter_text = ShowablePath(options.filter);
   params.dry_run = options.dry_run;
+  params.capture_dates = options.date_source == "metadata";
   params.create_destination = options.make_destination;
   params.keep_both = options.keep_both;
   params.log_path = options.log_path;

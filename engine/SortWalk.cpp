@@ -17,6 +17,11 @@ constexpr std::size_t kMaxOpenMonths = 256;
 // waits only for a moment.
 constexpr std::size_t kCopiesInFlight = 16;
 
+// "  (exif)" at the end of a copy line, when the run says where months come from.
+std::string OriginNote(const char* origin) {
+  return origin != nullptr ? std::string("  (") + origin + ")" : std::string();
+}
+
 std::string FailureLine(const char* head, int32_t processed, const std::string& target,
                         int error) {
   return head + std::to_string(processed) + "  ==> " + ShowablePath(target) + "  (" +
@@ -49,8 +54,9 @@ std::string MonthFolder(const std::string& destination, int year, int month,
   return destination + date + suffix;
 }
 
-SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode)
-    : state_(state), filter_(filter), view_(view), mode_(mode) {}
+SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode,
+                 MetadataReader* dates)
+    : state_(state), filter_(filter), view_(view), mode_(mode), dates_(dates) {}
 
 SortRun::~SortRun() = default;
 
@@ -139,11 +145,15 @@ void SortRun::HandleFile(const std::string& source, const std::string& name,
   int month = 0;
   int error = 0;
   uint16_t y = 0, m = 0, d = 0;
-  if (DateFromName(name, y, m, d)) {
+  DateOrigin origin = DateOrigin::Name;
+  if (dates_ != nullptr && CaptureMonth(*dates_, source, name, year, month, origin)) {
+    // the file knows when it was taken
+  } else if (DateFromName(name, y, m, d)) {
     year = y;
     month = m;
   } else {
     // Only a name without a usable date costs a look at the file's time.
+    origin = DateOrigin::FileTime;
     platform::FileInfo own;
     if (info == nullptr) {
       error = platform::StatFollow(source, own);
@@ -158,6 +168,7 @@ void SortRun::HandleFile(const std::string& source, const std::string& name,
     }
   }
 
+  said_ = dates_ != nullptr ? OriginWord(origin) : nullptr;
   const std::string month_folder = MonthFolder(destination, year, month, view_.SuffixText());
   if (mode_ == Mode::Dry) return Plan(month_folder, name, source);
   const MonthDir* dir = OpenMonth(month_folder, error);
@@ -199,7 +210,7 @@ void SortRun::StartCopy(const std::string& source, const MonthDir& dir, const st
   Await([&](uint32_t ms) { return workers_->WaitForRoom(ms); });
   workers_->Submit(job);
   copying_[FoldCase(target)] = job;
-  pending_.push_back({std::string(), std::move(job)});
+  pending_.push_back({std::string(), std::move(job), said_});
 }
 
 void SortRun::Taken(const std::string& source, const MonthDir& dir, const std::string& name,
@@ -236,7 +247,7 @@ void SortRun::Say(std::string line) {
   if (pending_.empty()) {
     view_.AddProgressLine(line);
   } else {
-    pending_.push_back({std::move(line), nullptr});
+    pending_.push_back({std::move(line), nullptr, nullptr});
   }
 }
 
@@ -249,7 +260,7 @@ void SortRun::Settle(bool all) {
         Await([&](uint32_t ms) { return workers_->WaitFor(*job, ms); });
         continue;
       }
-      Report(*job);
+      Report(*job, pending_.front().origin);
       if (const auto copying = copying_.find(FoldCase(job->target));
           copying != copying_.end() && copying->second == job)
         copying_.erase(copying);
@@ -260,13 +271,13 @@ void SortRun::Settle(bool all) {
   }
 }
 
-void SortRun::Report(const CopyJob& job) {
+void SortRun::Report(const CopyJob& job, const char* origin) {
   switch (job.result) {
     case platform::CopyResult::Copied:
       ++state_.CopiedCount;
       view_.ShowCopied(state_.CopiedCount);
       view_.AddProgressLine("  copie " + std::to_string(job.processed) + "  ==> " +
-                            ShowablePath(job.target));
+                            ShowablePath(job.target) + OriginNote(origin));
       return;
     case platform::CopyResult::TargetExists: {
       // The name was taken since the look before the copy, by another program: left
@@ -340,7 +351,7 @@ void SortRun::Plan(const std::string& month_folder, const std::string& name,
         ++state_.CopiedCount;
         view_.ShowCopied(state_.CopiedCount);
         Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
-            ShowablePath(target));
+            ShowablePath(target) + OriginNote(said_));
         return;
       }
       if ((error = CompareWithTaken(source, target, same)) != 0) return Fail(target, error);

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "CaptureDate.h"
 #include "CopyWorkers.h"
 #include "Filter.h"
 #include "Platform.h"
@@ -64,7 +65,11 @@ class SortRun {
   // which would fail ("  échec prévu"), and counts them as a run would.
   enum class Mode : uint8_t { Copy, Dry };
 
-  SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode = Mode::Copy);
+  // With `dates`, the month of a file is its capture date (metadata, then a name pattern)
+  // where it has one, and each copy line says where its month came from; without, the
+  // month comes from the name's "YYYY-MM-DD" start, else from the file time.
+  SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode = Mode::Copy,
+          MetadataReader* dates = nullptr);
   SortRun(const SortRun&) = delete;
   SortRun& operator=(const SortRun&) = delete;
   ~SortRun();
@@ -87,6 +92,7 @@ class SortRun {
   struct Pending {
     std::string line;
     std::shared_ptr<CopyJob> job;
+    const char* origin = nullptr;  // where the copy's month came from, when it is said
   };
 
   void Walk(const std::string& folder, const std::string& destination);
@@ -94,7 +100,7 @@ class SortRun {
   void Say(std::string line);
   // Shows what is ready at the head of the pending lines; with `all`, waits for it all.
   void Settle(bool all);
-  void Report(const CopyJob& job);
+  void Report(const CopyJob& job, const char* origin);
   void PumpIfDue();
   // Waits until `ready(ms)`, which may itself wait up to `ms` milliseconds, returns true;
   // the window answers meanwhile at its usual pace.
@@ -117,6 +123,8 @@ class SortRun {
   FilterState& filter_;
   SortView& view_;
   Mode mode_;
+  MetadataReader* dates_;
+  const char* said_ = nullptr;  // where the current file's month came from, when it is said
   std::vector<platform::FolderId> walking_;
   std::unordered_set<platform::FolderId, platform::FolderIdHash> walked_;
   std::unordered_map<std::string, MonthDir> months_;

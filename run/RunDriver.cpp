@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Census.h"
+#include "MediaMetadata.h"
 #include "Platform.h"
 #include "RunLog.h"
 #include "Util.h"
@@ -160,7 +161,10 @@ Refusal RunDriver::Start() {
 
 void RunDriver::Walk() {
   filter_.ClearExtensions();
-  SortRun run(state_, filter_, view_, params_.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy);
+  const std::unique_ptr<MetadataReader> dates =
+      params_.capture_dates ? MakeMetadataReader() : nullptr;
+  SortRun run(state_, filter_, view_, params_.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy,
+              dates.get());
   run.KeepBoth(params_.keep_both);
   run.SortFolder(params_.source, params_.destination);
 }

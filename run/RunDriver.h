@@ -20,6 +20,9 @@ struct RunParams {
   bool dry_run = false;
   // A different file under a taken name is copied as "NAME (2).EXT" rather than left out.
   bool keep_both = false;
+  // The month from the files' own capture dates (metadata, then a name pattern) before
+  // the usual rule; off, every file lands where earlier runs put it.
+  bool capture_dates = false;
   // A missing destination is created when the run starts; otherwise it is refused.
   bool create_destination = false;
   std::string log_path;  // the run log file the run's lines are appended to; empty: none

@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   lintian desktop-file-utils appstream bash-completion man-db
   exfat-fuse exfatprogs fusefat dosfstools
+  libexiv2-dev libavformat-dev
+  forensics-samples-files rawtran-doc
 )
 
 missing=()

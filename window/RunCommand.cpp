@@ -46,6 +46,7 @@ RunParams TForm1::RunParamsFromFields() const {
   params.destination = Path(Edit2->text());
   params.suffix = Utf8(Edit3->text());
   params.filter_text = Utf8(ComboBox1->currentText());
+  params.capture_dates = CheckBox1->isChecked();
   // The window asks about a missing destination when it is typed; a run into one the
   // user did not create makes it, as the month folders always made their parents.
   params.create_destination = true;

@@ -24,6 +24,7 @@ constexpr Field kEdit2{"Edit2.text", ""};
 constexpr Field kEdit3{"Edit3.text", "tel= oppo"};
 constexpr Field kComboBox1{"ComboBox1.text", "*.*"};
 // Options the original did not have: "1" on, anything else off (the default).
+constexpr Field kCheckBox1{"CheckBox1.checked", "0"};  // the month from capture dates
 constexpr Field kCheckBox2{"CheckBox2.checked", "0"};
 
 QString Value(const IniFile& ini, const Field& field) {
@@ -40,6 +41,7 @@ void TForm1::LoadSettings() {
   Edit2->setText(Value(ini, kEdit2));
   Edit3->setText(Value(ini, kEdit3));
   ComboBox1->setEditText(Value(ini, kComboBox1));
+  CheckBox1->setChecked(Value(ini, kCheckBox1) == u"1");
   CheckBox2->setChecked(Value(ini, kCheckBox2) == u"1");
 }
 
@@ -63,6 +65,7 @@ bool TForm1::SaveSettings() {
                           {kEdit2.key, Edit2->text().toStdString()},
                           {kEdit3.key, Edit3->text().toStdString()},
                           {kComboBox1.key, ComboBox1->currentText().toStdString()},
+                          {kCheckBox1.key, CheckBox1->isChecked() ? "1" : "0"},
                           {kCheckBox2.key, CheckBox2->isChecked() ? "1" : "0"}});
   });
   Memo1->AppendLines(" enregistrement initialisation");

@@ -226,12 +226,21 @@ void TForm1::CreateControls() {
   Label13 = MakeLabel(this, "Label13", {1184, 293, 56, 18}, QStringLiteral("rejetées"), 16);
 
   // Beyond the original form, in the free space under the status panel; off by default.
+  CheckBox1 = Place<QCheckBox>(this, "CheckBox1", 64, 496, 380, 20);
+  CheckBox1->setText(QStringLiteral("date de prise de vue (métadonnées)"));
+  CheckBox1->setFont(Font("Arial", 14));
+  CheckBox1->setToolTip(QStringLiteral(
+      "\n  Le mois vient de la date de prise de vue lue dans le fichier (EXIF, vidéo),  \n"
+      "  sinon d'un nom de téléphone (IMG_20171111_030055.jpg),  \n"
+      "  sinon de la date en tête du nom ou de la date du fichier.  \n"
+      "  Chaque copie dit d'où vient son mois.\n"));
   CheckBox2 = Place<QCheckBox>(this, "CheckBox2", 64, 522, 380, 20);
   CheckBox2->setText(QStringLiteral("garder les deux si le nom est pris (NOM (2).jpg)"));
   CheckBox2->setFont(Font("Arial", 14));
 
-  QWidget* const order[] = {Edit1,   Edit2, Edit3,   Memo1,     BitBtn1,  BitBtn2,   Button1,
-                            Memo2,   BitBtn3, ComboBox1, ListBox1, ListBox2, CheckBox2};
+  QWidget* const order[] = {Edit1,     Edit2,    Edit3,     Memo1,     BitBtn1,
+                            BitBtn2,   Button1,  Memo2,     BitBtn3,   ComboBox1,
+                            ListBox1,  ListBox2, CheckBox1, CheckBox2};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

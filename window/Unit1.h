@@ -65,6 +65,8 @@ class TForm1 final : public QWidget, public SortView {
   QListWidget* ListBox2;
   QLabel* Label12;
   QLabel* Label13;
+  // Added to the original form: the month from the photos' own capture dates.
+  QCheckBox* CheckBox1;
   // Added to the original form: keep a different file under a taken name as "NAME (2)".
   QCheckBox* CheckBox2;
 
@@ -87,7 +89,7 @@ class TForm1 final : public QWidget, public SortView {
   void CountSource();
   void CountDestination();
   void LoadSettings();
-  // Writes the four fields; false when the user chose to close without them.
+  // Writes the fields and the check boxes; false when the user chose to close without them.
   bool SaveSettings();
   void LoadLog();
 

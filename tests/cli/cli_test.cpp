@@ -217,6 +217,18 @@ TEST_F(CliTest, DryRunSaysWhereEachFileWouldGoAndCreatesNothing) {
   EXPECT_EQ(CountLinesStartingWith(fresh.out, "  copierait "), 3);
 }
 
+TEST_F(CliTest, DateSourceMetadataTakesTheMonthOfTheShotAndSaysSo) {
+  // A photo downloaded today, and a phone's name without metadata.
+  WriteFile(src + "/test1.jpg", ReadFile(std::string(TRIMAGOR_TEST_DATA) + "/exif/test1.jpg"));
+  WriteFile(src + "/IMG_20171111_030055.jpg", "no metadata");
+  const Outcome run = RunCli({"--date-source", "metadata", src, dst});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(HasFileLine(run.out, "  copie", dst + "/2013-02-01 tel= oppo/test1.jpg  (exif)"));
+  EXPECT_TRUE(
+      HasFileLine(run.out, "  copie", dst + "/2017-11-01 tel= oppo/IMG_20171111_030055.jpg  (nom)"));
+  EXPECT_TRUE(Exists(dst + "/2013-02-01 tel= oppo/test1.jpg"));
+}
+
 std::string Placed(std::string arg, const std::string& tmp, const std::string& src) {
   if (arg.rfind("SRC", 0) == 0) arg = src + arg.substr(3);
   if (arg.rfind("TMP", 0) == 0) arg = tmp + arg.substr(3);
@@ -266,6 +278,7 @@ TEST_F(CliTest, RefusalsOfTheCommandLineItself) {
       {{"--fast", src, dst}, "option inconnue : --fast"},
       {{src}, "il faut un dossier source et un dossier destination"},
       {{src, dst, "--suffix"}, "l'option --suffix attend une valeur"},
+      {{"--date-source", "exif", src, dst}, "l'option --date-source attend « name » ou « metadata »"},
   };
   for (const auto& row : cases) ExpectRefused(row.args, tmp.path(), row.message);
 }

@@ -25,29 +25,6 @@ class SortWalkTest : public ::testing::Test {
   std::string dst = tmp / "dst";
 };
 
-// Sets TZ for one test: a zone with daylight saving, so that the offset of a file's date
-// and the offset of today can differ.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedTimeZone() {
-    if (had_) {
-      ::setenv("TZ", old_.c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
-
 uint32_t g_ticks = 0;
 uint32_t g_tick_step = 0;  // how far the clock moves at each reading
 uint32_t FakeTicks() { return g_ticks += g_tick_step; }

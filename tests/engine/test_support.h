@@ -38,6 +38,20 @@ std::vector<std::string> TreeOf(const std::string& root);
 // Local time to seconds since the epoch.
 std::time_t LocalTime(int year, int month, int day, int hour = 12);
 
+// Sets TZ for one test: a zone with daylight saving, so that the offset of a file's date
+// and the offset of today can differ.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
+
 // Records what the walk shows; runs `on_pump` at each pump.
 class RecordingView : public SortView {
  public:

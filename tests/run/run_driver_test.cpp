@@ -100,6 +100,27 @@ TEST_F(RunDriverTest, ALogThatCannotBeWrittenIsSaidAndTheCopiesStand) {
   EXPECT_FALSE(Exists((tmp / "run.log")));
 }
 
+// The option reaches the walk: a photo downloaded today lands in the month it was taken.
+TEST_F(RunDriverTest, CaptureDatesAreReadOnlyWhenAsked) {
+  WriteFile(src + "/test1.jpg", ReadFile(std::string(TRIMAGOR_TEST_DATA) + "/exif/test1.jpg"),
+            LocalTime(2026, 5, 4));
+  ASSERT_EQ(platform::MakeFolders(dst), 0);
+  for (const bool capture_dates : {false, true}) {
+    RunParams params = Params();
+    params.dry_run = true;
+    params.capture_dates = capture_dates;
+    view.lines.clear();
+    RunDriver run(params, state, filter, view);
+    ASSERT_FALSE(run.Start());
+    run.Walk();
+    const auto lines = view.LinesStartingWith("  copierait");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "  copierait 1  ==> " + dst +
+                            (capture_dates ? "/2013-02-01 tel= oppo/test1.jpg  (exif)"
+                                           : "/2026-05-01 tel= oppo/test1.jpg"));
+  }
+}
+
 // Two programs ending their runs at once: each entry stays whole and on lines of its own.
 TEST(AppendLines, ConcurrentWritersNeverMixTheirLines) {
   TempDir tmp;

@@ -143,6 +143,29 @@ class RunTest : public QObject {
              log.join(QStringLiteral("\r\n")) + u"\r\n"_s);
   }
 
+  // A photo downloaded today and a phone's name: with the box ticked, each lands in the
+  // month it was taken and its progress line says where that month came from.
+  void captureDatesBoxTakesTheMonthOfTheShot() {
+    WriteBytes(source_ + u"/test1.jpg"_s, ReadBytes(QStringLiteral(TRIMAGOR_TEST_DATA "/exif/test1.jpg")));
+    WriteBytes(source_ + u"/IMG_20171111_030055.jpg"_s, "no metadata");
+    QDir().mkpath(destination_);
+    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source_.toUtf8() +
+                                             "\r\nEdit2.text=" + destination_.toUtf8() +
+                                             "\r\nCheckBox1.checked=1\r\n");
+    auto window = OpenWindow(*dialogs_, scratch_->Files());
+    QVERIFY(window->CheckBox1->isChecked());
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(window->Label5->text(), QStringLiteral("2 images copiées"));
+    const QStringList copies = Lines(window->Memo1).filter(QStringLiteral("  copie "));
+    QCOMPARE(copies.size(), 2);
+    for (const QString& tail : {u"/2013-02-01 tel= oppo/test1.jpg  (exif)"_s,
+                                u"/2017-11-01 tel= oppo/IMG_20171111_030055.jpg  (nom)"_s}) {
+      QVERIFY2(std::any_of(copies.begin(), copies.end(),
+                           [&](const QString& line) { return line.endsWith(tail); }),
+               qPrintable(copies.join(u'|')));
+    }
+  }
+
   void refusals_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("destination");

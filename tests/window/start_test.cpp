@@ -180,6 +180,8 @@ class StartTest : public QObject {
       QTest::keyClicks(window->Edit3, QStringLiteral(" mon tel"));
       window->Edit3->insert(QStringLiteral("é"));
       window->ComboBox1->setEditText(QStringLiteral("jpg, mp4"));
+      QVERIFY(!window->CheckBox1->isChecked());  // off unless asked: the original rule
+      QTest::mouseClick(window->CheckBox1, Qt::LeftButton);
       // Runs append to the log file; the screen cannot be typed into, nor is it saved.
       QVERIFY(window->Memo2->isReadOnly());
       QTest::mouseClick(window->BitBtn1, Qt::LeftButton);  // EXIT
@@ -187,6 +189,7 @@ class StartTest : public QObject {
       QCOMPARE(Lines(window->Memo1).last(), QStringLiteral(" enregistrement initialisation"));
     }
     QVERIFY(ReadBytes(scratch_->SettingsPath()).startsWith("[Other]\r\nkept=1\r\n[GENERAL]\r\n"));
+    QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox1.checked=1"));
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("line one\r\n\r\nline three"));
 
     auto window = Open();
@@ -195,6 +198,7 @@ class StartTest : public QObject {
     QCOMPARE(window->Edit3->text(), QStringLiteral("mon telé"));  // the leading blank is lost
     QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("jpg, mp4"));
     QCOMPARE(window->ComboBox1->count(), 2);
+    QVERIFY(window->CheckBox1->isChecked());
     QCOMPARE(Lines(window->Memo2).size(), 3);
   }
 

@@ -1,0 +1,45 @@
+#include "CaptureDate.h"
+
+#include <chrono>
+
+#include "NameDate.h"
+#include "Platform.h"
+
+const char* OriginWord(DateOrigin origin) {
+  switch (origin) {
+    case DateOrigin::Exif:
+      return "exif";
+    case DateOrigin::Video:
+      return "vidéo";
+    case DateOrigin::Name:
+      return "nom";
+    case DateOrigin::FileTime:
+      break;
+  }
+  return "date du fichier";
+}
+
+bool LocalMonthOfUtc(int year, int month, int day, int hour, int minute, int second,
+                     int& local_year, int& local_month) {
+  using namespace std::chrono;
+  const year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                            std::chrono::day(static_cast<unsigned>(day))};
+  if (!date.ok()) return false;
+  const auto at = sys_days(date) + hours(hour) + minutes(minute) + seconds(second);
+  return platform::LocalYearMonth(static_cast<std::time_t>(at.time_since_epoch().count()),
+                                  local_year, local_month);
+}
+
+bool CaptureMonth(MetadataReader& reader, const std::string& path, std::string_view name,
+                  int& year, int& month, DateOrigin& origin) {
+  if (reader.CaptureMonth(path, name, year, month, origin)) return true;
+  NameDate date;
+  if (!DateFromPattern(name, date)) return false;
+  origin = DateOrigin::Name;
+  if (date.utc)
+    return LocalMonthOfUtc(date.year, date.month, date.day, date.hour, date.minute, date.second,
+                           year, month);
+  year = date.year;
+  month = date.month;
+  return true;
+}

@@ -1,0 +1,13 @@
+// The two halves of the metadata reader, one per library.
+#pragma once
+
+#include <vector>
+
+#include "MediaMetadata.h"
+#include "SourceFile.h"
+
+// The EXIF (else XMP) capture date of a photo. `window` is a buffer kept between files.
+bool PhotoDate(const SourceFile& file, std::vector<unsigned char>& window, DateText& date);
+
+// The creation date that a QuickTime or MP4 file keeps in its header.
+bool VideoDate(const SourceFile& file, DateText& date);
