@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: one window that sorts photos and videos into month folders.
 #include <QApplication>
 

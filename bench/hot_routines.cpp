@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The routines the walk calls for every file, so that a regression shows in nanoseconds.
 #include <benchmark/benchmark.h>
 

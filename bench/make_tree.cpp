@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a photo-like folder tree, the same for the same seed:
 //   make_tree phone|camera|library|photos FOLDER [SEED]
 // phone:   20 000 files of 16 KiB in about 200 folders up to depth 3, half named

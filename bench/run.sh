@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Speed and memory of Trimagor side by side with what a user would otherwise run.
 #   bash bench/run.sh [ROUNDS]        (default 5 rounds; BENCH_DIR=... to choose where)
 # Trees are generated once (deterministic), the cache is warmed, then each measure runs

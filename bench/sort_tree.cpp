@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine alone, as a run makes it, with a view that shows nothing:
 //   sort_tree SOURCE DESTINATION     sorts, flushes the destination, prints the time
 //   sort_tree --census FOLDER        counts the tree, prints the census and the time

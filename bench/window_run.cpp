@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole window run, in-process on the offscreen platform, from the click on
 // "Traiter" to the end of the run, every question answered yes:
 //   window_run SOURCE DESTINATION                 prints the time and the peak memory

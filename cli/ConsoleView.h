@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows a run on a terminal or in a pipe: the progress lines on standard output, and a
 // live count on standard error when it is a terminal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line asks for: the two folders and the few switches of a run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trimagor-cli: the window's sort from a command line, for servers, NAS boxes and
 // scheduled jobs.
 #include <signal.h>

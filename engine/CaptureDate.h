@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The month a photo or video was taken, when the run is asked to look for it: in the
 // file's own metadata, then in a known name pattern. The libraries that read metadata
 // stay behind `MetadataReader`, so the engine links none of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many files and folders a tree holds, at every depth.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A few threads that make the copies while the walk goes on deciding the next files:
 // on small files most of the time is spent in the kernel creating and naming files, and
 // two copies at once finish in little more than the time of one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The month of a photo, read from a name such as "2026-03-15 101112.jpg".
 #pragma once
 

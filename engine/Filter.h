@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extension filter: which files a run takes, and the list of extensions it met.
 #pragma once
 

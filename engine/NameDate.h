@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture date that phones, cameras and messaging apps write into file names:
 // "IMG_20171111_030055.jpg", "PXL_20231026_210642603.jpg", "IMG-20240203-WA0001.jpg",
 // "WhatsApp Image 2026-08-31 at 15.41.14.jpeg", "WIN_20230805_10_06_01_Pro.jpg"...

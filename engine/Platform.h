@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every operating-system call of the engine goes through this module, so that a port
 // replaces one file and tests can make any call fail on purpose.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sort walk: every accepted file of a source tree is copied into a month folder
 // "YYYY-MM-01 suffix" directly under the destination, unless that name is taken.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a file already holds a target's name: is it the same photo, copied by an earlier
 // run, or another one that a camera or phone named alike?
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small path and text routines shared by the walk, the census and the window.
 #pragma once
 

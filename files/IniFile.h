@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: an INI text of "[SECTION]" lines and "key=value" lines, read and
 // written the way the Windows profile functions do, so that files move between the two.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run log: the lines each run adds, and the file that keeps them between uses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the program's small text files (settings, run log) without Qt,
 // so that a command-line program and fuzz targets can share them with the window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // First line: the filter text; every further line: a file name.
 #include <algorithm>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names and metadata date texts come from outside: whatever they hold, a date read
 // from them is a real day of the calendar in the accepted years.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dates that photo and video metadata hold, as text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capture dates from the files' own metadata: photos through Exiv2, videos through
 // libavformat. Only this folder sees those libraries.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file opened for reading at given offsets, as the metadata libraries ask for it.
 #pragma once
 

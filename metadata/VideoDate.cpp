@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/mem.h>

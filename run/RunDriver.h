@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run, as the window and the command line both make it: the refusals, the census
 // before and after, the walk, the flush to the device, the result and its run-log lines.
 // The front ends only ask, show and print.

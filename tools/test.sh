@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Trimagor and runs every test: the plain build, the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
 # Window tests run on Qt's offscreen platform, so no display is needed.

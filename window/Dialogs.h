@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every question and message the window puts to the user, behind one interface so that
 // tests answer them without a person.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two folder buttons, and the offer to create a destination typed into Edit2.
 #include <QFile>
 #include <QLineEdit>

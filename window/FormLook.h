@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's look beyond its controls' places: the faces, the row heights of the
 // lists, the folder picture and the hint timing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress list of a run: a line per entry visited, a hundred thousand lines and
 // more. A text editor's document spends several microseconds and hundreds of bytes on
 // every line; this list keeps the lines in one buffer and paints only those in view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Traiter" and "STOP (Esc)": a whole run, and how the window shows it while it goes.
 #include <QApplication>
 #include <QComboBox>

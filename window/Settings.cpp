@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file and the run log: loaded when the window first becomes active,
 // written when it closes.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the folders, the suffix and the filter, the run with its progress,
 // and the run log.
 #pragma once

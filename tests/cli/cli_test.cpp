@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // trimagor-cli as a user runs it: the real program, real temporary trees, its output,
 // its exit status and what it leaves in the destination.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy itself: whole files only, never replacing a name, nothing left behind.
 #include <fcntl.h>
 #include <sys/stat.h>

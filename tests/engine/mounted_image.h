@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A FAT or exFAT file system in an image file, mounted through FUSE for as long as the
 // object lives: the memory card or USB disk of a user, as exfat-fuse and fusefat serve
 // it, with their case-blind names, no hard links and no exclusive rename.

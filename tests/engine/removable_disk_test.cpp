@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory cards and USB disks as users have them: FAT and exFAT served by FUSE, which
 // offer neither hard links nor an exclusive rename, and take names that differ only in
 // letter case for one name. Nothing there may be replaced: not by another copy of the

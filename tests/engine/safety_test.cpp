@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What users trust the program with: killed at any moment, out of space, refused by
 // permissions or fed hostile names, it never replaces a file, never leaves half a file
 // under a target name, never changes the source, and names what it could not copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A card whose cameras reused a name: two different photos called IMG_0001.JPG, and a
 // byte-identical copy of the first in a Backup folder, as phones and cameras leave them.
 #include "TakenName.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared helpers for engine tests: a scoped temporary folder and a recording view.
 #pragma once
 

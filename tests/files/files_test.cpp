@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file and run log formats, without any window.
 #include <gtest/gtest.h>
 #include <signal.h>

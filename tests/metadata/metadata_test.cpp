@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Capture dates read from real camera and phone files, copied with today's file time as a
 // download, a backup or a phone over MTP would leave them.
 #include "MediaMetadata.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into the installed window by the package test (LD_PRELOAD): no one is there to
 // click, so the program closes its own window through the close box, as a user would,
 // once the window is up and has read its files. Closing saves the settings and the

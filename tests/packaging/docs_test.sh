@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages and the bash completion of trimagor-cli:
 #   docs_test.sh TRIMAGOR_CLI PACKAGING_SOURCE_DIR PACKAGING_BUILD_DIR WORK_DIR
 set -euo pipefail

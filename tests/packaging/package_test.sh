@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the .deb of a build tree and checks it the way Debian and a new user would:
 #   package_test.sh BUILD_DIR WORK_DIR [CLOSE_SOON_LIBRARY]
 # The library is given when the window was built; it makes the unpacked window close

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cases of the run's refusal rule, run against both front ends: the window through
 // its dialogs, the command line as a process. In the folders, "SRC" stands for an
 // existing source folder holding one photo, "TMP" for the scratch folder that holds it

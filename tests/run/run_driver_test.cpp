@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run as both front ends make it: the log entry, its date, and what a refused or
 // failing run leaves behind.
 #include <sys/wait.h>

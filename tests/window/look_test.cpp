@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it looks: its outer size, the row heights of its lists, and how wide its
 // texts come out in the faces that stand in for the Windows ones.
 #include <QFontMetrics>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Traiter" driven as a user would, over small real folder trees.
 #include <QComboBox>
 #include <QDir>

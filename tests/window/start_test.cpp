@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the folder choice, the destination check, and what survives a restart.
 #include <QApplication>
 #include <QClipboard>

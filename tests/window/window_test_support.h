@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the window tests: dialogs answered by the test, scratch folders, and a
 // window opened the way the program opens it.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a real X server, driven through xdotool as a person would drive it:
 # keys and clicks go to whatever window and widget the server and Qt hand them to.
 #   x11_session_test.sh TRIMAGOR [bare|openbox]...
