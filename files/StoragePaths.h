@@ -9,6 +9,6 @@ struct StoragePaths {
 };
 
 // Next to the executable at `exe_path`, its extension replaced, when that folder is
-// writable; otherwise in $XDG_CONFIG_HOME (default ~/.config) under "trimagor/", so an
-// installed program in /usr/bin still keeps its state.
+// writable; otherwise in $XDG_CONFIG_HOME (default ~/.config), on Windows in %APPDATA%,
+// under "trimagor/", so an installed program (/usr/bin, Program Files) still keeps its state.
 StoragePaths StoragePathsFor(const std::string& exe_path);

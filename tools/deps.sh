@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xvfb xauth
   clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev patch xz-utils zip
 )
 
 missing=()
