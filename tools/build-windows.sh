@@ -60,18 +60,26 @@ fetch_qt_source() {
 
 build_qt() {
   local work=$cache/qt6-mingw-work
-  rm -rf "$work" "$qt_prefix"
-  mkdir -p "$work" "$qt_prefix"
-  echo "== Qt $qt_version for Windows: one-time build into $qt_prefix"
-  fetch_qt_source "$work"
-  local src
-  src=$(echo "$work"/qt6-base-*/)
-  patch -d "$src" -p1 -s <tools/windows/qt6-base-no-wintab.patch
-  # Qt's installed toolchain file refers back to this one: it lives with the install.
-  cp tools/windows/mingw-toolchain.cmake "$qt_prefix/"
-  cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev \
-    -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-toolchain.cmake" \
-    -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" >"$work/configure.log"
+  # A build stopped halfway (a session or a CI run that ended) goes on where it was.
+  if [ "$(cat "$work/.recipe" 2>/dev/null)" != "$qt_recipe" ] || [ ! -f "$work/build/build.ninja" ]; then
+    rm -rf "$work"
+    mkdir -p "$work"
+    echo "== Qt $qt_version for Windows: one-time build into $qt_prefix"
+    fetch_qt_source "$work"
+    local src
+    src=$(echo "$work"/qt6-base-*/)
+    patch -d "$src" -p1 -s <tools/windows/qt6-base-no-wintab.patch
+    rm -rf "$qt_prefix"
+    mkdir -p "$qt_prefix"
+    # Qt's installed toolchain file refers back to this one: it lives with the install.
+    cp tools/windows/mingw-toolchain.cmake "$qt_prefix/"
+    cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev \
+      -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-toolchain.cmake" \
+      -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" >"$work/configure.log"
+    echo "$qt_recipe" >"$work/.recipe"
+  else
+    echo "== Qt $qt_version for Windows: going on with the build in $work"
+  fi
   cmake --build "$work/build" --parallel "$jobs"
   cmake --install "$work/build" >/dev/null
   echo "$qt_recipe" >"$qt_prefix/.recipe"
@@ -85,3 +93,28 @@ if [ "$(cat "$qt_prefix/.recipe" 2>/dev/null)" != "$qt_recipe" ]; then
   build_qt
 fi
 flock -u 9
+
+echo "== Trimagor for Windows into build-windows/"
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-toolchain.cmake" \
+  -DTRIMAGOR_QT_PREFIX="$qt_prefix" -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DTRIMAGOR_WINDOW=ON -DTRIMAGOR_TESTS=ON -DTRIMAGOR_BENCH=OFF >/dev/null
+cmake --build build-windows --parallel "$jobs"
+
+# Both programs beside the DLLs they load, as Qt's deployment tool would lay them out:
+# Qt and the compiler's run-time libraries next to the programs, the plugins in their
+# folders below.
+echo "== build-windows/trimagor-windows.zip"
+stage=build-windows/trimagor-windows
+rm -rf "$stage" build-windows/trimagor-windows.zip
+mkdir -p "$stage/platforms" "$stage/styles"
+cp build-windows/Trimagor.exe build-windows/cli/trimagor-cli.exe "$stage/"
+cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
+  /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
+x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+(cd build-windows && zip -qr9 trimagor-windows.zip trimagor-windows)
+ls -l build-windows/trimagor-windows.zip
