@@ -34,7 +34,7 @@ qt_options=(
 )
 qt_recipe=$(
   echo "$qt_version ${qt_options[*]}"
-  cat tools/windows/mingw-toolchain.cmake tools/windows/qt6-base-no-wintab.patch
+  cat tools/windows/mingw-toolchain.cmake tools/windows/qt6-base-mingw.patch
 )
 qt_recipe=$(sha256sum <<<"$qt_recipe" | cut -d' ' -f1)
 
@@ -68,7 +68,7 @@ build_qt() {
     fetch_qt_source "$work"
     local src
     src=$(echo "$work"/qt6-base-*/)
-    patch -d "$src" -p1 -s <tools/windows/qt6-base-no-wintab.patch
+    patch -d "$src" -p1 -s <tools/windows/qt6-base-mingw.patch
     rm -rf "$qt_prefix"
     mkdir -p "$qt_prefix"
     # Qt's installed toolchain file refers back to this one: it lives with the install.
