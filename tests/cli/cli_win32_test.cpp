@@ -37,7 +37,10 @@ std::wstring ProgramPath() {
 Result RunCli(const std::vector<std::string>& arguments, const std::string& scratch) {
   std::wstring command = Quoted(ProgramPath());
   for (const std::string& argument : arguments) command += L" " + Quoted(PathOf(argument).wstring());
-  const std::wstring output_path = PathOf(scratch).wstring() + L"\\cli-output.txt";
+  // A file of its own for each run: nothing of an earlier run can be read back.
+  static int runs = 0;
+  const std::string output_name = scratch + "/cli-output-" + std::to_string(++runs) + ".txt";
+  const std::wstring output_path = PathOf(output_name).wstring();
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const HANDLE output = ::CreateFileW(output_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                       &inherit, CREATE_ALWAYS, 0, nullptr);
@@ -59,7 +62,7 @@ Result RunCli(const std::vector<std::string>& arguments, const std::string& scra
     ::CloseHandle(process.hProcess);
   }
   ::CloseHandle(output);
-  result.output = ReadFile(scratch + "/cli-output.txt");
+  result.output = ReadFile(output_name);
   return result;
 }
 
