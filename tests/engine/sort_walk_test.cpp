@@ -101,7 +101,9 @@ TEST_F(SortWalkTest, MonthOfTheFileTimeUsesTheOffsetInForceAtThatDate) {
 
 TEST_F(SortWalkTest, ExistingTargetIsKeptAndCountedAsProcessedOnly) {
   WriteFile(src + "/2026-03-15 a.jpg", "new");
-  WriteFile(dst + "/" + kMarch + "/2026-03-15 a.jpg", "old");
+  // Another time: two files written within one tick of the kernel's clock would share it,
+  // and equal size and time are taken for the same file.
+  WriteFile(dst + "/" + kMarch + "/2026-03-15 a.jpg", "old", LocalTime(2026, 3, 1));
   Sorter sorter;
   sorter.Run(src, dst);
   EXPECT_EQ(ReadFile(dst + "/" + kMarch + "/2026-03-15 a.jpg"), "old");
