@@ -3,6 +3,9 @@
 // scheduled jobs.
 #include <signal.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -32,6 +35,11 @@ void RequestStop(int) {
 
 void CatchStopSignals(RunState& state) {
   g_stop = &state.StopRequested;
+#ifdef _WIN32
+  // Ctrl-C and Ctrl-Break; the run-time library calls the handler on a thread of its own.
+  signal(SIGINT, RequestStop);
+  signal(SIGBREAK, RequestStop);
+#else
   struct sigaction action {};
   action.sa_handler = RequestStop;
   sigemptyset(&action.sa_mask);
@@ -39,6 +47,7 @@ void CatchStopSignals(RunState& state) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+#endif
 }
 
 void Complain(const std::string& text) {
@@ -97,6 +106,13 @@ int Refused(const Refusal& refusal) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef _WIN32
+  // A console shows the program's UTF-8 as such, and the live line's erase sequence.
+  ::SetConsoleOutputCP(CP_UTF8);
+  DWORD mode = 0;
+  if (const HANDLE error_out = ::GetStdHandle(STD_ERROR_HANDLE); ::GetConsoleMode(error_out, &mode))
+    ::SetConsoleMode(error_out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#endif
   const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   const CliOptions& options = parsed.options;
   if (!parsed.error.empty()) {

@@ -51,8 +51,8 @@ void RunState::Reset(uint32_t start_tick) {
 std::string MonthFolder(const std::string& destination, int year, int month,
                         const std::string& suffix) {
   char date[32];
-  std::snprintf(date, sizeof date, "/%.4d-%.2d-01 ", year, month);
-  return destination + date + suffix;
+  std::snprintf(date, sizeof date, "%.4d-%.2d-01 ", year, month);
+  return destination + kSeparator + date + suffix;
 }
 
 SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode,

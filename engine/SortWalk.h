@@ -49,7 +49,8 @@ class SortView : public ExtensionListener {
   virtual void PumpEvents() = 0;
 };
 
-// The month folder of a file: destination + "/" + "YYYY-MM-01 " + suffix.
+// The month folder of a file: the destination as typed, a separator, "YYYY-MM-01 " and
+// the suffix.
 std::string MonthFolder(const std::string& destination, int year, int month,
                         const std::string& suffix);
 

@@ -7,7 +7,15 @@
 #include <string>
 #include <string_view>
 
-// `text` followed by exactly one "/" when it does not already end with one.
+// What the engine puts between the names of the paths it makes: the system's own.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+// `text` followed by exactly one "/" when it does not already end with one (on Windows,
+// a "\\" unless it ends with either separator).
 std::string WithBackslash(std::string_view text);
 
 // `text` widened with blanks to `width` + 1 characters; a longer text is left as it is.

@@ -8,6 +8,19 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr const char* kSeparators = "\\/";
+constexpr char kJoin = '\\';
+
+// The user's roaming application data, where Windows programs keep their settings.
+std::string ConfigFolder() {
+  const char* appdata = std::getenv("APPDATA");
+  return appdata != nullptr && appdata[0] != '\0' ? appdata : "C:\\";
+}
+#else
+constexpr const char* kSeparators = "/";
+constexpr char kJoin = '/';
+
 std::string ConfigFolder() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
     return xdg;
@@ -15,7 +28,13 @@ std::string ConfigFolder() {
   const char* home = std::getenv("HOME");
   return std::string(home != nullptr && home[0] != '\0' ? home : "/tmp") + "/.config";
 }
+#endif
 
+#ifdef _WIN32
+// A Windows copy is a portable folder: it is installed nowhere in particular, and one
+// under Program Files finds that folder unwritable and moves to the user's folder.
+bool IsInstalled(const std::string&) { return false; }
+#else
 bool IsUnder(std::string_view folder, std::string_view prefix) {
   return folder.starts_with(prefix) &&
          (folder.size() == prefix.size() || folder[prefix.size()] == '/');
@@ -31,6 +50,7 @@ bool IsInstalled(const std::string& folder) {
   }
   return platform::IsFolder(folder.substr(0, slash) + "/share/doc/trimagor");
 }
+#endif
 
 // An older version kept its files beside the executable, even in /usr/bin when it could
 // write there. Copying them once keeps the user's fields and run history; the old
@@ -38,7 +58,7 @@ bool IsInstalled(const std::string& folder) {
 void CarryOver(const std::string& old_path, const std::string& folder, const std::string& name) {
   platform::Presence presence = platform::Presence::Absent;
   if (platform::ProbePath(old_path, presence) != 0 || presence != platform::Presence::File) return;
-  if (platform::ProbePath(folder + "/" + name, presence) != 0 ||
+  if (platform::ProbePath(folder + kJoin + name, presence) != 0 ||
       presence != platform::Presence::Absent) {
     return;
   }
@@ -53,7 +73,7 @@ void CarryOver(const std::string& old_path, const std::string& folder, const std
 }  // namespace
 
 StoragePaths StoragePathsFor(const std::string& exe_path) {
-  const std::size_t slash = exe_path.find_last_of('/');
+  const std::size_t slash = exe_path.find_last_of(kSeparators);
   const std::string folder = slash == std::string::npos ? "." : exe_path.substr(0, slash);
   std::string name = slash == std::string::npos ? exe_path : exe_path.substr(slash + 1);
   // "sorter.exe" gives "sorter"; a name that starts with its only dot keeps it.
@@ -62,12 +82,14 @@ StoragePaths StoragePathsFor(const std::string& exe_path) {
   }
   if (name.empty()) name = "trimagor";
 
-  const std::string beside = (slash == std::string::npos ? std::string() : folder + "/") + name;
+  // The separator the user typed or the system gave is kept, so paths read one way.
+  const std::string beside =
+      (slash == std::string::npos ? std::string() : exe_path.substr(0, slash + 1)) + name;
   if (!IsInstalled(folder) && platform::CanCreateIn(folder.empty() ? "/" : folder) == 0) {
     return {beside + ".ini", beside + ".log"};
   }
-  const std::string config = ConfigFolder() + "/trimagor";
+  const std::string config = ConfigFolder() + kJoin + "trimagor";
   CarryOver(beside + ".ini", config, name + ".ini");
   CarryOver(beside + ".log", config, name + ".log");
-  return {config + "/" + name + ".ini", config + "/" + name + ".log"};
+  return {config + kJoin + name + ".ini", config + kJoin + name + ".log"};
 }

@@ -21,4 +21,6 @@ struct StoragePaths {
 //
 // When the files go to the user's folder and the user has none there yet, files left
 // beside the executable by an older version are copied over, never replacing anything.
+//
+// On Windows every copy is a portable one, and the user's folder is %APPDATA%\\trimagor.
 StoragePaths StoragePathsFor(const std::string& exe_path);

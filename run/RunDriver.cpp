@@ -2,6 +2,7 @@
 #include "RunDriver.h"
 
 #include <cerrno>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
@@ -21,19 +22,87 @@ std::string Quoted(const std::string& path) {
   return "<" + ShowablePath(path) + ">";
 }
 
+#ifdef _WIN32
+// Windows spells paths "E:\\photos" or "\\\\server\\share\\photos", with "\\" or "/" between names.
+constexpr const char* kSeparators = "\\/";
+constexpr const char* kAbsoluteHint = "la destination doit être un chemin absolu (comme E:\\photos) : ";
+constexpr const char* kRootText = "la destination ne peut pas être la racine d'un disque";
+// Besides the separators, the characters that Windows refuses in a name.
+const std::string kSuffixForbidden("\\/:*?\"<>|\0", 10);
+constexpr const char* kSuffixText = "« \\ / : * ? \" < > | »";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "E:\\", or "\\\\server\\share\\": where the rest of the path begins. 0 when relative.
+std::size_t RootLength(std::string_view path) {
+  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+      IsSeparator(path[2]))
+    return 3;
+  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+    const std::size_t server_end = path.find_first_of(kSeparators, 2);
+    if (server_end == std::string_view::npos || server_end == 2) return 0;
+    const std::size_t share_end = path.find_first_of(kSeparators, server_end + 1);
+    return share_end == std::string_view::npos ? path.size() : share_end + 1;
+  }
+  return 0;
+}
+
+bool IsAbsolute(std::string_view path) { return RootLength(path) != 0; }
+
+// "E:\\", "E:/", "E:\\photos\\..", a share's top: all name the top of a disk.
+bool IsRoot(const std::string& path) {
+  const std::size_t root = RootLength(path);
+  if (root == 0) return false;
+  int depth = 0;
+  for (std::size_t start = root; start < path.size();) {
+    std::size_t end = path.find_first_of(kSeparators, start);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part = std::string_view(path).substr(start, end - start);
+    if (part == "..") {
+      depth = depth > 0 ? depth - 1 : 0;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  // A folder linked to the top of its disk is that top too.
+  return depth == 0 || platform::SamePlace(path, path.substr(0, root));
+}
+#else
+constexpr const char* kSeparators = "/";
+constexpr const char* kAbsoluteHint = "la destination doit être un chemin absolu (commençant par /) : ";
+constexpr const char* kRootText = "la destination ne peut pas être la racine /";
+const std::string kSuffixForbidden("/\0", 2);
+constexpr const char* kSuffixText = "« / »";
+
+bool IsAbsolute(std::string_view path) { return !path.empty() && path[0] == '/'; }
+
 // "/", "//", "/.", "/tmp/..", or a link to the root: all name the root folder.
 bool IsRoot(const std::string& path) {
   return std::filesystem::path(path).lexically_normal() == "/" || platform::SamePlace(path, "/");
+}
+#endif
+
+// The folder that holds `path`: "." for a bare name, the root for a name at the root.
+std::string ParentOf(const std::string& path) {
+  std::size_t end = path.size();
+  while (end > 1 && std::string_view(kSeparators).find(path[end - 1]) != std::string_view::npos) --end;
+  const std::size_t slash = path.find_last_of(kSeparators, end - 1);
+  if (slash == std::string::npos) return std::string();
+  // The root keeps its separator: "/" or "E:\\".
+#ifdef _WIN32
+  if (slash < RootLength(path)) return path.substr(0, slash + 1);
+#endif
+  return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 // The folder that would hold `path` once made: its nearest existing ancestor.
 std::string NearestExisting(std::string path) {
   platform::FileInfo info;
   while (!path.empty() && platform::StatFollow(path, info) == ENOENT) {
-    std::size_t end = path.size();
-    while (end > 1 && path[end - 1] == '/') --end;
-    const std::size_t slash = path.rfind('/', end - 1);
-    path = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string parent = ParentOf(path);
+    if (parent == path) return std::string();
+    path = parent;
   }
   return path;
 }
@@ -67,9 +136,8 @@ Refusal CheckLog(const std::string& path) {
   uint64_t size = 0;
   int error = platform::RegularFileSize(path, size);
   if (error == ENOENT) {
-    const std::size_t slash = path.find_last_of('/');
-    error = platform::CanCreateIn(NearestExisting(
-        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash)));
+    const std::string folder = ParentOf(path);
+    error = platform::CanCreateIn(NearestExisting(folder.empty() ? "." : folder));
   }
   if (error == 0) return {};
   return Refuse(Refusal::Reason::BadLog, "journal " + Quoted(path) + " : " +
@@ -79,7 +147,7 @@ Refusal CheckLog(const std::string& path) {
 }  // namespace
 
 bool SuffixAllowed(const std::string& suffix) {
-  return suffix.find_first_of(std::string("/\0", 2)) == std::string::npos;
+  return suffix.find_first_of(kSuffixForbidden) == std::string::npos;
 }
 
 Refusal CheckRun(const RunParams& params) {
@@ -94,17 +162,15 @@ Refusal CheckRun(const RunParams& params) {
   if (s == d || platform::SamePlace(source, destination))
     return Refuse(Refusal::Reason::SameFolder, "Source et Destination identique");
   if (IsRoot(std::string(d)))
-    return Refuse(Refusal::Reason::Root, "la destination ne peut pas être la racine /");
+    return Refuse(Refusal::Reason::Root, kRootText);
   // Checked on the text as typed: " /photos" is a relative path, and the month folders
   // would land in a folder named " " wherever the program happens to run.
-  if (destination[0] != '/')
-    return Refuse(Refusal::Reason::RelativeDestination,
-                  "la destination doit être un chemin absolu (commençant par /) : " +
-                      Quoted(destination));
+  if (!IsAbsolute(destination))
+    return Refuse(Refusal::Reason::RelativeDestination, kAbsoluteHint + Quoted(destination));
   if (!SuffixAllowed(params.suffix))
     return Refuse(Refusal::Reason::BadSuffix,
-                  "le suffixe des dossiers ne peut pas contenir « / » : <" +
-                      ShowablePath(params.suffix) + ">");
+                  std::string("le suffixe des dossiers ne peut pas contenir ") + kSuffixText +
+                      " : <" + ShowablePath(params.suffix) + ">");
   // A memory card that is not in the reader must not end as a run that found nothing.
   platform::FileInfo info;
   if (const int error = platform::StatFollow(source, info))

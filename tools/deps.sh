@@ -14,6 +14,7 @@ packages=(
   exfat-fuse exfatprogs fusefat dosfstools
   libexiv2-dev libavformat-dev
   forensics-samples-files rawtran-doc
+  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev patch xz-utils zip
 )
 
 missing=()

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Trimagor and runs every test: the plain build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
-# Window tests run on Qt's offscreen platform, so no display is needed.
+# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, then
+# the Windows build's tests under Wine (the first run builds Qt for Windows, see
+# tools/build-windows.sh). Window tests run on Qt's offscreen platform, so no display is
+# needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/build.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+started=$SECONDS
+took() { echo "== $1 took $((SECONDS - started)) s"; started=$SECONDS; }
 
 echo "== tests"
 ctest --test-dir build --output-on-failure --timeout 600 -j "$jobs"
+
+took "the Linux build and its tests"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 [ -f build-asan/build.ninja ] ||
@@ -21,9 +27,23 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tool
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --timeout 900 -j "$jobs"
 
+took "the sanitizer build and its tests"
+
 echo "== fuzz targets, briefly"
 [ -f build-fuzz/build.ninja ] ||
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTRIMAGOR_WINDOW=OFF -DTRIMAGOR_TESTS=OFF -DTRIMAGOR_BENCH=OFF -DTRIMAGOR_FUZZ=ON >/dev/null
 cmake --build build-fuzz --parallel "$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+took "the fuzz targets"
+
+echo "== the Windows build, its tests under Wine"
+bash tools/build-windows.sh
+took "the Windows build (Qt for Windows included when it is not in the cache yet)"
+export WINEPREFIX=$PWD/build-windows/wineprefix WINEDEBUG=-all
+build-windows/wine-run.sh cmd /c exit >/dev/null 2>&1  # makes the prefix the first time
+# One Wine server for the whole run: each test program then starts in a fraction of a second.
+wineserver -p
+trap 'wineserver -k || true' EXIT
+ctest --test-dir build-windows --output-on-failure --timeout 600 -j "$jobs"
+took "the Windows tests under Wine"

@@ -79,7 +79,7 @@ TEST_F(CaptureDateTest, MonthComesFromMetadataThenNamePatternThenNameStartThenFi
            {"2017-11-01 tel= oppo/IMG_20171111_030055.jpg", "nom"},
            {"2026-02-01 tel= oppo/2026-02-30 odd.jpg", "nom"},
            {"2024-11-01 tel= oppo/DSC_0001.JPG", "date du fichier"}}) {
-    EXPECT_TRUE(AnyEndsWith(lines, "  ==> " + dst + "/" + file + "  (" + word + ")")) << file;
+    EXPECT_TRUE(AnyEndsWith(lines, "  ==> " + dst + Native("/" + file) + "  (" + word + ")")) << file;
   }
   EXPECT_EQ(reader.asked.size(), 5u);
 }
@@ -95,13 +95,16 @@ TEST_F(CaptureDateTest, WithoutTheOptionTheUsualRuleDecidesAndLinesAreUnchanged)
 
 TEST_F(CaptureDateTest, DryRunSaysWhereEachMonthWouldComeFrom) {
   const auto lines = Run(&reader, SortRun::Mode::Dry);
-  EXPECT_TRUE(AnyEndsWith(lines, "  ==> " + dst + "/2019-12-01 tel= oppo/2026-03-15 meta.jpg  (exif)"));
-  EXPECT_TRUE(AnyEndsWith(lines, "  ==> " + dst + "/2024-11-01 tel= oppo/DSC_0001.JPG  (date du fichier)"));
+  EXPECT_TRUE(AnyEndsWith(lines, "  ==> " + dst + Native("/2019-12-01 tel= oppo/2026-03-15 meta.jpg") + "  (exif)"));
+  EXPECT_TRUE(AnyEndsWith(lines, "  ==> " + dst + Native("/2024-11-01 tel= oppo/DSC_0001.JPG") + "  (date du fichier)"));
   EXPECT_EQ(lines.size(), 5u);
   EXPECT_FALSE(Exists(dst));
 }
 
 TEST(CaptureMonth, PixelNamesAreUniversalTimeAndLandInTheLocalMonth) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows takes its time zone from the machine's settings, not from TZ";
+#endif
   class NoMetadata final : public MetadataReader {
     bool CaptureMonth(const std::string&, std::string_view, int&, int&, DateOrigin&) override {
       return false;

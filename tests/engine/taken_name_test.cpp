@@ -59,7 +59,7 @@ TEST_F(TakenNameTest, ADifferentPhotoUnderATakenNameIsNamedAndCounted) {
     EXPECT_EQ(sorter.state.ConflictCount, kept == first ? 1 : 2);
     ASSERT_EQ(conflicts.size(), static_cast<std::size_t>(sorter.state.ConflictCount));
     for (const std::string& line : conflicts)
-      EXPECT_NE(line.find("  ==> " + dst + kMonth + "IMG_0001.JPG  (un fichier différent porte déjà ce nom)"),
+      EXPECT_NE(line.find("  ==> " + dst + Native(kMonth) + "IMG_0001.JPG  (un fichier différent porte déjà ce nom)"),
                 std::string::npos)
           << line;
   }

@@ -6,11 +6,20 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "SortWalk.h"
+
+// The file system's path for UTF-8 text, and back; "/" between names on the way back.
+std::filesystem::path PathOf(const std::string& utf8);
+std::string Utf8Of(const std::filesystem::path& path);
+
+// `path` with the separators the engine writes between the folders it adds: "/" on
+// Linux, "\\" on Windows.
+std::string Native(std::string path);
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {

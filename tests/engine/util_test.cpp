@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 TEST(WithBackslash, AddsOneSeparatorOnlyWhenMissing) {
-  EXPECT_EQ(WithBackslash("/a"), "/a/");
   EXPECT_EQ(WithBackslash("/"), "/");
   EXPECT_EQ(WithBackslash("/a/"), "/a/");
+#ifdef _WIN32
+  EXPECT_EQ(WithBackslash("E:\\a"), "E:\\a\\");
+  EXPECT_EQ(WithBackslash("E:\\"), "E:\\");
+  EXPECT_EQ(WithBackslash("E:/a"), "E:/a\\");
+#else
+  EXPECT_EQ(WithBackslash("/a"), "/a/");
+#endif
 }
 
 TEST(PadRight, WidensToWidthPlusOneCharacters) {

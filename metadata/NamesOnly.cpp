@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The reader of builds without Exiv2 and libavformat (the Windows build: neither library
+// exists for mingw in Debian). It finds no date inside the files, so the month comes from
+// a known name pattern, else from the usual rule.
+#include "MediaMetadata.h"
+
+namespace {
+
+class NoInnerDates final : public MetadataReader {
+ public:
+  bool CaptureMonth(const std::string&, std::string_view, int&, int&, DateOrigin&) override {
+    return false;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<MetadataReader> MakeMetadataReader() { return std::make_unique<NoInnerDates>(); }

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window of the Windows build, once through: settings left by the original program
+// (Windows-1252, backslashes), a run over folders with accents, and both files saved.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "window_test_support.h"
+
+using namespace Qt::StringLiterals;
+
+class SmokeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sortsAnAccentedTreeFromTheOriginalsSettings() {
+    Scratch scratch;
+    FakeDialogs dialogs;
+    const QString source = QDir::toNativeSeparators(scratch.Path(u"Été 2024"_s));
+    const QString destination = QDir::toNativeSeparators(scratch.Path(u"Photos triées"_s));
+    WriteBytes(source + u"\\garçon.jpg"_s, "g");
+    WriteBytes(source + u"\\2026-03-15 été.jpg"_s, "e");
+    QFile photo(source + u"\\garçon.jpg"_s);
+    QVERIFY(photo.open(QIODevice::ReadWrite));
+    QVERIFY(photo.setFileTime(QDateTime(QDate(2024, 7, 14), QTime(12, 0)),
+                              QFileDevice::FileModificationTime));
+    photo.close();
+    QVERIFY(QDir().mkpath(destination));
+    WriteBytes(scratch.SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source.toLatin1() +
+                                           "\r\nEdit2.text=" + destination.toLatin1() +
+                                           "\r\nEdit3.text=tél= oppo\r\n"_ba.replace("é", "\xE9"));
+
+    auto window = OpenWindow(dialogs, scratch.Files());
+    QCOMPARE(window->Edit1->text(), source);
+    QCOMPARE(window->Edit2->text(), destination);
+    QCOMPARE(window->Edit3->text(), u"tél= oppo"_s);
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+
+    QCOMPARE(dialogs.confirmations.size(), 1);
+    QCOMPARE(ReadBytes(destination + u"/2024-07-01 tél= oppo/garçon.jpg"_s), "g"_ba);
+    QCOMPARE(ReadBytes(destination + u"/2026-03-01 tél= oppo/2026-03-15 été.jpg"_s), "e"_ba);
+    QCOMPARE(window->Label5->text(), u"2 images copiées"_s);
+    QVERIFY2(window->Panel1->text().startsWith(u" Terminé en "_s), qPrintable(window->Panel1->text()));
+    QVERIFY(Lines(window->Memo1).contains(u"SourceFile = "_s + source + u"\\garçon.jpg"_s));
+    window->close();
+
+    // Both files are written back in UTF-8, which the Linux build reads as well.
+    const QByteArray log = ReadBytes(scratch.LogPath());
+    QVERIFY2(log.contains("de <" + source.toUtf8() + ">  2 fichiers dans 0 dossiers\r\n"),
+             log.constData());
+    QVERIFY(ReadBytes(scratch.SettingsPath()).contains("Edit1.text=" + source.toUtf8() + "\r\n"));
+  }
+};
+
+QTEST_MAIN(SmokeTest)
+#include "smoke_test.moc"

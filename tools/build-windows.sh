@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds Trimagor for Windows with mingw-w64:
+#   1. Qt 6 for Windows, once, from Debian's own qt6-base source package, into a cache
+#      outside the clone (${XDG_CACHE_HOME:-~/.cache}/trimagor/qt6-mingw), reused while
+#      the installed qt6-base and the recipe below stay the same;
+#   2. Trimagor.exe, trimagor-cli.exe and the tests into build-windows/;
+#   3. build-windows/trimagor-windows.zip: both programs with the DLLs and plugins they need.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+bash tools/deps.sh
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/trimagor
+qt_prefix=$cache/qt6-mingw
+jobs=$(nproc)
+mkdir -p "$cache"
+
+# The host tools (moc, rcc, uic) come from the installed qt6-base, so the Windows Qt is
+# built from the source of that very version.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+qt_options=(
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  -DFEATURE_pkg_config=OFF -DFEATURE_androiddeployqt=OFF
+  -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+  -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+  -DFEATURE_icu=OFF -DFEATURE_direct2d=OFF
+  # Qt's bundled copies, so that a mingw library installed on one machine but not on
+  # another cannot change what gets built.
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+  -DFEATURE_system_doubleconversion=OFF
+)
+qt_recipe=$(
+  echo "$qt_version ${qt_options[*]}"
+  # A licence line changes nothing that gets built.
+  cat tools/windows/mingw-toolchain.cmake tools/windows/qt6-base-mingw.patch |
+    sed '/SPDX-License-Identifier/d'
+)
+qt_recipe=$(sha256sum <<<"$qt_recipe" | cut -d' ' -f1)
+
+# Debian's source package, fetched through a private list of deb-src lines so that the
+# machine's own apt configuration is left as it is.
+fetch_qt_source() {
+  local apt=$cache/apt
+  mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/sources.d"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources
+  else
+    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\n'
+    printf 'Components: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
+  fi >"$apt/sources.d/trimagor-src.sources"
+  local options=(
+    -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/sources.d"
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::Archives=$apt/archives"
+    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=" -o "APT::Sandbox::User=$(id -un)"
+  )
+  apt-get "${options[@]}" update -qq
+  (cd "$1" && apt-get "${options[@]}" source -qq "qt6-base=$qt_version")
+}
+
+build_qt() {
+  local work=$cache/qt6-mingw-work
+  # A build stopped halfway (a session or a CI run that ended) goes on where it was.
+  if [ "$(cat "$work/.recipe" 2>/dev/null)" != "$qt_recipe" ] || [ ! -f "$work/build/build.ninja" ]; then
+    rm -rf "$work"
+    mkdir -p "$work"
+    echo "== Qt $qt_version for Windows: one-time build into $qt_prefix"
+    fetch_qt_source "$work"
+    local src
+    src=$(echo "$work"/qt6-base-*/)
+    patch -d "$src" -p1 -s <tools/windows/qt6-base-mingw.patch
+    rm -rf "$qt_prefix"
+    mkdir -p "$qt_prefix"
+    # Qt's installed toolchain file refers back to this one: it lives with the install.
+    cp tools/windows/mingw-toolchain.cmake "$qt_prefix/"
+    cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev \
+      -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-toolchain.cmake" \
+      -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" >"$work/configure.log"
+    echo "$qt_recipe" >"$work/.recipe"
+  else
+    echo "== Qt $qt_version for Windows: going on with the build in $work"
+  fi
+  cmake --build "$work/build" --parallel "$jobs"
+  cmake --install "$work/build" >/dev/null
+  echo "$qt_recipe" >"$qt_prefix/.recipe"
+  rm -rf "$work"
+}
+
+# One build at a time per cache: a second run waits for the first, then reuses its Qt.
+exec 9>"$cache/qt6-mingw.lock"
+flock 9
+if [ "$(cat "$qt_prefix/.recipe" 2>/dev/null)" != "$qt_recipe" ]; then
+  build_qt
+fi
+flock -u 9
+
+echo "== Trimagor for Windows into build-windows/"
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-toolchain.cmake" \
+  -DTRIMAGOR_QT_PREFIX="$qt_prefix" -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DTRIMAGOR_WINDOW=ON -DTRIMAGOR_TESTS=ON -DTRIMAGOR_BENCH=OFF >/dev/null
+cmake --build build-windows --parallel "$jobs"
+
+# Both programs beside the DLLs they load, as Qt's deployment tool would lay them out:
+# Qt and the compiler's run-time libraries next to the programs, the plugins in their
+# folders below.
+echo "== build-windows/trimagor-windows.zip"
+stage=build-windows/trimagor-windows
+rm -rf "$stage" build-windows/trimagor-windows.zip
+mkdir -p "$stage/platforms" "$stage/styles"
+cp build-windows/Trimagor.exe build-windows/cli/trimagor-cli.exe "$stage/"
+cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
+  /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
+x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+(cd build-windows && zip -qr9 trimagor-windows.zip trimagor-windows)
+ls -l build-windows/trimagor-windows.zip
