@@ -12,6 +12,10 @@ void MapWindowsFaces() {
   // fontconfig would pick, by 13.7%: wide enough to fill the status panel to its edge.
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("FreeSans"), QStringLiteral("Liberation Sans")});
+  // Where Arial itself is missing (Wine without Microsoft's fonts), its metric twin;
+  // fontconfig makes the same choice on Linux. Qt otherwise falls back to a serif face.
+  QFont::insertSubstitutions(QStringLiteral("Arial"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("FreeSans")});
 }
 
 FixedRowHeight::FixedRowHeight(int height, QObject* parent)
