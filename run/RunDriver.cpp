@@ -146,6 +146,10 @@ Refusal CheckLog(const std::string& path) {
 
 }  // namespace
 
+bool IsAbsolutePath(std::string_view path) { return IsAbsolute(path); }
+
+std::string RelativeDestinationText(const std::string& path) { return kAbsoluteHint + Quoted(path); }
+
 bool SuffixAllowed(const std::string& suffix) {
   return suffix.find_first_of(kSuffixForbidden) == std::string::npos;
 }
@@ -166,7 +170,7 @@ Refusal CheckRun(const RunParams& params) {
   // Checked on the text as typed: " /photos" is a relative path, and the month folders
   // would land in a folder named " " wherever the program happens to run.
   if (!IsAbsolute(destination))
-    return Refuse(Refusal::Reason::RelativeDestination, kAbsoluteHint + Quoted(destination));
+    return Refuse(Refusal::Reason::RelativeDestination, RelativeDestinationText(destination));
   if (!SuffixAllowed(params.suffix))
     return Refuse(Refusal::Reason::BadSuffix,
                   std::string("le suffixe des dossiers ne peut pas contenir ") + kSuffixText +

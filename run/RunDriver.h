@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,15 @@ struct Refusal {
 // The refusal rule, checked before anything is written or created.
 Refusal CheckRun(const RunParams& params);
 
+// Whether `path` is absolute as typed: "/..." on Linux; "E:\\..." or "\\\\server\\share\\..."
+// on Windows.
+bool IsAbsolutePath(std::string_view path);
+
+// What a relative destination is told: why, and the path as typed.
+std::string RelativeDestinationText(const std::string& path);
+
 // Whether the suffix may name month folders: no "/" (it would lead out of the
-// destination) and no NUL.
+// destination; on Windows, none of the characters it refuses in names) and no NUL.
 bool SuffixAllowed(const std::string& suffix);
 
 // The run log's date and time: "15/03/2026 10:11:12", day first as a French reader

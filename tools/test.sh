@@ -41,9 +41,12 @@ echo "== the Windows build, its tests under Wine"
 bash tools/build-windows.sh
 took "the Windows build (Qt for Windows included when it is not in the cache yet)"
 export WINEPREFIX=$PWD/build-windows/wineprefix WINEDEBUG=-all
+# One Wine server for every program run here, started before any of them: each then
+# starts in a fraction of a second. A server already running for this prefix refuses,
+# and serves as well.
+mkdir -p "$WINEPREFIX"
+wineserver -p 2>/dev/null || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
 build-windows/wine-run.sh cmd /c exit >/dev/null 2>&1  # makes the prefix the first time
-# One Wine server for the whole run: each test program then starts in a fraction of a second.
-wineserver -p
-trap 'wineserver -k || true' EXIT
 ctest --test-dir build-windows --output-on-failure --timeout 600 -j "$jobs"
 took "the Windows tests under Wine"

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "Platform.h"
+#include "RunDriver.h"
 #include "Unit1.h"
 #include "Util.h"
 
@@ -37,9 +38,9 @@ void TForm1::CheckDestination(const QString& folder) {
   const std::string path = QFile::encodeName(folder).toStdString();
   if (TrimBlanks(path).empty() || platform::IsFolder(path)) return;
   checking_destination_ = true;
-  if (!folder.startsWith(u'/')) {
-    dialogs_.Message(QStringLiteral("Problème : la destination doit être un chemin absolu (commençant par /) : <") +
-                     folder + u'>');
+  if (!IsAbsolutePath(path)) {
+    dialogs_.Message(QStringLiteral("Problème : ") +
+                     QString::fromStdString(RelativeDestinationText(path)));
     checking_destination_ = false;
     return;
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window of the Windows build, once through: settings left by the original program
-// (Windows-1252, backslashes), a run over folders with accents, and both files saved.
+// (Windows-1252, backslashes), a run over folders with accents, and both files saved;
+// then a destination that does not exist yet, typed the Windows way.
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,29 @@ class SmokeTest : public QObject {
     QVERIFY2(log.contains("de <" + source.toUtf8() + ">  2 fichiers dans 0 dossiers\r\n"),
              log.constData());
     QVERIFY(ReadBytes(scratch.SettingsPath()).contains("Edit1.text=" + source.toUtf8() + "\r\n"));
+  }
+
+  // A missing destination typed with a drive letter is an absolute path to offer to
+  // create; one without is relative and refused.
+  void aMissingDestinationIsJudgedByWindowsRules() {
+    Scratch scratch;
+    FakeDialogs dialogs;
+    auto window = OpenWindow(dialogs, scratch.Files());
+    const QString missing = QDir::toNativeSeparators(scratch.Path(u"Nouveau dossier"_s));
+    dialogs.answers = {false};
+    window->Edit2->setText(missing);
+    QTest::keyClick(window->Edit2, Qt::Key_Return);
+    QCOMPARE(dialogs.confirmations.size(), 1);
+    QVERIFY2(dialogs.confirmations[0].contains(u"<"_s + missing + u"> n'existe pas"_s),
+             qPrintable(dialogs.confirmations[0]));
+    QVERIFY(dialogs.messages.isEmpty());
+
+    window->Edit2->setText(u"Photos\\2026"_s);
+    QTest::keyClick(window->Edit2, Qt::Key_Return);
+    QCOMPARE(dialogs.confirmations.size(), 1);
+    QCOMPARE(dialogs.messages,
+             QStringList{u"Problème : la destination doit être un chemin absolu (comme E:\\photos) : <Photos\\2026>"_s});
+    window->close();
   }
 };
 
