@@ -89,11 +89,13 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(destination);
     const int delay_ms = 50 + static_cast<int>(random() % 500);  // within the walk
     std::atomic<Clock::rep> pressed{0};
-    // A key press arrives from outside the walk, at any moment, as a person's would.
+    // A key press arrives from outside the walk, at any moment, as a person's would. The
+    // event is made here: making one looks up the keyboard device, a QObject of this thread.
+    auto* escape = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     std::thread presser([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
       pressed = Clock::now().time_since_epoch().count();
-      QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      QCoreApplication::postEvent(&form, escape);
     });
     form.Button1->click();
     presser.join();

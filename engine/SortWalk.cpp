@@ -29,6 +29,13 @@ std::string FailureLine(const char* head, int32_t processed, const std::string& 
          platform::ReasonText(error) + ")";
 }
 
+// Another file already holds the name: said the same way whether the look before the
+// copy found it, or the copy itself met it.
+std::string ConflictLine(const char* head, int32_t processed, const std::string& target) {
+  return head + std::to_string(processed) + "  ==> " + ShowablePath(target) +
+         "  (un fichier différent porte déjà ce nom)";
+}
+
 int CopyThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores < 2 ? 2 : cores > 4 ? 4 : static_cast<int>(cores);
@@ -239,9 +246,7 @@ void SortRun::Taken(const std::string& source, const MonthDir& dir, const std::s
 
 void SortRun::Conflict(int32_t processed, const std::string& target) {
   ++state_.ConflictCount;
-  Say(std::string(mode_ == Mode::Dry ? "  conflit prévu " : "  conflit ") +
-      std::to_string(processed) + "  ==> " + ShowablePath(target) +
-      "  (un fichier différent porte déjà ce nom)");
+  Say(ConflictLine(mode_ == Mode::Dry ? "  conflit prévu " : "  conflit ", processed, target));
 }
 
 void SortRun::Say(std::string line) {
@@ -290,8 +295,7 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
         view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, error));
       } else if (!same) {
         ++state_.ConflictCount;
-        view_.AddProgressLine("  conflit " + std::to_string(job.processed) + "  ==> " +
-                              ShowablePath(job.target) + "  (un fichier différent porte déjà ce nom)");
+        view_.AddProgressLine(ConflictLine("  conflit ", job.processed, job.target));
       }
       return;
     }
