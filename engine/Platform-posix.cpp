@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "Platform.h"
+#include "Reasons.h"
 
 namespace platform {
 namespace {
@@ -725,31 +726,8 @@ uint32_t Ticks() {
 }
 
 std::string ReasonText(int error) {
-  switch (error) {
-    case kSourceChanged: return "le fichier source a changé pendant la copie";
-    case kNotRegularFile: return "pas un fichier ordinaire";
-    case kFolderInTheWay: return "un dossier porte déjà ce nom";
-    case kNameRefused: return "nom que ce support ne peut pas enregistrer";
-    case EILSEQ: return "caractères que ce support n'accepte pas dans un nom";
-    case EOVERFLOW: return "valeur hors des limites du système (date ou taille)";
-    case EFBIG: return "fichier trop gros pour ce support";
-    case ENOTCONN:
-    case ECONNABORTED: return "support déconnecté";
-    case ENOSPC: return "plus de place sur le disque";
-    case EDQUOT: return "quota dépassé";
-    case EACCES: return "accès refusé";
-    case EPERM: return "opération non permise";
-    case ENOENT: return "introuvable";
-    case ENOTDIR: return "un fichier porte le nom d'un dossier";
-    case EROFS: return "support en lecture seule";
-    case EIO: return "erreur d'entrée-sortie";
-    case ENAMETOOLONG: return "nom trop long";
-    case ELOOP: return "trop de liens symboliques";
-    case EMFILE:
-    case ENFILE: return "trop de fichiers ouverts";
-    case EEXIST: return "le nom est déjà pris";
-    default: return std::strerror(error);
-  }
+  const char* words = CommonReason(error);
+  return words != nullptr ? words : std::strerror(error);
 }
 
 void PrepareCopies() { ProcessUmask(); }

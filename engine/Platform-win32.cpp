@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "Reasons.h"
 
 // Older mingw headers lack it.
 #ifndef ERROR_DISK_QUOTA_EXCEEDED
@@ -850,25 +851,8 @@ uint32_t Ticks() {
 }
 
 std::string ReasonText(int error) {
+  if (const char* words = CommonReason(error)) return words;
   switch (error) {
-    case kSourceChanged: return "le fichier source a changé pendant la copie";
-    case kNotRegularFile: return "pas un fichier ordinaire";
-    case kFolderInTheWay: return "un dossier porte déjà ce nom";
-    case kNameRefused: return "nom que ce support ne peut pas enregistrer";
-    case EFBIG: return "fichier trop gros pour ce support";
-    case ENOTCONN: return "support déconnecté";
-    case ENOSPC: return "plus de place sur le disque";
-    case EACCES: return "accès refusé";
-    case EPERM: return "opération non permise";
-    case ENOENT: return "introuvable";
-    case ENOTDIR: return "un fichier porte le nom d'un dossier";
-    case EROFS: return "support en lecture seule";
-    case EIO: return "erreur d'entrée-sortie";
-    case ENAMETOOLONG: return "nom trop long";
-    case ELOOP: return "trop de liens symboliques";
-    case EMFILE:
-    case ENFILE: return "trop de fichiers ouverts";
-    case EEXIST: return "le nom est déjà pris";
     case EINVAL: return "argument invalide";
     case kWin32Base + ERROR_DISK_QUOTA_EXCEEDED: return "quota dépassé";
     case kWin32Base + ERROR_SHARING_VIOLATION:
