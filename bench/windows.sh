@@ -21,7 +21,10 @@ export WINEPREFIX=$PWD/build-windows/wineprefix WINEDEBUG=-all
 mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true
 trap 'wineserver -k 2>/dev/null || true' EXIT
-build-windows/wine-run.sh cmd /c exit >/dev/null 2>&1  # makes the prefix the first time
+# Makes the prefix the first time, and starts Wine's background services with their
+# output going nowhere: started by a test, they would keep ctest's pipe open, and ctest
+# would wait on it long after the test ended.
+build-windows/wine-run.sh cmd /c exit >/dev/null 2>&1
 exe=build-windows/cli/trimagor-cli.exe
 
 now() { echo "$EPOCHREALTIME"; }
