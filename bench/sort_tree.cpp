@@ -66,8 +66,13 @@ int main(int argc, char** argv) {
   state.Reset(platform::Ticks());
   const std::unique_ptr<MetadataReader> reader = capture_dates ? MakeMetadataReader() : nullptr;
   SortRun run(state, filter, view, SortRun::Mode::Copy, reader.get());
-  run.SortFolder(argv[1], argv[2]);
-  if (flush) platform::FlushFileSystem(argv[2]);
+  platform::Folder destination;
+  if (platform::MakeAndOpenFolder(argv[2], destination) != 0) {
+    std::fprintf(stderr, "cannot make %s\n", argv[2]);
+    return 2;
+  }
+  run.SortFolder(argv[1], argv[2], &destination);
+  if (flush) platform::FlushFileSystem(destination);
   std::printf("%d processed, %d copied, %d failed in %.3f s\n", state.ProcessedCount,
               state.CopiedCount, state.FailedCount, Seconds(start));
   return state.FailedCount == 0 ? 0 : 1;

@@ -55,7 +55,8 @@ void CopyWorkers::Work() {
 
     int error = 0;
     const platform::CopyResult result =
-        platform::CopyNew(job->source, *job->folder, job->name, error, stop_);
+        platform::CopyNew(*job->source_folder, job->source_name, *job->folder, job->name,
+                          error, stop_);
 
     lock.lock();
     job->result = result;

@@ -17,8 +17,10 @@
 #include "Platform.h"
 
 struct CopyJob {
-  std::string source;
-  std::shared_ptr<const platform::Folder> folder;  // kept open until the copy is done
+  // Both folders are kept open until the copy is done.
+  std::shared_ptr<const platform::Folder> source_folder;
+  std::string source_name;
+  std::shared_ptr<const platform::Folder> folder;
   std::string name;
   std::string target;
   int32_t processed = 0;  // the processed count when the walk took the file

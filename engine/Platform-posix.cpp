@@ -37,6 +37,19 @@ int Injected(Call call, std::string_view path) {
   return hook ? hook(call, path) : 0;
 }
 
+// The path of `name` inside `folder`, as the walk shows it.
+std::string PathIn(const Folder& folder, const std::string& name) {
+  const std::string& path = folder.path();
+  if (path.empty()) return name;
+  return path.back() == '/' ? path + name : path + '/' + name;
+}
+
+// The same for a call on `name` inside `folder`; the path is made only for a hook.
+int InjectedAt(Call call, const Folder& folder, const std::string& name) {
+  const FaultHook& hook = Hook();
+  return hook ? hook(call, PathIn(folder, name)) : 0;
+}
+
 // Closes a descriptor when it goes out of scope.
 class Fd {
  public:
@@ -393,6 +406,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = other.fd_;
+    path_ = std::move(other.path_);
     other.fd_ = -1;
   }
   return *this;
@@ -402,10 +416,27 @@ Folder::~Folder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Listing ListFolder(const std::string& path) {
-  Listing listing;
-  if ((listing.error = Injected(Call::List, path)) != 0) return listing;
+int OpenFolder(const std::string& path, Folder& folder) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  folder = Folder(fd, path);
+  return 0;
+}
+
+int OpenFolderAt(const Folder& parent, const std::string& name, const std::string& path,
+                 Folder& folder) {
+  const int fd = ::openat(parent.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  folder = Folder(fd, path);
+  return 0;
+}
+
+Listing ListFolder(const Folder& folder) {
+  Listing listing;
+  if ((listing.error = Injected(Call::List, folder.path())) != 0) return listing;
+  // The listing reads through a descriptor of its own: the folder's stays where it is,
+  // for the files and folders inside it.
+  const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     listing.error = errno;
     return listing;
@@ -432,10 +463,11 @@ Listing ListFolder(const std::string& path) {
   return listing;
 }
 
-int StatFollow(const std::string& path, FileInfo& info) {
-  if (const int e = Injected(Call::Stat, path)) return e;
+namespace {
+
+int StatInto(int dir, const char* name, FileInfo& info) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return errno;
+  if (::fstatat(dir, name, &st, 0) != 0) return errno;
   info.kind = KindOfMode(st.st_mode);
   info.mtime = st.st_mtim.tv_sec;
   info.mtime_nsec = st.st_mtim.tv_nsec;
@@ -443,11 +475,32 @@ int StatFollow(const std::string& path, FileInfo& info) {
   return 0;
 }
 
-int SameBytes(const std::string& a, const std::string& b, bool& same) {
-  if (const int e = Injected(Call::Compare, a)) return e;
-  Fd fa(::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+}  // namespace
+
+int StatFollow(const std::string& path, FileInfo& info) {
+  if (const int e = Injected(Call::Stat, path)) return e;
+  return StatInto(AT_FDCWD, path.c_str(), info);
+}
+
+int StatAt(const Folder& folder, const std::string& name, FileInfo& info) {
+  if (const int e = InjectedAt(Call::Stat, folder, name)) return e;
+  return StatInto(folder.fd(), name.c_str(), info);
+}
+
+bool StillAt(const Folder& folder, const std::string& path) {
+  struct stat open_one;
+  struct stat named;
+  return ::fstat(folder.fd(), &open_one) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
+}
+
+int SameBytes(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+              const std::string& b, bool& same) {
+  if (const int e = InjectedAt(Call::Compare, a_folder, a)) return e;
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  Fd fa(::openat(a_folder.fd(), a.c_str(), kFlags));
   if (fa.get() < 0) return errno;
-  Fd fb(::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  Fd fb(::openat(b_folder.fd(), b.c_str(), kFlags));
   if (fb.get() < 0) return errno;
   static thread_local char left[1 << 16];
   static thread_local char right[1 << 16];
@@ -512,9 +565,23 @@ int MakeFolders(const std::string& path) {
 
 int MakeAndOpenFolder(const std::string& path, Folder& folder) {
   if (const int e = MakeFolders(path)) return e;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return OpenFolder(path, folder);
+}
+
+int MakeFolderAt(const Folder& parent, const std::string& name, const std::string& path,
+                 Folder& folder) {
+  if (const int e = Injected(Call::MakeFolder, path)) return e;
+  if (::mkdirat(parent.fd(), name.c_str(), 0777) != 0 && errno != EEXIST) {
+    const int error = errno;
+    // The parent is open, so "no such file" or "invalid" is about the name, which FUSE
+    // file systems answer for a name they cannot store; unless the parent was removed.
+    struct stat st;
+    if (error == ENOENT && ::fstat(parent.fd(), &st) == 0 && st.st_nlink == 0) return ENOENT;
+    return error == ENOENT || error == EINVAL ? kNameRefused : error;
+  }
+  const int fd = ::openat(parent.fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  folder = Folder(fd);
+  folder = Folder(fd, path);
   return 0;
 }
 
@@ -527,15 +594,15 @@ int ProbePath(const std::string& path, Presence& presence) {
 }
 
 
-CopyResult CopyNew(const std::string& source, const Folder& folder, const std::string& name,
-                   int& error, const std::atomic<bool>* stop) {
+CopyResult CopyNew(const Folder& source_folder, const std::string& source, const Folder& folder,
+                   const std::string& name, int& error, const std::atomic<bool>* stop) {
   error = 0;
   if (Stopped(stop)) return CopyResult::Cancelled;
   const int dir = folder.fd();
-  if ((error = Injected(Call::OpenSource, source)) != 0) return CopyResult::Failed;
+  if ((error = InjectedAt(Call::OpenSource, source_folder, source)) != 0) return CopyResult::Failed;
   // O_NONBLOCK: should the file have turned into a FIFO since it was listed, opening it
   // must not wait for a writer.
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  Fd in(::openat(source_folder.fd(), source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (in.get() < 0) {
     error = errno;
     return CopyResult::Failed;
@@ -710,11 +777,35 @@ bool NamesIgnoreCase(const std::string& path) {
   return CaseBlindFileSystemType(dir.get());
 }
 
-int FlushFileSystem(const std::string& path) {
-  if (const int e = Injected(Call::Flush, path)) return e;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) return errno;
-  return ::syncfs(fd.get()) == 0 ? 0 : errno;
+int FlushFileSystem(const Folder& folder) {
+  if (const int e = Injected(Call::Flush, folder.path())) return e;
+  return ::syncfs(folder.fd()) == 0 ? 0 : errno;
+}
+
+int StoreTime(const Folder& folder, int64_t given_ns, int64_t& stored_ns) {
+  const int dir = folder.fd();
+  Fd probe;
+  std::string temp_name;
+  int error = Injected(Call::TempFile, folder.path());
+  if (error == 0) {
+    probe.reset(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (probe.get() < 0) error = errno;
+  }
+  if (probe.get() < 0) {
+    if (!TmpfileUnsupported(error)) return error;
+    if ((error = MakeHiddenTemp(dir, folder.path(), 0600, probe, temp_name)) != 0) return error;
+  }
+  const timespec given = {static_cast<time_t>(given_ns / 1'000'000'000),
+                          static_cast<long>(given_ns % 1'000'000'000)};
+  const timespec times[2] = {given, given};
+  struct stat st;
+  error = ::futimens(probe.get(), times) == 0 && ::fstat(probe.get(), &st) == 0 ? 0 : errno;
+  if (!temp_name.empty()) {
+    probe.reset(-1);
+    ::unlinkat(dir, temp_name.c_str(), 0);
+  }
+  if (error == 0) stored_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return error;
 }
 
 uint32_t Ticks() {

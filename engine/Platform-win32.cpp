@@ -333,19 +333,19 @@ bool LocalTimeOf(std::time_t t, SYSTEMTIME& local) {
 
 // A Folder holds a number; this table gives it a path and an open handle. The handle
 // keeps the folder from being renamed or removed while copies go into it.
-struct OpenFolder {
+struct RegisteredFolder {
   std::wstring path;
   Handle handle;
 };
 
 std::mutex g_folders_mutex;
-std::vector<std::unique_ptr<OpenFolder>> g_folders;
+std::vector<std::unique_ptr<RegisteredFolder>> g_folders;
 
 int RegisterFolder(std::wstring path, HANDLE handle) {
   std::lock_guard<std::mutex> lock(g_folders_mutex);
   auto slot = std::find(g_folders.begin(), g_folders.end(), nullptr);
   if (slot == g_folders.end()) slot = g_folders.insert(g_folders.end(), nullptr);
-  *slot = std::make_unique<OpenFolder>();
+  *slot = std::make_unique<RegisteredFolder>();
   (*slot)->path = std::move(path);
   (*slot)->handle.reset(handle);
   return static_cast<int>(slot - g_folders.begin());
@@ -504,6 +504,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ReleaseFolder(fd_);
     fd_ = other.fd_;
+    path_ = std::move(other.path_);
     other.fd_ = -1;
   }
   return *this;
@@ -513,28 +514,75 @@ Folder::~Folder() {
   if (fd_ >= 0) ReleaseFolder(fd_);
 }
 
-Listing ListFolder(const std::string& path) {
-  Listing listing;
-  if ((listing.error = Injected(Call::List, path)) != 0) return listing;
-  const std::wstring folder = SystemPath(path);
-  {
-    Handle handle(OpenForInfo(folder));
-    if (!handle.valid()) {
-      listing.error = LastError();
-      return listing;
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (::GetFileInformationByHandle(handle.get(), &info)) {
-      if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        listing.error = ENOTDIR;
-        return listing;
-      }
-      listing.device = info.dwVolumeSerialNumber;
-      listing.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    }
+namespace {
+
+// Opens the folder at `wide`. Others may read and write in it, but not rename, move or
+// remove it while it is open: its path keeps leading to it for as long as a run works
+// in it.
+int OpenFolderWide(std::wstring wide, const std::string& path, Folder& folder) {
+  const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileInformationByHandle(handle, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    ::CloseHandle(handle);
+    return ENOTDIR;
   }
+  folder = Folder(RegisterFolder(std::move(wide), handle), path);
+  return 0;
+}
+
+HANDLE FolderHandle(const Folder& folder) {
+  std::lock_guard<std::mutex> lock(g_folders_mutex);
+  const int id = folder.fd();
+  if (id < 0 || static_cast<std::size_t>(id) >= g_folders.size() || !g_folders[id])
+    return INVALID_HANDLE_VALUE;
+  return g_folders[id]->handle.get();
+}
+
+// The path of `name` inside `folder`, for the calls that Windows takes by path only.
+std::wstring PathIn(const Folder& folder, const std::string& name) {
+  const std::wstring path = FolderPath(folder);
+  return path.empty() ? std::wstring() : Child(path, name);
+}
+
+// The same path, as the walk shows it, for a fault hook.
+int InjectedAt(Call call, const Folder& folder, const std::string& name) {
+  const FaultHook& hook = Hook();
+  if (!hook) return 0;
+  const std::string& path = folder.path();
+  const bool joined = path.empty() || path.back() == '\\' || path.back() == '/';
+  return hook(call, joined ? path + name : path + '\\' + name);
+}
+
+}  // namespace
+
+int OpenFolder(const std::string& path, Folder& folder) {
+  return OpenFolderWide(SystemPath(path), path, folder);
+}
+
+int OpenFolderAt(const Folder& parent, const std::string& name, const std::string& path,
+                 Folder& folder) {
+  const std::wstring wide = PathIn(parent, name);
+  if (wide.empty()) return EBADF;
+  return OpenFolderWide(wide, path, folder);
+}
+
+Listing ListFolder(const Folder& folder) {
+  Listing listing;
+  if ((listing.error = Injected(Call::List, folder.path())) != 0) return listing;
+  const std::wstring path = FolderPath(folder);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (path.empty() || !::GetFileInformationByHandle(FolderHandle(folder), &info)) {
+    listing.error = path.empty() ? EBADF : LastError();
+    return listing;
+  }
+  listing.device = info.dwVolumeSerialNumber;
+  listing.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileExW(Child(folder, "*").c_str(), FindExInfoBasic, &found,
+  const HANDLE search = ::FindFirstFileExW(Child(path, "*").c_str(), FindExInfoBasic, &found,
                                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     const int error = LastError();
@@ -555,9 +603,20 @@ Listing ListFolder(const std::string& path) {
   return listing;
 }
 
-int StatFollow(const std::string& path, FileInfo& info) {
-  if (const int e = Injected(Call::Stat, path)) return e;
-  const std::wstring wide = SystemPath(path);
+bool StillAt(const Folder& folder, const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION open_one;
+  BY_HANDLE_FILE_INFORMATION named;
+  Handle handle(OpenForInfo(SystemPath(path)));
+  return handle.valid() && ::GetFileInformationByHandle(FolderHandle(folder), &open_one) &&
+         ::GetFileInformationByHandle(handle.get(), &named) &&
+         open_one.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+         open_one.nFileIndexHigh == named.nFileIndexHigh &&
+         open_one.nFileIndexLow == named.nFileIndexLow;
+}
+
+namespace {
+
+int StatWide(const std::wstring& wide, FileInfo& info) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return LastError();
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -576,14 +635,28 @@ int StatFollow(const std::string& path, FileInfo& info) {
   return 0;
 }
 
-int SameBytes(const std::string& a, const std::string& b, bool& same) {
-  if (const int e = Injected(Call::Compare, a)) return e;
+}  // namespace
+
+int StatFollow(const std::string& path, FileInfo& info) {
+  if (const int e = Injected(Call::Stat, path)) return e;
+  return StatWide(SystemPath(path), info);
+}
+
+int StatAt(const Folder& folder, const std::string& name, FileInfo& info) {
+  if (const int e = InjectedAt(Call::Stat, folder, name)) return e;
+  const std::wstring wide = PathIn(folder, name);
+  return wide.empty() ? EBADF : StatWide(wide, info);
+}
+
+int SameBytes(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+              const std::string& b, bool& same) {
+  if (const int e = InjectedAt(Call::Compare, a_folder, a)) return e;
   same = false;
-  Handle fa(::CreateFileW(SystemPath(a).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  Handle fa(::CreateFileW(PathIn(a_folder, a).c_str(), GENERIC_READ, kShareAll, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!fa.valid()) return LastError();
-  Handle fb(::CreateFileW(SystemPath(b).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  Handle fb(::CreateFileW(PathIn(b_folder, b).c_str(), GENERIC_READ, kShareAll, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!fb.valid()) return LastError();
   static thread_local std::vector<char> left(1 << 16);
   static thread_local std::vector<char> right(1 << 16);
@@ -629,14 +702,19 @@ int MakeFolders(const std::string& path) {
 
 int MakeAndOpenFolder(const std::string& path, Folder& folder) {
   if (const int e = MakeFolders(path)) return e;
-  std::wstring wide = SystemPath(path);
-  // Others may read and write in it, but not move it away while copies go in.
-  const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastError();
-  folder = Folder(RegisterFolder(std::move(wide), handle));
-  return 0;
+  return OpenFolder(path, folder);
+}
+
+int MakeFolderAt(const Folder& parent, const std::string& name, const std::string& path,
+                 Folder& folder) {
+  if (const int e = Injected(Call::MakeFolder, path)) return e;
+  const std::wstring wide = PathIn(parent, name);
+  if (wide.empty()) return EBADF;
+  if (!::CreateDirectoryW(wide.c_str(), nullptr)) {
+    const int error = LastError();
+    if (error != EEXIST && !(error == EACCES && IsFolderWide(wide))) return error;
+  }
+  return OpenFolderWide(wide, path, folder);
 }
 
 int Probe(const Folder& folder, const std::string& name, Presence& presence) {
@@ -649,8 +727,8 @@ int ProbePath(const std::string& path, Presence& presence) {
   return ProbeWide(SystemPath(path), presence);
 }
 
-CopyResult CopyNew(const std::string& source, const Folder& folder, const std::string& name,
-                   int& error, const std::atomic<bool>* stop) {
+CopyResult CopyNew(const Folder& source_folder, const std::string& source, const Folder& folder,
+                   const std::string& name, int& error, const std::atomic<bool>* stop) {
   error = 0;
   if (Stopped(stop)) return CopyResult::Cancelled;
   const std::wstring dir = FolderPath(folder);
@@ -658,9 +736,9 @@ CopyResult CopyNew(const std::string& source, const Folder& folder, const std::s
     error = EBADF;
     return CopyResult::Failed;
   }
-  if ((error = Injected(Call::OpenSource, source)) != 0) return CopyResult::Failed;
+  if ((error = InjectedAt(Call::OpenSource, source_folder, source)) != 0) return CopyResult::Failed;
   // Others may go on reading and writing the source; a change is noticed below.
-  Handle in(::CreateFileW(SystemPath(source).c_str(), GENERIC_READ, kShareAll, nullptr,
+  Handle in(::CreateFileW(PathIn(source_folder, source).c_str(), GENERIC_READ, kShareAll, nullptr,
                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!in.valid()) {
     error = LastError();
@@ -806,10 +884,10 @@ bool NamesIgnoreCase(const std::string& path) {
   return true;
 }
 
-int FlushFileSystem(const std::string& path) {
-  if (const int e = Injected(Call::Flush, path)) return e;
-  const std::wstring wide = SystemPath(path);
-  if (!IsFolderWide(wide)) return LastError();
+int FlushFileSystem(const Folder& folder) {
+  if (const int e = Injected(Call::Flush, folder.path())) return e;
+  const std::wstring wide = FolderPath(folder);
+  if (wide.empty()) return EBADF;
   std::vector<std::wstring> files;
   {
     std::lock_guard<std::mutex> lock(g_unflushed_mutex);
@@ -843,6 +921,26 @@ int FlushFileSystem(const std::string& path) {
     if (!::FlushFileBuffers(handle.get()) && first_error == 0) first_error = LastError();
   }
   return first_error;
+}
+
+int StoreTime(const Folder& folder, int64_t given_ns, int64_t& stored_ns) {
+  const std::wstring dir = FolderPath(folder);
+  if (dir.empty()) return EBADF;
+  if (const int e = Injected(Call::NamedTemp, folder.path())) return e;
+  // A temporary by our own naming, gone when closed, even by a crash.
+  Handle probe(::CreateFileW((dir + L"\\" + HiddenTempName()).c_str(),
+                             GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                             nullptr));
+  if (!probe.valid()) return LastError();
+  FILE_BASIC_INFO basic{};  // the times left at zero stay as they are
+  basic.LastWriteTime.QuadPart = given_ns / 100 + kUnixEpochAsFileTime;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::SetFileInformationByHandle(probe.get(), FileBasicInfo, &basic, sizeof basic) ||
+      !::GetFileInformationByHandle(probe.get(), &info))
+    return LastError();
+  stored_ns = (Ticks100ns(info.ftLastWriteTime) - kUnixEpochAsFileTime) * 100;
+  return 0;
 }
 
 uint32_t Ticks() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -41,10 +42,6 @@ struct Listing {
   std::vector<Entry> entries;  // in the file system's order, "." and ".." left out
 };
 
-// Lists every entry of `path`, dot-files included. Reads the whole folder before
-// returning, so a deep walk holds one open folder at a time.
-Listing ListFolder(const std::string& path);
-
 struct FileInfo {
   Kind kind = Kind::Unknown;
   std::time_t mtime = 0;
@@ -58,22 +55,47 @@ int StatFollow(const std::string& path, FileInfo& info);
 // Year and month of `t` in local time, with the offset in force at that date.
 bool LocalYearMonth(std::time_t t, int& year, int& month);
 
-// Owns an open folder descriptor.
+// An open folder, and the path it was opened as (for messages; the folder itself is
+// reached through the descriptor, whatever becomes of the path).
 class Folder {
  public:
   Folder() = default;
-  explicit Folder(int fd) : fd_(fd) {}
-  Folder(Folder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Folder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  Folder(Folder&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
   Folder& operator=(Folder&& other) noexcept;
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
   ~Folder();
   int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
   bool valid() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
+  std::string path_;
 };
+
+// Opens the folder at `path`, links followed. Returns 0 or the errno of the failure.
+int OpenFolder(const std::string& path, Folder& folder);
+// Opens the folder `name` inside `parent`, a link followed; its path is `path`.
+int OpenFolderAt(const Folder& parent, const std::string& name, const std::string& path,
+                 Folder& folder);
+
+// Lists every entry of an open folder, dot-files included, and says which folder it is.
+// Reads the whole folder before returning.
+Listing ListFolder(const Folder& folder);
+
+// What `name` inside `folder` is, links followed. Returns 0 or the errno of the failure.
+int StatAt(const Folder& folder, const std::string& name, FileInfo& info);
+
+// Creates the folder `name` inside `parent` unless it is there, and opens it; its path
+// is `path`. Returns 0 or the errno of the failure.
+int MakeFolderAt(const Folder& parent, const std::string& name, const std::string& path,
+                 Folder& folder);
+
+// Whether `path` still leads to `folder`: a card unmounted or a folder replaced under a
+// run leaves the path leading elsewhere, or nowhere.
+bool StillAt(const Folder& folder, const std::string& path);
 
 // Creates `path` with all missing parents (an existing folder is fine) and opens it.
 // Returns 0 or the errno of the failure.
@@ -91,26 +113,35 @@ int Probe(const Folder& folder, const std::string& name, Presence& presence);
 // The same for a whole path.
 int ProbePath(const std::string& path, Presence& presence);
 
-// Whether the files at `a` and `b` hold the same bytes, read side by side and stopped at
-// the first difference. Returns 0 or the errno of the failure.
-int SameBytes(const std::string& a, const std::string& b, bool& same);
+// Whether the files `a` in `a_folder` and `b` in `b_folder` hold the same bytes, read
+// side by side and stopped at the first difference. Returns 0 or the errno of the failure.
+int SameBytes(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+              const std::string& b, bool& same);
+
+// Gives the last-write time `given_ns` (nanoseconds since 1970) to a temporary file of
+// our own in `folder`, and reads back in `stored_ns` what the file system kept of it;
+// the file is then removed. Returns 0 or the errno of the failure.
+int StoreTime(const Folder& folder, int64_t given_ns, int64_t& stored_ns);
 
 // Errors of our own, beyond errno values.
 inline constexpr int kSourceChanged = 100001;
 inline constexpr int kNotRegularFile = 100002;
 inline constexpr int kFolderInTheWay = 100003;
 inline constexpr int kNameRefused = 100004;  // the file system cannot store this name
+// The destination's path no longer leads to the folder the run opened (a card unmounted
+// or replaced under the run).
+inline constexpr int kDestinationGone = 100005;
 
 enum class CopyResult : uint8_t { Copied, TargetExists, Failed, Cancelled };
 
-// Copies `source` as `name` into `folder`: contents (holes included), permission bits and
+// Copies the file `source` of `source_folder` as `name` into `folder`: contents (holes included), permission bits and
 // last-write time are in place before the name appears, and a failure leaves nothing
 // behind. An existing name is never replaced, whether another copy of this process or
 // another process made it, nor one that the file system takes for the same name (letter
 // case on FAT and exFAT). On Failed, `error` holds the reason. Once `stop` is set, a copy
 // ends within one chunk of data as Cancelled, leaving nothing behind either.
-CopyResult CopyNew(const std::string& source, const Folder& folder, const std::string& name,
-                   int& error, const std::atomic<bool>* stop = nullptr);
+CopyResult CopyNew(const Folder& source_folder, const std::string& source, const Folder& folder,
+                   const std::string& name, int& error, const std::atomic<bool>* stop = nullptr);
 
 // Removes from `folder` the hidden temporaries of copies that were killed halfway: only
 // files named as this module names them, and only those whose writer provably ended (it
@@ -126,8 +157,8 @@ bool NamesIgnoreCase(const std::string& path);
 // the copy threads start, so that none of them has to.
 void PrepareCopies();
 
-// Flushes the file system that holds `path` to its device. Returns 0 or errno.
-int FlushFileSystem(const std::string& path);
+// Flushes the file system that holds `folder` to its device. Returns 0 or errno.
+int FlushFileSystem(const Folder& folder);
 
 // A 32-bit millisecond counter; differences are taken in unsigned 32-bit arithmetic.
 uint32_t Ticks();

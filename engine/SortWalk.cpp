@@ -55,11 +55,15 @@ void RunState::Reset(uint32_t start_tick) {
   RunStartTick = start_tick;
 }
 
-std::string MonthFolder(const std::string& destination, int year, int month,
-                        const std::string& suffix) {
+std::string MonthName(int year, int month, const std::string& suffix) {
   char date[32];
   std::snprintf(date, sizeof date, "%.4d-%.2d-01 ", year, month);
-  return destination + kSeparator + date + suffix;
+  return date + suffix;
+}
+
+std::string MonthFolder(const std::string& destination, int year, int month,
+                        const std::string& suffix) {
+  return destination + kSeparator + MonthName(year, month, suffix);
 }
 
 SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode,
@@ -72,6 +76,7 @@ void SortRun::PumpIfDue() {
   if (static_cast<uint32_t>(platform::Ticks() - state_.LastPumpTick) > kPumpInterval) {
     Settle(false);
     view_.PumpEvents();
+    CheckDestination();
     state_.LastPumpTick = platform::Ticks();
   }
 }
@@ -85,36 +90,64 @@ void SortRun::Await(const std::function<bool(uint32_t ms)>& ready) {
   }
 }
 
-void SortRun::SortFolder(const std::string& folder, const std::string& destination) {
-  Walk(folder, destination);
+void SortRun::SortFolder(const std::string& folder, const std::string& destination,
+                         const platform::Folder* into) {
+  destination_ = destination;
+  OpenDestination(into);
+  platform::Folder top;
+  if (const int error = platform::OpenFolder(folder, top)) {
+    Unreadable(folder, error);
+  } else {
+    Walk(std::make_shared<const platform::Folder>(std::move(top)));
+  }
   Settle(true);
 }
 
-void SortRun::Walk(const std::string& folder, const std::string& destination) {
-  const platform::Listing listing = platform::ListFolder(folder);
-  if (listing.error != 0) {
-    // Its files were not copied: a failure like any other.
-    ++state_.FailedCount;
-    Say("  illisible " + ShowablePath(folder) + "  (" +
-                          platform::ReasonText(listing.error) + ")");
+void SortRun::OpenDestination(const platform::Folder* into) {
+  if (into != nullptr) {
+    into_ = into;
     return;
   }
+  int error = mode_ == Mode::Copy ? platform::MakeFolders(destination_) : 0;
+  if (error == 0) error = platform::OpenFolder(destination_, own_into_);
+  if (error == 0) {
+    into_ = &own_into_;
+  } else if (mode_ == Mode::Copy || error != ENOENT) {
+    // A dry run into a destination yet to be made forecasts every file as new.
+    destination_error_ = error;
+  }
+}
+
+void SortRun::CheckDestination() {
+  if (into_ != nullptr && destination_error_ == 0 && !platform::StillAt(*into_, destination_))
+    destination_error_ = platform::kDestinationGone;
+}
+
+void SortRun::Unreadable(const std::string& folder, int error) {
+  // Its files were not copied: a failure like any other.
+  ++state_.FailedCount;
+  Say("  illisible " + ShowablePath(folder) + "  (" + platform::ReasonText(error) + ")");
+}
+
+void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
+  const platform::Listing listing = platform::ListFolder(*folder);
+  if (listing.error != 0) return Unreadable(folder->path(), listing.error);
   const platform::FolderId id{listing.device, listing.inode};
   for (const platform::FolderId& above : walking_) {
     if (above == id) {
-      Say("  ignoré (boucle) " + ShowablePath(folder));
+      Say("  ignoré (boucle) " + ShowablePath(folder->path()));
       return;
     }
   }
   // Reached again through another link: walking it twice would copy nothing new, and
   // links that each lead twice further down would double the walk at every level.
   if (!walked_.insert(id).second) {
-    Say("  ignoré (déjà parcouru) " + ShowablePath(folder));
+    Say("  ignoré (déjà parcouru) " + ShowablePath(folder->path()));
     return;
   }
   walking_.push_back(id);
 
-  const std::string prefix = WithBackslash(folder);
+  const std::string prefix = WithBackslash(folder->path());
   for (const platform::Entry& entry : listing.entries) {
     PumpIfDue();
     if (state_.StopRequested) break;
@@ -127,7 +160,7 @@ void SortRun::Walk(const std::string& folder, const std::string& destination) {
     const platform::FileInfo* known = nullptr;
     if (kind == platform::Kind::Link || kind == platform::Kind::Unknown) {
       // A dangling link stays a file: its copy fails and says why.
-      if (platform::StatFollow(source, info) == 0) {
+      if (platform::StatAt(*folder, entry.name, info) == 0) {
         kind = info.kind;
         known = &info;
       } else {
@@ -135,18 +168,23 @@ void SortRun::Walk(const std::string& folder, const std::string& destination) {
       }
     }
     if (kind == platform::Kind::Folder) {
-      Walk(source, destination);
+      platform::Folder inner;
+      if (const int error = platform::OpenFolderAt(*folder, entry.name, source, inner)) {
+        Unreadable(source, error);
+      } else {
+        Walk(std::make_shared<const platform::Folder>(std::move(inner)));
+      }
     } else if (kind == platform::Kind::Special) {
       Say("  ignoré (fichier spécial) " + ShowablePath(source));
     } else {
-      HandleFile(source, entry.name, known, destination);
+      HandleFile(Source{folder, entry.name, source}, known);
     }
   }
   walking_.pop_back();
 }
 
-void SortRun::HandleFile(const std::string& source, const std::string& name,
-                         const platform::FileInfo* info, const std::string& destination) {
+void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
+  const std::string& name = source.name;
   if (!AcceptExtension(name, filter_, &view_)) return;
 
   int year = 0;
@@ -154,7 +192,7 @@ void SortRun::HandleFile(const std::string& source, const std::string& name,
   int error = 0;
   uint16_t y = 0, m = 0, d = 0;
   DateOrigin origin = DateOrigin::Name;
-  if (dates_ != nullptr && CaptureMonth(*dates_, source, name, year, month, origin)) {
+  if (dates_ != nullptr && CaptureMonth(*dates_, source.path, name, year, month, origin)) {
     // the file knows when it was taken
   } else if (DateFromName(name, y, m, d)) {
     year = y;
@@ -164,22 +202,23 @@ void SortRun::HandleFile(const std::string& source, const std::string& name,
     origin = DateOrigin::FileTime;
     platform::FileInfo own;
     if (info == nullptr) {
-      error = platform::StatFollow(source, own);
+      error = platform::StatAt(*source.folder, name, own);
       info = &own;
     }
     if (error == 0 && !platform::LocalYearMonth(info->mtime, year, month)) error = EOVERFLOW;
     if (error != 0) {
       ++state_.ProcessedCount;
       view_.ShowProcessed(state_.ProcessedCount);
-      Fail(source, error);
+      Fail(source.path, error);
       return;
     }
   }
 
   said_ = dates_ != nullptr ? OriginWord(origin) : nullptr;
-  const std::string month_folder = MonthFolder(destination, year, month, view_.SuffixText());
-  if (mode_ == Mode::Dry) return Plan(month_folder, name, source);
-  const MonthDir* dir = OpenMonth(month_folder, error);
+  const std::string month_name = MonthName(year, month, view_.SuffixText());
+  const std::string month_folder = destination_ + kSeparator + month_name;
+  if (mode_ == Mode::Dry) return Plan(source, month_name, month_folder);
+  const MonthDir* dir = OpenMonth(month_name, month_folder, error);
   const std::string target = (dir != nullptr ? dir->prefix : WithBackslash(month_folder)) + name;
   ++state_.ProcessedCount;
   view_.ShowProcessed(state_.ProcessedCount);
@@ -203,10 +242,11 @@ void SortRun::WaitForCopyTo(const std::string& target) {
   }
 }
 
-void SortRun::StartCopy(const std::string& source, const MonthDir& dir, const std::string& name,
+void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
                         const std::string& target) {
   auto job = std::make_shared<CopyJob>();
-  job->source = source;
+  job->source_folder = source.folder;
+  job->source_name = source.name;
   job->folder = dir.folder;
   job->name = name;
   job->target = target;
@@ -217,14 +257,36 @@ void SortRun::StartCopy(const std::string& source, const MonthDir& dir, const st
   }
   Await([&](uint32_t ms) { return workers_->WaitForRoom(ms); });
   workers_->Submit(job);
-  copying_[FoldCase(target)] = job;
+  const std::string key = FoldCase(target);
+  made_.insert(std::hash<std::string>()(key));
+  copying_[key] = job;
   pending_.push_back({std::string(), std::move(job), said_});
 }
 
-void SortRun::Taken(const std::string& source, const MonthDir& dir, const std::string& name,
+int SortRun::SameAsTaken(const Source& source, const platform::Folder& folder,
+                         const std::string& name, const std::string& target, bool& same) {
+  if (made_.count(std::hash<std::string>()(FoldCase(target))) != 0)
+    return platform::SameBytes(*source.folder, source.name, folder, name, same);
+  return CompareWithTaken(*source.folder, source.name, folder, name,
+                          [&]() { return TimeStep(folder); }, same);
+}
+
+int64_t SortRun::TimeStep(const platform::Folder& folder) {
+  // A dry run writes nothing, not even a probe: only equal times spare it the bytes.
+  if (mode_ == Mode::Dry) return 1;
+  if (!time_step_) {
+    // Asked once, of the file system itself: FAT keeps 2 s, most others whole times.
+    int64_t stored = kEveryDigitNs;
+    time_step_ = platform::StoreTime(folder, kEveryDigitNs, stored) == 0 ? TimeStepOf(stored) : 1;
+  }
+  return *time_step_;
+}
+
+void SortRun::Taken(const Source& source, const MonthDir& dir, const std::string& name,
                     const std::string& target) {
   bool same = false;
-  if (const int error = CompareWithTaken(source, target, same)) return Fail(target, error);
+  if (const int error = SameAsTaken(source, *dir.folder, name, target, same))
+    return Fail(target, error);
   if (same) return;  // copied by an earlier run: nothing to say
   if (!keep_both_) return Conflict(state_.ProcessedCount, target);
   for (int number = 2;; ++number) {
@@ -237,7 +299,7 @@ void SortRun::Taken(const std::string& source, const MonthDir& dir, const std::s
     if (presence == platform::Presence::Absent)
       return StartCopy(source, dir, numbered, numbered_target);
     if (presence == platform::Presence::File) {
-      if (const int error = CompareWithTaken(source, numbered_target, same))
+      if (const int error = SameAsTaken(source, *dir.folder, numbered, numbered_target, same))
         return Fail(numbered_target, error);
       if (same) return;
     }
@@ -287,9 +349,10 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
       return;
     case platform::CopyResult::TargetExists: {
       // The name was taken since the look before the copy, by another program: left
-      // alone, and said when it is another file.
+      // alone, and said when it is another file, which only its bytes can tell.
       bool same = false;
-      const int error = CompareWithTaken(job.source, job.target, same);
+      const int error =
+          platform::SameBytes(*job.source_folder, job.source_name, *job.folder, job.name, same);
       if (error != 0) {
         ++state_.FailedCount;
         view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, error));
@@ -310,56 +373,70 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
   }
 }
 
-const SortRun::MonthDir* SortRun::OpenMonth(const std::string& month_folder, int& error) {
-  if (const auto found = months_.find(month_folder); found != months_.end())
-    return &found->second;
-  MonthDir dir;
+const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::string& path,
+                                            int& error) {
+  // Checked before the month folders already open: they are on the card that went away.
+  if ((error = destination_error_) != 0) return nullptr;
+  if (const auto found = months_.find(name); found != months_.end()) return &found->second;
+  if (into_ == nullptr) return nullptr;  // a dry run into a destination yet to be made
+  CheckDestination();
+  if ((error = destination_error_) != 0) return nullptr;
   platform::Folder folder;
-  if ((error = platform::MakeAndOpenFolder(month_folder, folder)) != 0) return nullptr;
-  platform::ClearStaleTemps(folder);
+  if (mode_ == Mode::Dry) {
+    error = platform::OpenFolderAt(*into_, name, path, folder);
+    if (error == ENOENT) error = 0;  // the run would make it
+    if (!folder.valid()) return nullptr;
+  } else {
+    if ((error = platform::MakeFolderAt(*into_, name, path, folder)) != 0) return nullptr;
+    platform::ClearStaleTemps(folder);
+  }
+  MonthDir dir;
   dir.folder = std::make_shared<const platform::Folder>(std::move(folder));
-  dir.prefix = WithBackslash(month_folder);
+  dir.prefix = WithBackslash(path);
   if (months_.size() >= kMaxOpenMonths) months_.clear();
-  return &months_.emplace(month_folder, std::move(dir)).first->second;
+  return &months_.emplace(name, std::move(dir)).first->second;
 }
 
-void SortRun::Plan(const std::string& month_folder, const std::string& name,
-                   const std::string& source) {
+void SortRun::Plan(const Source& source, const std::string& month_name,
+                   const std::string& month_folder) {
   const std::string prefix = WithBackslash(month_folder);
+  const std::string& name = source.name;
   ++state_.ProcessedCount;
   view_.ShowProcessed(state_.ProcessedCount);
-  // The month folder is there, or the run would make it.
-  platform::FileInfo info;
-  int error = platform::StatFollow(month_folder, info);
-  if (error == ENOENT) error = 0;
-  else if (error == 0 && info.kind != platform::Kind::Folder) error = ENOTDIR;
+  int error = 0;
+  const MonthDir* dir = OpenMonth(month_name, month_folder, error);
   if (error != 0) return Fail(prefix + name, error);
   // Where the destination takes names that differ in letter case for one, so does the
   // forecast.
   if (!planned_ignore_case_) planned_ignore_case_ = platform::NamesIgnoreCase(month_folder);
   for (int number = 1;; ++number) {
-    const std::string target = prefix + (number == 1 ? name : NumberedName(name, number));
+    const std::string taken_name = number == 1 ? name : NumberedName(name, number);
+    const std::string target = prefix + taken_name;
     const std::string key = *planned_ignore_case_ ? FoldCase(target) : target;
     bool same = false;
     // A file that this run would already have copied there, or one that is there.
     if (const auto planned = planned_.find(key); planned != planned_.end()) {
-      if ((error = CompareWithTaken(source, planned->second, same)) != 0) return Fail(target, error);
+      const PlannedFile& earlier = planned->second;
+      if ((error = platform::SameBytes(*source.folder, name, *earlier.folder, earlier.name, same)) != 0)
+        return Fail(target, error);
     } else {
       platform::Presence presence = platform::Presence::Absent;
-      if ((error = platform::ProbePath(target, presence)) != 0) return Fail(target, error);
+      if (dir != nullptr && (error = platform::Probe(*dir->folder, taken_name, presence)) != 0)
+        return Fail(target, error);
       if (presence == platform::Presence::Folder) {
         if (number == 1 || !keep_both_) return Fail(target, platform::kFolderInTheWay);
         continue;
       }
       if (presence == platform::Presence::Absent) {
-        planned_.emplace(key, source);
+        planned_.emplace(key, PlannedFile{source.folder, name});
         ++state_.CopiedCount;
         view_.ShowCopied(state_.CopiedCount);
         Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
             ShowablePath(target) + OriginNote(said_));
         return;
       }
-      if ((error = CompareWithTaken(source, target, same)) != 0) return Fail(target, error);
+      if ((error = SameAsTaken(source, *dir->folder, taken_name, target, same)) != 0)
+        return Fail(target, error);
     }
     if (same) return;
     if (!keep_both_) return Conflict(state_.ProcessedCount, target);

@@ -49,14 +49,20 @@ class SortView : public ExtensionListener {
   virtual void PumpEvents() = 0;
 };
 
-// The month folder of a file: the destination as typed, a separator, "YYYY-MM-01 " and
-// the suffix.
+// The name of a month folder: "YYYY-MM-01 " and the suffix.
+std::string MonthName(int year, int month, const std::string& suffix);
+
+// The month folder of a file: the destination as typed, a separator and its name.
 std::string MonthFolder(const std::string& destination, int year, int month,
                         const std::string& suffix);
 
 // One run of the walk. Holds what must not be redone per file: the month folders
 // already made, the folders already walked (each real folder is walked once, however
-// many links lead to it). Copies are made by worker threads while the walk goes on; the
+// many links lead to it). Works inside the folders it opened: each source folder is
+// opened through its parent, and every month folder, copy and name goes through the
+// destination opened once at the start, so a card unmounted or replaced under the run
+// never sends a file elsewhere; once the destination's path no longer leads to it, every
+// further file fails with that reason. Copies are made by worker threads while the walk goes on; the
 // view still receives every line and count on the walk's thread, in the order of the
 // walk. A failure, a folder that cannot be listed included, counts in FailedCount; a
 // copy that a stop interrupted counts neither as copied nor as failed and has its own
@@ -81,14 +87,28 @@ class SortRun {
   // reported as a conflict.
   void KeepBoth(bool on) { keep_both_ = on; }
 
-  // Walks `folder`; `destination` is passed down unchanged, as the user typed it.
-  // Returns when every copy it started is finished and shown.
-  void SortFolder(const std::string& folder, const std::string& destination);
+  // Walks `folder`; `destination` is the destination as the user typed it, used in the
+  // paths shown. `into` is that destination, opened before the run; without it, the walk
+  // opens it (and makes it, unless dry). Returns when every copy it started is finished
+  // and shown.
+  void SortFolder(const std::string& folder, const std::string& destination,
+                  const platform::Folder* into = nullptr);
 
  private:
   struct MonthDir {
     std::shared_ptr<const platform::Folder> folder;
     std::string prefix;  // the month folder with its trailing "/"
+  };
+  // A source file: its folder, its name there, and its path as shown.
+  struct Source {
+    std::shared_ptr<const platform::Folder> folder;
+    const std::string& name;
+    const std::string& path;
+  };
+  // A file this run would copy, in a dry run.
+  struct PlannedFile {
+    std::shared_ptr<const platform::Folder> folder;
+    std::string name;
   };
   // A progress line, or the place of a copy whose outcome is not known yet.
   struct Pending {
@@ -97,7 +117,9 @@ class SortRun {
     const char* origin = nullptr;  // where the copy's month came from, when it is said
   };
 
-  void Walk(const std::string& folder, const std::string& destination);
+  void OpenDestination(const platform::Folder* into);
+  void Walk(const std::shared_ptr<const platform::Folder>& folder);
+  void Unreadable(const std::string& folder, int error);
   // Shows `line` after everything the walk met before it.
   void Say(std::string line);
   // Shows what is ready at the head of the pending lines; with `all`, waits for it all.
@@ -107,16 +129,25 @@ class SortRun {
   // Waits until `ready(ms)`, which may itself wait up to `ms` milliseconds, returns true;
   // the window answers meanwhile at its usual pace.
   void Await(const std::function<bool(uint32_t ms)>& ready);
-  void HandleFile(const std::string& source, const std::string& name,
-                  const platform::FileInfo* info, const std::string& destination);
-  const MonthDir* OpenMonth(const std::string& month_folder, int& error);
-  void Plan(const std::string& month_folder, const std::string& name, const std::string& source);
+  void HandleFile(const Source& source, const platform::FileInfo* info);
+  // Whether the destination's path still leads to the folder the run works in.
+  void CheckDestination();
+  // The month folder `name`, made unless dry; nullptr with `error` 0 when a dry run
+  // finds it missing.
+  const MonthDir* OpenMonth(const std::string& name, const std::string& path, int& error);
+  void Plan(const Source& source, const std::string& month_name, const std::string& month_folder);
   void Fail(const std::string& target, int error);
+  // Whether the file `name` of `folder`, which holds a target's name, is the source file:
+  // by its bytes when this run put it there (two cards of one camera give different
+  // photos one name, one size and nearly one time), else by size and time first.
+  int SameAsTaken(const Source& source, const platform::Folder& folder, const std::string& name,
+                  const std::string& target, bool& same);
+  int64_t TimeStep(const platform::Folder& folder);
   // The target's name is taken by a file: nothing when it is the same one, else the
   // next free numbered name (keep both) or a conflict.
-  void Taken(const std::string& source, const MonthDir& dir, const std::string& name,
+  void Taken(const Source& source, const MonthDir& dir, const std::string& name,
              const std::string& target);
-  void StartCopy(const std::string& source, const MonthDir& dir, const std::string& name,
+  void StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
                  const std::string& target);
   void Conflict(int32_t processed, const std::string& target);
   void WaitForCopyTo(const std::string& target);
@@ -127,11 +158,18 @@ class SortRun {
   Mode mode_;
   MetadataReader* dates_;
   const char* said_ = nullptr;  // where the current file's month came from, when it is said
+  std::string destination_;     // as typed
+  const platform::Folder* into_ = nullptr;  // the destination, open; nullptr when missing
+  platform::Folder own_into_;   // the destination, when the walk opened it
+  int destination_error_ = 0;   // why no file can go into the destination any more
+  std::optional<int64_t> time_step_;  // of the destination's file system, once asked
+  // The targets this run copies to, by a hash of their name in folded case.
+  std::unordered_set<std::size_t> made_;
   std::vector<platform::FolderId> walking_;
   std::unordered_set<platform::FolderId, platform::FolderIdHash> walked_;
   std::unordered_map<std::string, MonthDir> months_;
   // Targets a dry run would already fill, and the sources that would fill them.
-  std::unordered_map<std::string, std::string> planned_;
+  std::unordered_map<std::string, PlannedFile> planned_;
   bool keep_both_ = false;
   std::optional<bool> planned_ignore_case_;  // whether the destination's names do
   std::deque<Pending> pending_;

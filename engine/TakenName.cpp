@@ -1,36 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TakenName.h"
 
-#include "Platform.h"
-
 namespace {
 
-// FAT keeps last-write times to 2 seconds, so a copy there may differ that much from its
-// source.
-constexpr long long kCoarseSlackNs = 2'000'000'000LL;
+// The coarsest step a file system keeps last-write times in: FAT's 2 seconds.
+constexpr int64_t kCoarsestStepNs = 2'000'000'000;
 
-long long Nanoseconds(const platform::FileInfo& info) {
-  return static_cast<long long>(info.mtime) * 1'000'000'000LL + info.mtime_nsec;
+int64_t Nanoseconds(const platform::FileInfo& info) {
+  return static_cast<int64_t>(info.mtime) * 1'000'000'000 + info.mtime_nsec;
 }
 
 }  // namespace
 
-int CompareWithTaken(const std::string& source, const std::string& taken, bool& same) {
+int CompareWithTaken(const platform::Folder& source_folder, const std::string& source,
+                     const platform::Folder& taken_folder, const std::string& taken,
+                     const std::function<int64_t()>& time_step, bool& same) {
   platform::FileInfo from;
   platform::FileInfo there;
-  if (const int e = platform::StatFollow(source, from)) return e;
-  if (const int e = platform::StatFollow(taken, there)) return e;
+  if (const int e = platform::StatAt(source_folder, source, from)) return e;
+  if (const int e = platform::StatAt(taken_folder, taken, there)) return e;
   same = false;
   if (from.size != there.size) return 0;
-  const long long apart = Nanoseconds(from) - Nanoseconds(there);
-  const bool coarse = there.mtime_nsec == 0 && apart < kCoarseSlackNs && apart > -kCoarseSlackNs;
-  if (apart == 0 || coarse) {
+  const int64_t apart = Nanoseconds(from) - Nanoseconds(there);
+  const int64_t distance = apart < 0 ? -apart : apart;
+  if (distance == 0 || (distance < kCoarsestStepNs && distance < time_step())) {
     same = true;
     return 0;
   }
   // Same size, another time: a copy made by a tool that did not keep the time, or a
   // different photo of the same length. Only the bytes can tell.
-  return platform::SameBytes(source, taken, same);
+  return platform::SameBytes(source_folder, source, taken_folder, taken, same);
+}
+
+int64_t TimeStepOf(int64_t stored_ns) {
+  // A time given with every digit set comes back on the step of the file system that
+  // stored it: the coarsest of the steps file systems use that it falls on.
+  for (const int64_t step : {int64_t{2'000'000'000}, int64_t{1'000'000'000}, int64_t{10'000'000},
+                             int64_t{1'000'000}, int64_t{1'000}, int64_t{100}}) {
+    if (stored_ns % step == 0) return step;
+  }
+  return 1;
 }
 
 std::string NumberedName(const std::string& name, int number) {

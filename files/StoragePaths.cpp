@@ -64,10 +64,14 @@ void CarryOver(const std::string& old_path, const std::string& folder, const std
   }
   // Best effort: a file that cannot be carried over leaves the defaults, as a first
   // start would.
+  const std::size_t slash = old_path.find_last_of(kSeparators);
+  platform::Folder old_folder;
   platform::Folder target;
-  if (platform::MakeAndOpenFolder(folder, target) != 0) return;
+  if (slash == std::string::npos || platform::OpenFolder(old_path.substr(0, slash + 1), old_folder) != 0 ||
+      platform::MakeAndOpenFolder(folder, target) != 0)
+    return;
   int error = 0;
-  platform::CopyNew(old_path, target, name, error);
+  platform::CopyNew(old_folder, old_path.substr(slash + 1), target, name, error);
 }
 
 }  // namespace

@@ -214,8 +214,11 @@ RunDriver::RunDriver(RunParams params, RunState& state, FilterState& filter, Sor
 
 Refusal RunDriver::Start() {
   if (Refusal refusal = CheckRun(params_)) return refusal;
-  if (!params_.dry_run && !platform::IsFolder(params_.destination)) {
-    if (const int error = platform::MakeFolders(params_.destination))
+  if (!params_.dry_run) {
+    // The run works inside the folder it opens here, whatever becomes of its path.
+    int error = platform::IsFolder(params_.destination) ? 0 : platform::MakeFolders(params_.destination);
+    if (error == 0) error = platform::OpenFolder(params_.destination, destination_folder_);
+    if (error != 0)
       return Refuse(Refusal::Reason::DestinationNotCreatable,
                     "impossible de créer le dossier destination " +
                         Quoted(params_.destination) + " (" + platform::ReasonText(error) + ")");
@@ -237,15 +240,16 @@ void RunDriver::Walk() {
   SortRun run(state_, filter_, view_, params_.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy,
               dates.get());
   run.KeepBoth(params_.keep_both);
-  run.SortFolder(params_.source, params_.destination);
+  run.SortFolder(params_.source, params_.destination,
+                 destination_folder_.valid() ? &destination_folder_ : nullptr);
 }
 
 RunOutcome RunDriver::Finish() {
   RunOutcome outcome;
   // "Terminé" must mean the copies are on the card, not in the page cache: a card
   // pulled out after the summary loses nothing.
-  if (!params_.dry_run && platform::IsFolder(params_.destination))
-    outcome.flush_error = platform::FlushFileSystem(params_.destination);
+  if (destination_folder_.valid())
+    outcome.flush_error = platform::FlushFileSystem(destination_folder_);
   outcome.elapsed_ms = platform::Ticks() - state_.RunStartTick;
   outcome.stopped = state_.StopRequested;
   outcome.census_after = CensusOf(params_.destination);

@@ -110,6 +110,7 @@ class RunDriver {
   SortView& view_;
   std::vector<std::string> opening_;
   std::string census_before_;
+  platform::Folder destination_folder_;  // open from Start on, unless dry
 };
 
 // The destination census text: "12 fichiers dans 3 dossiers".

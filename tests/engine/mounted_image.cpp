@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -68,7 +69,8 @@ int RunTool(const std::vector<std::string>& argv, std::string* out) {
   return WEXITSTATUS(status);
 }
 
-MountedImage::MountedImage(Format format, const std::string& folder) : root_(folder + "/mnt") {
+MountedImage::MountedImage(Format format, const std::string& folder)
+    : format_(format), image_(folder + "/disk.img"), root_(folder + "/mnt") {
   if (::geteuid() != 0) {
     failure_ = "mounting a file system image needs root";
     return;
@@ -87,7 +89,7 @@ MountedImage::MountedImage(Format format, const std::string& folder) : root_(fol
       return;
     }
   }
-  const std::string image = folder + "/disk.img";
+  const std::string& image = image_;
   const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   const bool sized = fd >= 0 && ::ftruncate(fd, kImageBytes) == 0;
   if (fd >= 0) ::close(fd);
@@ -134,4 +136,36 @@ MountedImage::~MountedImage() {
     ::usleep(20000);
   }
   ::umount2(root_.c_str(), MNT_DETACH);
+}
+
+void MountedImage::DetachLazily() {
+  if (mounted_ && ::umount2(root_.c_str(), MNT_DETACH) == 0) mounted_ = false;
+}
+
+bool MountedImage::ImageInUse() {
+  // exfat-fuse reads the image through a loop device, which lets go of it with the
+  // file system; fusefat holds the image itself.
+  std::string loops;
+  if (format_ == Format::ExFat && RunTool({"losetup", "-j", image_}, &loops) == 0 && !loops.empty())
+    return true;
+  std::error_code ignored;
+  for (const auto& process : std::filesystem::directory_iterator("/proc", ignored)) {
+    for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", ignored)) {
+      if (std::filesystem::read_symlink(fd.path(), ignored) == image_) return true;
+    }
+  }
+  return false;
+}
+
+bool MountedImage::Remount() {
+  for (int waited = 0; ImageInUse(); ++waited) {
+    if (waited == 500) {
+      failure_ = "the detached file system never let go of its image";
+      return false;
+    }
+    ::usleep(20000);
+  }
+  if (!(mounted_ = Mount(format_, image_))) return false;
+  for (int waited = 0; !IsMountPoint(root_) && waited < 500; ++waited) ::usleep(10000);
+  return IsMountPoint(root_);
 }

@@ -23,9 +23,20 @@ class MountedImage {
   const std::string& failure() const { return failure_; }
   const std::string& root() const { return root_; }
 
+  // Takes the card out of the folder tree at once, as an eject script's `umount -l`
+  // does; the file system lives on for whoever still holds it open.
+  void DetachLazily();
+  // Once nothing holds the detached file system any more, mounts the image again.
+  // Returns false (with failure() saying why) when that did not happen in time.
+  bool Remount();
+
  private:
   bool Mount(Format format, const std::string& image);
+  // Whether the detached file system still holds the image.
+  bool ImageInUse();
 
+  Format format_;
+  std::string image_;
   std::string root_;
   std::string failure_;
   bool mounted_ = false;

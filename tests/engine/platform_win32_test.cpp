@@ -177,10 +177,11 @@ TEST_F(PlatformWin32Test, SystemErrorsAreNamedInTheSystemsWordsAndTheSourceIsWat
   EXPECT_TRUE(TreeOf(month).empty());
 
   // A name Windows refuses: the failure says so rather than a bare number.
-  platform::Folder folder;
+  platform::Folder folder, source;
   ASSERT_EQ(platform::MakeAndOpenFolder(month, folder), 0);
+  ASSERT_EQ(platform::OpenFolder(src, source), 0);
   int error = 0;
-  EXPECT_EQ(platform::CopyNew(src + "/2026-03-15 a.jpg", folder, "a:b?.jpg", error),
+  EXPECT_EQ(platform::CopyNew(source, "2026-03-15 a.jpg", folder, "a:b?.jpg", error),
             platform::CopyResult::Failed);
   EXPECT_FALSE(platform::ReasonText(error).empty());
   EXPECT_EQ(platform::ReasonText(error).find("erreur Windows"), std::string::npos)
@@ -226,8 +227,9 @@ TEST_F(PlatformWin32Test, TemporariesOfEndedWritersAreRemovedOnlyThose) {
 
 TEST_F(PlatformWin32Test, AStopCutsACopyShortAndLeavesNothing) {
   WriteFile(src + "/2026-03-15 a.jpg", std::string(5 << 20, 'a'));
-  platform::Folder folder;
+  platform::Folder folder, source;
   ASSERT_EQ(platform::MakeAndOpenFolder(month, folder), 0);
+  ASSERT_EQ(platform::OpenFolder(src, source), 0);
   std::atomic<bool> stop{false};
   int chunks = 0;
   platform::SetFaultHook([&](Call c, std::string_view) {
@@ -235,7 +237,7 @@ TEST_F(PlatformWin32Test, AStopCutsACopyShortAndLeavesNothing) {
     return 0;
   });
   int error = -1;
-  EXPECT_EQ(platform::CopyNew(src + "/2026-03-15 a.jpg", folder, "a.jpg", error, &stop),
+  EXPECT_EQ(platform::CopyNew(source, "2026-03-15 a.jpg", folder, "a.jpg", error, &stop),
             platform::CopyResult::Cancelled);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(chunks, 2);
@@ -255,14 +257,17 @@ TEST_F(PlatformWin32Test, WhatATakenNameIsJudgedBy) {
   EXPECT_EQ(static_cast<long long>(info.mtime) * 10000000 + info.mtime_nsec / 100 +
                 116444736000000000LL,
             0x01d8c00012345677LL);
+  platform::Folder folder;
+  ASSERT_EQ(platform::OpenFolder(src, folder), 0);
   bool same = false;
-  EXPECT_EQ(platform::SameBytes(src + "/one.jpg", src + "/two.jpg", same), 0);
+  EXPECT_EQ(platform::SameBytes(folder, "one.jpg", folder, "two.jpg", same), 0);
   EXPECT_TRUE(same);
-  EXPECT_EQ(platform::SameBytes(src + "/one.jpg", src + "/other.jpg", same), 0);
+  EXPECT_EQ(platform::SameBytes(folder, "one.jpg", folder, "other.jpg", same), 0);
   EXPECT_FALSE(same);
-  EXPECT_EQ(platform::SameBytes(src + "/one.jpg", src + "/longer.jpg", same), 0);
+  EXPECT_EQ(platform::SameBytes(folder, "one.jpg", folder, "longer.jpg", same), 0);
   EXPECT_FALSE(same);
-  EXPECT_EQ(platform::SameBytes(src + "/one.jpg", src + "/none.jpg", same), ENOENT);
+  EXPECT_EQ(platform::SameBytes(folder, "one.jpg", folder, "none.jpg", same), ENOENT);
+
   // Windows folders ignore letter case, and a folder still to be made is judged by the
   // nearest one that exists.
   EXPECT_TRUE(platform::NamesIgnoreCase(src));

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "Platform.h"
+#include "TakenName.h"
 #include "mounted_image.h"
 #include "test_support.h"
 
@@ -217,6 +218,9 @@ TEST_P(RemovableDisk, CopiesRacingForNamesThatDifferOnlyInCaseNeverReplaceEachOt
     return 0;
   });
   std::map<std::string, std::string> sources;
+  ASSERT_EQ(::mkdir(src.c_str(), 0755), 0);
+  platform::Folder source;
+  ASSERT_EQ(platform::OpenFolder(src, source), 0);
   for (int i = 0; i < 40; ++i) {
     const std::string names[2] = {"RACE_" + std::to_string(i) + ".JPG",
                                   "race_" + std::to_string(i) + ".jpg"};
@@ -233,7 +237,7 @@ TEST_P(RemovableDisk, CopiesRacingForNamesThatDifferOnlyInCaseNeverReplaceEachOt
       threads.emplace_back([&, side] {
         start.arrive_and_wait();
         results[side] =
-            platform::CopyNew(src + "/" + names[side], folder, names[side], errors[side]);
+            platform::CopyNew(source, names[side], folder, names[side], errors[side]);
       });
     }
     for (auto& thread : threads) thread.join();
@@ -369,4 +373,57 @@ TEST_P(RemovableDisk, NamesTheCardCannotStoreAreNamedInFrench) {
     EXPECT_TRUE(line.ends_with(GetParam() == Format::ExFat ? refused : "(opération non permise)"))
         << line;
   ExpectCardTrue({{"2026-03-15 ok.jpg", "ok"}});
+}
+
+// An eject script that unmounts the card lazily in the middle of a run: nothing may land
+// on the system disk under the emptied mount point, every file not copied is named with
+// the reason, and once the card is back a rerun completes the set, replacing nothing.
+TEST_P(RemovableDisk, CardUnmountedLazilyUnderARunSendsNothingElsewhere) {
+  std::map<std::string, std::string> sources;
+  for (int i = 0; i < 240; ++i) {
+    const int month = i % 40;
+    char name[64];
+    std::snprintf(name, sizeof name, "%04d-%02d-15 IMG_%d.jpg", 2020 + month / 12, month % 12 + 1, i);
+    sources[name] = Content("card", name);
+    WriteFile(src + "/" + name, sources[name]);
+  }
+  int creations = 0;
+  platform::SetFaultHook([&](platform::Call call, std::string_view) {
+    if (call == platform::Call::MakeFolder && ++creations == 10) image->DetachLazily();
+    return 0;
+  });
+  Sorter sorter;
+  sorter.Run(src, dst);
+  platform::SetFaultHook(nullptr);
+
+  EXPECT_TRUE(TreeOf(image->root()).empty()) << "written outside the card";
+  const std::vector<std::string> copied = CopiedTargets(sorter.view.lines);
+  const std::vector<std::string> failed = sorter.view.LinesStartingWith("  échec ");
+  EXPECT_GT(copied.size(), 0u);
+  EXPECT_GT(sorter.state.FailedCount, 0);
+  EXPECT_EQ(failed.size(), static_cast<std::size_t>(sorter.state.FailedCount));
+  EXPECT_EQ(copied.size() + failed.size(), sources.size());
+  for (const auto& line : failed)
+    EXPECT_TRUE(line.ends_with("(" + platform::ReasonText(platform::kDestinationGone) + ")")) << line;
+
+  ASSERT_TRUE(image->Remount()) << image->failure();
+  for (const auto& target : copied) EXPECT_EQ(ReadFile(target), sources[BaseName(target)]) << target;
+  EXPECT_EQ(FilesBelow(dst).size(), copied.size());
+  Sorter rerun;
+  rerun.Run(src, dst);
+  EXPECT_EQ(rerun.state.FailedCount, 0);
+  EXPECT_EQ(rerun.state.ConflictCount, 0);
+  EXPECT_EQ(static_cast<std::size_t>(rerun.state.CopiedCount), failed.size());
+  ExpectCardTrue(sources);
+  EXPECT_EQ(FilesBelow(dst).size(), sources.size());
+}
+
+// What decides whether a copy's time, a little off its source's, is still its time.
+TEST_P(RemovableDisk, TheCardKeepsTimesInItsOwnStep) {
+  platform::Folder folder;
+  ASSERT_EQ(platform::OpenFolder(dst, folder), 0);
+  int64_t stored = 0;
+  ASSERT_EQ(platform::StoreTime(folder, kEveryDigitNs, stored), 0);
+  EXPECT_EQ(TimeStepOf(stored), GetParam() == Format::Fat ? 2'000'000'000 : 1'000'000'000);
+  EXPECT_TRUE(FilesBelow(dst).empty());
 }

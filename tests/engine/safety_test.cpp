@@ -250,32 +250,30 @@ TEST(HostileTrees, LongNamesDevicesAndTwinNames) {
   }
 }
 
-TEST(HostileTrees, FolderBeyondThePathLimitIsNamed) {
+// Each folder is opened through its parent, so a path longer than any call accepts is
+// walked like any other.
+TEST(HostileTrees, FolderBeyondThePathLimitIsWalked) {
   TempDir tmp;
   const std::string src = tmp / "src", dst = tmp / "dst";
   WriteFile(src + "/2026-03-15 shallow.jpg", "s");
   // Build the chain through descriptors: its full path is longer than any call accepts.
   const std::string level(200, 'd');
   int fd = ::open(src.c_str(), O_RDONLY | O_DIRECTORY);
-  std::string deepest = src;
   for (int i = 0; i < 25; ++i) {
     ASSERT_EQ(::mkdirat(fd, level.c_str(), 0755), 0);
     const int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
     ::close(fd);
     fd = next;
-    deepest += "/" + level;
   }
   ::close(::openat(fd, "2026-03-16 deep.jpg", O_WRONLY | O_CREAT, 0644));
   ::close(fd);
 
   Sorter sorter;
   sorter.Run(src, dst);
-  bool named = false;
-  for (const auto& line : sorter.view.LinesStartingWith("  illisible "))
-    named = named || line.ends_with("  (nom trop long)");
-  EXPECT_TRUE(named);
-  EXPECT_EQ(sorter.state.FailedCount, 1);
+  EXPECT_EQ(sorter.state.FailedCount, 0);
+  EXPECT_EQ(sorter.state.CopiedCount, 2);
   EXPECT_TRUE(Exists(dst + "/2026-03-01 tel= oppo/2026-03-15 shallow.jpg"));
+  EXPECT_TRUE(Exists(dst + "/2026-03-01 tel= oppo/2026-03-16 deep.jpg"));
   // The temporary folder's own clean-up goes by path; remove the chain by descriptors.
   EXPECT_EQ(std::system(("rm -rf '" + src + "'").c_str()), 0);
 }

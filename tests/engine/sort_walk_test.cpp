@@ -254,8 +254,8 @@ TEST_F(SortWalkTest, MonthFolderIsCreatedOncePerRun) {
   for (int i = 0; i < 5; ++i) WriteFile(src + "/2026-03-1" + std::to_string(i) + " a.jpg", "a");
   ::mkdir(dst.c_str(), 0755);
   int creations = 0;
-  platform::SetFaultHook([&](platform::Call call, std::string_view) {
-    if (call == platform::Call::MakeFolder) ++creations;
+  platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+    if (call == platform::Call::MakeFolder && path.ends_with(kMarch)) ++creations;
     return 0;
   });
   Sorter sorter;

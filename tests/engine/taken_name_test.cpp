@@ -15,6 +15,15 @@ namespace {
 
 const std::string kMonth = "/2026-03-01 tel= oppo/";
 
+// What the files `names` of `folder` hold, sorted: which photo got which name depends on
+// the order in which the folders were listed.
+std::vector<std::string> HeldBy(const std::string& folder, std::initializer_list<const char*> names) {
+  std::vector<std::string> held;
+  for (const char* name : names) held.push_back(ReadFile(folder + name));
+  std::sort(held.begin(), held.end());
+  return held;
+}
+
 class TakenNameTest : public ::testing::Test {
  protected:
   TakenNameTest() {
@@ -71,16 +80,68 @@ TEST_F(TakenNameTest, KeepBothCopiesTheOtherPhotoUnderTheNextFreeNumberAndNothin
     SCOPED_TRACE(round == 0 ? "first run" : "rerun");
     Sorter sorter;
     Run(sorter, true);
-    std::vector<std::string> held = {ReadFile(dst + kMonth + "IMG_0001.JPG"),
-                                     ReadFile(dst + kMonth + "IMG_0001 (3).JPG")};
-    std::sort(held.begin(), held.end());
-    EXPECT_EQ(held, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(HeldBy(dst + kMonth, {"IMG_0001.JPG", "IMG_0001 (3).JPG"}),
+              (std::vector<std::string>{first, second}));
     EXPECT_EQ(ReadFile(dst + kMonth + "IMG_0001 (2).JPG"), "a third, unrelated photo");
     EXPECT_EQ(TreeOf(dst).size(), 4u);
     EXPECT_EQ(sorter.state.CopiedCount, round == 0 ? 2 : 0);
     EXPECT_EQ(sorter.state.ConflictCount, 0);
     EXPECT_EQ(sorter.view.LinesStartingWith("  conflit ").size(), 0u);
   }
+}
+
+// Two cards of one camera model copied together: one name, one size, times a second
+// apart in whole seconds as FAT cards keep them, and two different photos. Only their
+// bytes tell them apart, and the second may never vanish in silence.
+TEST(TakenNameInOneRun, SameSizeTwinsAreToldApartByTheirBytes) {
+  TempDir tmp;
+  const std::string src = tmp / "src";
+  std::string a(100000, 'a'), b(100000, 'a');
+  b[50000] = 'b';
+  WriteFile(src + "/a/IMG_0001.JPG", a, LocalTime(2024, 5, 10));
+  WriteFile(src + "/b/IMG_0001.JPG", b, LocalTime(2024, 5, 10) + 1);
+  const std::string month = "/2024-05-01 tel= oppo/";
+  for (const bool keep_both : {false, true}) {
+    const std::string dst = tmp / (keep_both ? "both" : "one");
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string(keep_both ? "keep both, " : "") + (round == 0 ? "first run" : "rerun"));
+      Sorter sorter;
+      sorter.state.Reset(0);
+      {
+        SortRun run(sorter.state, sorter.filter, sorter.view);
+        run.KeepBoth(keep_both);
+        run.SortFolder(src, dst);
+      }
+      EXPECT_EQ(sorter.state.FailedCount, 0);
+      if (keep_both) {
+        EXPECT_EQ(HeldBy(dst + month, {"IMG_0001.JPG", "IMG_0001 (2).JPG"}),
+                  (std::vector<std::string>{a, b}));
+        EXPECT_EQ(sorter.state.CopiedCount, round == 0 ? 2 : 0);
+        EXPECT_EQ(sorter.state.ConflictCount, 0);
+      } else {
+        // Whichever came first holds the name; the other is named, on every run.
+        EXPECT_EQ(TreeOf(dst).size(), 2u);
+        EXPECT_EQ(sorter.state.CopiedCount, round == 0 ? 1 : 0);
+        EXPECT_EQ(sorter.state.ConflictCount, 1);
+        EXPECT_EQ(sorter.view.LinesStartingWith("  conflit ").size(), 1u);
+      }
+    }
+  }
+}
+
+// Across runs, size and time are the quick check; whole seconds a little apart are not
+// the same time where the destination keeps times to the nanosecond.
+TEST(TakenNameAcrossRuns, WholeSecondsTwoSecondsApartOnAFineFileSystemAreAConflict) {
+  TempDir tmp;
+  const std::string src = tmp / "src", dst = tmp / "dst";
+  const std::string month = dst + "/2024-05-01 tel= oppo/";
+  WriteFile(month + "IMG_0001.JPG", std::string(1000, 'x'), LocalTime(2024, 5, 10));
+  WriteFile(src + "/IMG_0001.JPG", std::string(1000, 'y'), LocalTime(2024, 5, 10) + 2);
+  Sorter sorter;
+  sorter.Run(src, dst);
+  EXPECT_EQ(sorter.state.ConflictCount, 1);
+  EXPECT_EQ(sorter.state.CopiedCount, 0);
+  EXPECT_EQ(ReadFile(month + "IMG_0001.JPG"), std::string(1000, 'x'));
 }
 
 TEST(NumberedName, NumberGoesBeforeTheExtension) {
@@ -90,36 +151,80 @@ TEST(NumberedName, NumberGoesBeforeTheExtension) {
   EXPECT_EQ(NumberedName(".hidden", 2), ".hidden (2)");
 }
 
-// Sizes first, then times, and the bytes only when those leave it open.
+// Sizes first, then times, and the bytes only when those leave it open. Times less than
+// 2 s apart agree only where the destination keeps times that coarsely.
 TEST(CompareWithTaken, ReadsTheBytesOnlyWhenSizeAgreesAndTimeDoesNot) {
   TempDir tmp;
+  platform::Folder folder;
+  ASSERT_EQ(platform::OpenFolder(tmp.path(), folder), 0);
   int reads = 0;
   platform::SetFaultHook([&reads](platform::Call call, std::string_view) {
     reads += call == platform::Call::Compare ? 1 : 0;
     return 0;
   });
   const std::time_t t = LocalTime(2026, 3, 10);
+  constexpr int64_t kFine = 1, kFat = 2'000'000'000;
   const struct {
     const char* name;
     std::string a, b;
     std::time_t ta, tb;
+    int64_t step;
     bool same;
     int reads;
   } cases[] = {
-      {"same bytes and time", "abc", "abc", t, t, true, 0},
-      {"other size", "abc", "abcd", t, t, false, 0},
-      {"same size, other time, same bytes", "abc", "abc", t, t + 60, true, 1},
-      {"same size, other time, other bytes", "abc", "abd", t, t + 60, false, 1},
+      {"same bytes and time", "abc", "abc", t, t, kFine, true, 0},
+      {"other size", "abc", "abcd", t, t, kFine, false, 0},
+      {"same size, other time, same bytes", "abc", "abc", t, t + 60, kFine, true, 1},
+      {"same size, other time, other bytes", "abc", "abd", t, t + 60, kFine, false, 1},
+      {"whole seconds 1 s apart where times are kept whole", "abc", "abd", t + 1, t, kFine, false, 1},
+      {"whole seconds 1 s apart on FAT, an earlier copy", "abc", "abd", t + 1, t, kFat, true, 0},
+      {"whole seconds 2 s apart on FAT", "abc", "abd", t + 2, t, kFat, false, 1},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     WriteFile(tmp / "a", row.a, row.ta);
     WriteFile(tmp / "b", row.b, row.tb);
     reads = 0;
+    int asked = 0;
     bool same = !row.same;
-    ASSERT_EQ(CompareWithTaken(tmp / "a", tmp / "b", same), 0);
+    ASSERT_EQ(CompareWithTaken(folder, "a", folder, "b", [&] { return ++asked, row.step; }, same), 0);
     EXPECT_EQ(same, row.same);
     EXPECT_EQ(reads, row.reads);
+    // The step costs a probe of the destination: asked only for times less than 2 s apart.
+    const std::time_t apart = row.ta > row.tb ? row.ta - row.tb : row.tb - row.ta;
+    EXPECT_EQ(asked > 0, apart == 1 && row.a.size() == row.b.size());
+  }
+  platform::SetFaultHook(nullptr);
+}
+
+// What the destination's file system does with a time, asked of the real thing: the
+// system's disk keeps times finely (every nanosecond, or 100 ns on NTFS), and the probe
+// leaves nothing behind.
+TEST(TimeStep, TheSystemDiskKeepsTimesFinely) {
+#ifdef _WIN32
+  constexpr int64_t kSystemDiskStep = 100;
+#else
+  constexpr int64_t kSystemDiskStep = 1;
+#endif
+  // And the steps of the file systems that keep less.
+  EXPECT_EQ(TimeStepOf(kEveryDigitNs - 1'123'456'789), 2'000'000'000);  // FAT, rounded down
+  EXPECT_EQ(TimeStepOf(kEveryDigitNs + 876'543'211), 2'000'000'000);    // FAT, rounded up
+  EXPECT_EQ(TimeStepOf(kEveryDigitNs - 123'456'789), 1'000'000'000);    // whole seconds
+  EXPECT_EQ(TimeStepOf(kEveryDigitNs - 3'456'789), 10'000'000);         // exFAT
+  EXPECT_EQ(TimeStepOf(kEveryDigitNs - 89), 100);                       // NTFS
+
+  TempDir tmp;
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed temporary" : "hidden temporary");
+    platform::SetFaultHook([unnamed](platform::Call call, std::string_view) {
+      return !unnamed && call == platform::Call::TempFile ? EOPNOTSUPP : 0;
+    });
+    platform::Folder folder;
+    ASSERT_EQ(platform::OpenFolder(tmp.path(), folder), 0);
+    int64_t stored = 0;
+    ASSERT_EQ(platform::StoreTime(folder, kEveryDigitNs, stored), 0);
+    EXPECT_EQ(TimeStepOf(stored), kSystemDiskStep);
+    EXPECT_TRUE(TreeOf(tmp.path()).empty());
   }
   platform::SetFaultHook(nullptr);
 }
