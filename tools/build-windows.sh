@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-bash tools/deps.sh
+bash tools/deps.sh run windows
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/trimagor
 qt_prefix=$cache/qt6-mingw

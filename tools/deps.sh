@@ -1,27 +1,60 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages that building, running and testing Trimagor need.
+# Installs the Debian packages for the purposes named on the command line:
+#   deps.sh run [test] [windows]
 # Quick when everything is already there: apt-get runs only for missing packages.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation fonts-freefont-ttf xvfb xauth openbox xdotool x11-utils
-  clang libclang-rt-14-dev
-  lintian desktop-file-utils appstream bash-completion man-db
-  exfat-fuse exfatprogs fusefat dosfstools
+# Building and running Trimagor and trimagor-cli. The window asks for Arial and
+# MS Sans Serif: Liberation Sans and FreeSans are their metric twins. Exiv2 and
+# libavformat read the capture dates.
+run=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-qpa-plugins
+  fonts-liberation fonts-freefont-ttf
   libexiv2-dev libavformat-dev
-  forensics-samples-files rawtran-doc
-  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev patch xz-utils zip
 )
+
+# What the tests add: their frameworks; an X server, a window manager and a way to type
+# into the window; clang for the fuzz targets; the tools that check the Debian package,
+# its manual pages and its completion; FUSE drivers and formatters for the exFAT and
+# FAT images; packaged sample photos.
+test=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth openbox xdotool x11-utils
+  clang libclang-rt-14-dev
+  dpkg-dev lintian desktop-file-utils appstream bash-completion man-db
+  exfat-fuse exfatprogs fusefat dosfstools
+  forensics-samples-files rawtran-doc
+)
+
+# What the Windows build adds: the cross compiler; what fetches, unpacks and patches
+# Debian's Qt source; GoogleTest's source for the tests; Wine to run them; zip for the
+# archive.
+windows=(
+  g++-mingw-w64-x86-64-posix
+  dpkg-dev patch xz-utils
+  googletest wine wine64 zip
+)
+
+[ $# -gt 0 ] || { echo "usage: deps.sh run [test] [windows]" >&2; exit 2; }
+packages=()
+for purpose in "$@"; do
+  case $purpose in
+    run) packages+=("${run[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    *) echo "deps.sh: unknown purpose '$purpose' (run, test, windows)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+# A package that two purposes share is asked for once.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)

@@ -7,6 +7,8 @@
 # needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every package first, in one transaction: the builds below then find theirs there.
+bash tools/deps.sh run test windows
 bash tools/build.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
