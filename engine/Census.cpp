@@ -16,7 +16,7 @@ void CountListing(const platform::Folder& folder, int32_t& files, int32_t& folde
   if (listing.error != 0) return;
   // A folder reached again through a link, be it a loop or a second way down, was
   // counted as one folder by the caller and its contents are not counted twice.
-  if (!counted.insert({listing.device, listing.inode}).second) return;
+  if (!counted.insert(listing.id).second) return;
   const std::string prefix = WithBackslash(folder.path());
   for (const platform::Entry& entry : listing.entries) {
     platform::Kind kind = entry.kind;

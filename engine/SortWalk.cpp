@@ -132,7 +132,7 @@ void SortRun::Unreadable(const std::string& folder, int error) {
 void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
   const platform::Listing listing = platform::ListFolder(*folder);
   if (listing.error != 0) return Unreadable(folder->path(), listing.error);
-  const platform::FolderId id{listing.device, listing.inode};
+  const platform::FolderId& id = listing.id;
   for (const platform::FolderId& above : walking_) {
     if (above == id) {
       Say("  ignoré (boucle) " + ShowablePath(folder->path()));

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Reasons.h"
+#include "platform/Errors.h"
 
 #include <cerrno>
 
-#include "Platform.h"
+#include "Shared.h"
 
 namespace platform {
+namespace {
 
+// The French words for the errors both systems report alike.
 const char* CommonReason(int error) {
   switch (error) {
     case kSourceChanged: return "le fichier source a changé pendant la copie";
@@ -14,6 +16,7 @@ const char* CommonReason(int error) {
     case kFolderInTheWay: return "un dossier porte déjà ce nom";
     case kNameRefused: return "nom que ce support ne peut pas enregistrer";
     case kDestinationGone: return "le dossier destination n'est plus là (support démonté ou remplacé)";
+    case kStopped: return "interrompu";
     case EILSEQ: return "caractères que ce support n'accepte pas dans un nom";
     case EOVERFLOW: return "valeur hors des limites du système (date ou taille)";
     case EFBIG: return "fichier trop gros pour ce support";
@@ -36,6 +39,13 @@ const char* CommonReason(int error) {
     case EEXIST: return "le nom est déjà pris";
     default: return nullptr;
   }
+}
+
+}  // namespace
+
+std::string ReasonText(int error) {
+  const char* words = CommonReason(error);
+  return words != nullptr ? words : shared::SystemReason(error);
 }
 
 }  // namespace platform

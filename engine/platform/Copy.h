@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copies that never replace a file, and what a run needs to tell two files apart.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/Folders.h"
+
+namespace platform {
+
+enum class CopyResult : uint8_t { Copied, TargetExists, Failed, Cancelled };
+
+// Copies the file `source` of `source_folder` as `name` into `folder`: contents (holes
+// included), permission bits and last-write time are in place before the name appears,
+// and a failure leaves nothing behind. An existing name is never replaced, whether
+// another copy of this process or another process made it, nor one that the file system
+// takes for the same name (letter case on FAT and exFAT). On Failed, `error` holds the
+// reason. Once `stop` is set, a copy ends within one chunk of data as Cancelled, leaving
+// nothing behind either.
+CopyResult CopyNew(const Folder& source_folder, const std::string& source, const Folder& folder,
+                   const std::string& name, int& error, const std::atomic<bool>* stop = nullptr);
+
+// Removes from `folder` the hidden temporaries of copies that were killed halfway: only
+// files named as this module names them, and only those whose writer provably ended (it
+// holds its temporary locked for as long as it lives). Does nothing on file systems
+// where copies never need a named temporary.
+void ClearStaleTemps(const Folder& folder);
+
+// Reads once what copies need to know of the process (its file mode mask). Called before
+// the copy threads start, so that none of them has to.
+void PrepareCopies();
+
+// Whether the files `a` in `a_folder` and `b` in `b_folder` hold the same bytes, read
+// side by side and stopped at the first difference. Returns 0 or the errno of the failure.
+int SameBytes(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+              const std::string& b, bool& same);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Folders.h"
+
+#include <cerrno>
+
+#include "platform/Errors.h"
+#include "Shared.h"
+
+namespace platform {
+
+int MakeFolders(const std::string& path) {
+  if (const int e = shared::Injected(Call::MakeFolder, path)) return e;
+  if (path.empty()) return ENOENT;
+  const int error = shared::MakeOneFolder(path);
+  if (error != ENOENT) return error;
+  const std::string parent = shared::ParentFolder(path);
+  if (parent.empty()) return error;
+  if (const int e = MakeFolders(parent)) return e;
+  const int again = shared::MakeOneFolder(path);
+  // The parent is there now: FUSE file systems say "no such file" or "invalid" for a
+  // name they cannot store.
+  return again == ENOENT || again == EINVAL ? kNameRefused : again;
+}
+
+int MakeAndOpenFolder(const std::string& path, Folder& folder) {
+  if (const int e = MakeFolders(path)) return e;
+  return OpenFolder(path, folder);
+}
+
+}  // namespace platform

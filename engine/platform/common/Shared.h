@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the platform modules share behind the public headers: the pieces written once
+// here, and the few calls each system gives them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Faults.h"
+#include "platform/Folders.h"
+
+namespace platform::shared {
+
+// --- Written once (common/) ----------------------------------------------------------
+
+// What a test's fault hook answers for `call` on `path`: 0 to let it run.
+int Injected(Call call, std::string_view path);
+// The same for `name` inside `folder`; the path is made only when a hook is set.
+int InjectedAt(Call call, const Folder& folder, const std::string& name);
+// The path of `name` inside `folder`, as the walk shows it.
+std::string PathIn(const Folder& folder, const std::string& name);
+
+// The folder that holds `path`, or an empty text when `path` is a root or a bare name.
+std::string ParentFolder(const std::string& path);
+
+// A hidden temporary is ".trimagor-" followed by 16 random hexadecimal digits and
+// ".tmp": no other program makes such names, and no two copies draw the same one. Both
+// systems name them alike, so that either system's clean-up knows the other's.
+std::string HiddenTempName();
+bool IsOurTempName(std::string_view name);
+
+// `name` with every ASCII letter in its other case.
+std::string SwapLetterCase(std::string name);
+// Of the names listed together in one folder, takes one whose other letter case is not
+// listed: whether the file system finds it under that case answers whether it ignores
+// case. `found` answers 1 (found), 0 (not found) or -1 (could not tell). Returns 1, 0,
+// or -1 when no name settles it.
+int CaseAnswer(const std::vector<std::string>& names,
+               const std::function<int(const std::string& name)>& found);
+
+// Whether a file that ends in `last` needs a line end before more lines go after it.
+bool NeedsLineEnd(char last);
+
+// --- Given by each system (posix/, win32/) --------------------------------------------
+
+// The system's millisecond counter.
+uint32_t SystemTicks();
+// Words for an error that only this system has, or its own words for one.
+std::string SystemReason(int error);
+// Opens `name` inside `folder` (or the path `name` when `folder` is null) for reading
+// only, links followed, without waiting on a FIFO. No fault hook is asked.
+int OpenReadOnly(const Folder* folder, const std::string& name, intptr_t& handle);
+// Creates the one folder `path`: 0 when made or already a folder, ENOTDIR when a file
+// holds the name, ENOENT when its parent is missing, else the errno of the failure.
+int MakeOneFolder(const std::string& path);
+// The file that the chain of links at `path` ends in (`path` itself when it is no link);
+// the last one may be missing.
+int FinalPathOf(const std::string& path, std::string& target);
+
+// A file that takes the place of another whole: written under a temporary name beside
+// it, then renamed over it, keeping what the old one was marked with. Removed unless
+// committed.
+class ReplacementFile {
+ public:
+  ReplacementFile() = default;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile();
+  int Create(const std::string& path);
+  int Write(std::string_view data);
+  int Commit();
+
+ private:
+  intptr_t handle_ = -1;
+  std::string path_;
+  std::string temp_;
+};
+
+}  // namespace platform::shared
