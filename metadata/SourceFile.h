@@ -1,26 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file opened for reading at given offsets, as the metadata libraries ask for it.
+// A source file opened for reading at given offsets, as the metadata libraries ask for
+// it. It reads through the platform module, whose fault seam reaches these reads too.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/Walk.h"
+
 class SourceFile {
  public:
-  SourceFile() = default;
-  SourceFile(const SourceFile&) = delete;
-  SourceFile& operator=(const SourceFile&) = delete;
-  ~SourceFile();
-
   // Opens `path` (following links) when it is a regular file. Returns 0 or an errno.
-  int Open(const std::string& path);
+  int Open(const std::string& path) { return file_.OpenPath(path, platform::Call::ReadSource); }
   // Reads up to `count` bytes at `offset`; fewer only at the end of the file. Returns
   // the number read, or -1 when reading fails.
   int64_t ReadAt(int64_t offset, void* buffer, std::size_t count) const;
-  int64_t size() const { return size_; }
+  int64_t size() const { return static_cast<int64_t>(file_.size()); }
 
  private:
-  int fd_ = -1;
-  int64_t size_ = 0;
+  platform::ReadOnlyFile file_;
 };

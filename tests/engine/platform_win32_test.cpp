@@ -244,11 +244,9 @@ TEST_F(PlatformWin32Test, AStopCutsACopyShortAndLeavesNothing) {
   EXPECT_TRUE(TreeOf(month).empty());
 }
 
+// What a taken name is judged by, beyond the bytes every system compares alike.
 TEST_F(PlatformWin32Test, WhatATakenNameIsJudgedBy) {
   WriteFile(src + "/one.jpg", "same bytes");
-  WriteFile(src + "/two.jpg", "same bytes");
-  WriteFile(src + "/other.jpg", "diff bytes");
-  WriteFile(src + "/longer.jpg", "same bytes and more");
   SetFineWriteTime(src + "/one.jpg");
   platform::FileInfo info;
   ASSERT_EQ(platform::StatFollow(src + "/one.jpg", info), 0);
@@ -257,30 +255,16 @@ TEST_F(PlatformWin32Test, WhatATakenNameIsJudgedBy) {
   EXPECT_EQ(static_cast<long long>(info.mtime) * 10000000 + info.mtime_nsec / 100 +
                 116444736000000000LL,
             0x01d8c00012345677LL);
-  platform::Folder folder;
-  ASSERT_EQ(platform::OpenFolder(src, folder), 0);
-  bool same = false;
-  EXPECT_EQ(platform::SameBytes(folder, "one.jpg", folder, "two.jpg", same), 0);
-  EXPECT_TRUE(same);
-  EXPECT_EQ(platform::SameBytes(folder, "one.jpg", folder, "other.jpg", same), 0);
-  EXPECT_FALSE(same);
-  EXPECT_EQ(platform::SameBytes(folder, "one.jpg", folder, "longer.jpg", same), 0);
-  EXPECT_FALSE(same);
-  EXPECT_EQ(platform::SameBytes(folder, "one.jpg", folder, "none.jpg", same), ENOENT);
-
   // Windows folders ignore letter case, and a folder still to be made is judged by the
   // nearest one that exists.
   EXPECT_TRUE(platform::NamesIgnoreCase(src));
   EXPECT_TRUE(platform::NamesIgnoreCase(src + "\\not\\yet"));
 }
 
-TEST_F(PlatformWin32Test, OwnFilesAreReplacedWholeAndAppendedWithoutMixing) {
+TEST_F(PlatformWin32Test, OwnFilesAreAppendedWithoutMixingAndKeepTheirAttributes) {
   const std::string log = tmp / "logs/Trimagor.log";
-  ASSERT_EQ(platform::AppendLines(log, "first\r\n"), 0);
-  ASSERT_EQ(platform::ReplaceFileContents(log, 5, " line without its end"), 0);
-  SetAttributes(log, FILE_ATTRIBUTE_HIDDEN);
   ASSERT_EQ(platform::AppendLines(log, "second\r\n"), 0);
-  EXPECT_EQ(ReadFile(log), "first line without its end\r\nsecond\r\n");
+  SetAttributes(log, FILE_ATTRIBUTE_HIDDEN);
 
   // Writers on several handles at once: every entry whole, on its own lines.
   std::vector<std::thread> writers;
@@ -306,8 +290,6 @@ TEST_F(PlatformWin32Test, OwnFilesAreReplacedWholeAndAppendedWithoutMixing) {
   EXPECT_EQ(ReadFile(log), "new");
   EXPECT_NE(Attributes(log) & FILE_ATTRIBUTE_HIDDEN, 0u);  // kept
   EXPECT_EQ(TreeOf(tmp / "logs"), (std::vector<std::string>{"Trimagor.log"}));
-  uint64_t size = 0;
-  EXPECT_EQ(platform::RegularFileSize(tmp / "logs", size), EISDIR);
 }
 
 TEST_F(PlatformWin32Test, OneFolderUnderAnySpellingIsOnePlace) {

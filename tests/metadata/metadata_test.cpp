@@ -200,6 +200,15 @@ TEST_F(MetadataTest, DamagedMissingAndForeignFilesHaveNoDate) {
   DateOrigin origin = DateOrigin::FileTime;
   EXPECT_TRUE(Read(tmp / "photo.heic", year, month, origin));
   EXPECT_EQ(year * 100 + month, 202008);
+  // A card that fails under the read: no date either, and the read went through the
+  // platform module.
+  int reads = 0;
+  platform::SetFaultHook([&reads](platform::Call call, std::string_view) {
+    return call == platform::Call::ReadSource && ++reads > 0 ? EIO : 0;
+  });
+  EXPECT_FALSE(Read(tmp / "photo.heic", year, month, origin));
+  platform::SetFaultHook(nullptr);
+  EXPECT_EQ(reads, 1);
 }
 
 // TIFF-based raw files are read whole for their date; beyond 256 MiB they are not, and
