@@ -22,6 +22,11 @@ int MakeFolders(const std::string& path) {
   return again == ENOENT || again == EINVAL ? kNameRefused : again;
 }
 
+int shared::MakeParentOf(const std::string& path) {
+  const std::string parent = ParentFolder(path);
+  return parent.empty() ? 0 : MakeFolders(parent);
+}
+
 int MakeAndOpenFolder(const std::string& path, Folder& folder) {
   if (const int e = MakeFolders(path)) return e;
   return OpenFolder(path, folder);

@@ -31,9 +31,7 @@ int ReplaceFileContents(const std::string& requested, uint64_t keep_head,
   // The new file takes the place of the one the links lead to; the links stay links.
   std::string path;
   if (const int e = shared::FinalPathOf(requested, path)) return e;
-  if (const std::string parent = shared::ParentFolder(path); !parent.empty()) {
-    if (const int e = MakeFolders(parent)) return e;
-  }
+  if (const int e = shared::MakeParentOf(path)) return e;
   shared::ReplacementFile out;
   if (const int e = out.Create(path)) return e;
   if (keep_head > 0) {

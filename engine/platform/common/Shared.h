@@ -25,6 +25,8 @@ std::string PathIn(const Folder& folder, const std::string& name);
 
 // The folder that holds `path`, or an empty text when `path` is a root or a bare name.
 std::string ParentFolder(const std::string& path);
+// Makes the folder that will hold the program's own file `path`, unless it is there.
+int MakeParentOf(const std::string& path);
 
 // A hidden temporary is ".trimagor-" followed by 16 random hexadecimal digits and
 // ".tmp": no other program makes such names, and no two copies draw the same one. Both

@@ -94,9 +94,7 @@ int shared::ReplacementFile::Commit() {
 
 int AppendLines(const std::string& path, std::string_view lines) {
   if (const int e = shared::Injected(Call::WriteOwnFile, path)) return e;
-  if (const std::string parent = shared::ParentFolder(path); !parent.empty()) {
-    if (const int e = MakeFolders(parent)) return e;
-  }
+  if (const int e = shared::MakeParentOf(path)) return e;
   posix::Fd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
                       0666));
   // A log one may append to but not read: the end of its last line goes unchecked.

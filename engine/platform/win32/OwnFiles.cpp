@@ -112,9 +112,7 @@ int shared::ReplacementFile::Commit() {
 
 int AppendLines(const std::string& path, std::string_view lines) {
   if (const int e = shared::Injected(Call::WriteOwnFile, path)) return e;
-  if (const std::string parent = shared::ParentFolder(path); !parent.empty()) {
-    if (const int e = MakeFolders(parent)) return e;
-  }
+  if (const int e = shared::MakeParentOf(path)) return e;
   const std::wstring wide = win32::SystemPath(path);
   win32::Handle file(::CreateFileW(wide.c_str(), GENERIC_READ | FILE_APPEND_DATA | SYNCHRONIZE,
                                    win32::kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
