@@ -4,42 +4,56 @@
 #include <unordered_set>
 
 #include "Platform.h"
+#include "SortedIndex.h"
 #include "Util.h"
 
 namespace {
 
-using FolderSet = std::unordered_set<platform::FolderId, platform::FolderIdHash>;
+class Census {
+ public:
+  Census(int32_t& files, int32_t& folders, SortedIndex* index)
+      : files_(files), folders_(folders), index_(index) {}
 
-void CountListing(const platform::Folder& folder, int32_t& files, int32_t& folders,
-                  FolderSet& counted) {
-  const platform::Listing listing = platform::ListFolder(folder);
-  if (listing.error != 0) return;
-  // A folder reached again through a link, be it a loop or a second way down, was
-  // counted as one folder by the caller and its contents are not counted twice.
-  if (!counted.insert(listing.id).second) return;
-  const std::string prefix = WithBackslash(folder.path());
-  for (const platform::Entry& entry : listing.entries) {
-    platform::Kind kind = entry.kind;
-    if (kind == platform::Kind::Link || kind == platform::Kind::Unknown) {
-      platform::FileInfo info;
-      kind = platform::StatAt(folder, entry.name, info) == 0 ? info.kind : platform::Kind::File;
-    }
-    if (kind == platform::Kind::Folder) {
-      ++folders;
+  // Counts what `folder` holds; `month` names it when it is a month folder directly
+  // under the top, whose files the index notes.
+  void Count(const platform::Folder& folder, const std::string* month, int depth) {
+    const platform::Listing listing = platform::ListFolder(folder);
+    if (listing.error != 0) return;
+    // A folder reached again through a link, be it a loop or a second way down, was
+    // counted as one folder by the caller and its contents are not counted twice.
+    if (!counted_.insert(listing.id).second) return;
+    const std::string prefix = WithBackslash(folder.path());
+    for (const platform::Entry& entry : listing.entries) {
+      platform::Kind kind = entry.kind;
+      if (kind == platform::Kind::Link || kind == platform::Kind::Unknown) {
+        platform::FileInfo info;
+        kind = platform::StatAt(folder, entry.name, info) == 0 ? info.kind : platform::Kind::File;
+      }
+      if (kind != platform::Kind::Folder) {
+        ++files_;
+        if (month != nullptr) index_->Add(*month, entry.name);
+        continue;
+      }
+      ++folders_;
       platform::Folder inner;
-      if (platform::OpenFolderAt(folder, entry.name, prefix + entry.name, inner) == 0)
-        CountListing(inner, files, folders, counted);
-    } else {
-      ++files;
+      if (platform::OpenFolderAt(folder, entry.name, prefix + entry.name, inner) != 0) continue;
+      const bool is_month = index_ != nullptr && depth == 0 && SortedIndex::IsMonthFolder(entry.name);
+      Count(inner, is_month ? &entry.name : nullptr, depth + 1);
     }
   }
-}
+
+ private:
+  int32_t& files_;
+  int32_t& folders_;
+  SortedIndex* index_;
+  std::unordered_set<platform::FolderId, platform::FolderIdHash> counted_;
+};
 
 }  // namespace
 
-void CountTree(const std::string& folder, int32_t& files, int32_t& folders) {
+void CountTree(const std::string& folder, int32_t& files, int32_t& folders, SortedIndex* index) {
   platform::Folder top;
   if (platform::OpenFolder(folder, top) != 0) return;
-  FolderSet counted;
-  CountListing(top, files, folders, counted);
+  Census(files, folders, index).Count(top, nullptr, 0);
+  if (index != nullptr) index->Seal();
 }

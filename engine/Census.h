@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string>
 
+class SortedIndex;
+
 // Adds the files and folders below `folder` to the counters. A missing folder adds
 // nothing; a folder that cannot be listed counts as empty. A symbolic link to a folder
 // counts as a folder and is followed, unless the folder it leads to was counted already
 // (a loop, or a second link to it): each real folder's contents count once.
-void CountTree(const std::string& folder, int32_t& files, int32_t& folders);
+// With `index`, also notes the files of the month folders directly under `folder`.
+void CountTree(const std::string& folder, int32_t& files, int32_t& folders,
+               SortedIndex* index = nullptr);

@@ -51,6 +51,7 @@ void RunState::Reset(uint32_t start_tick) {
   CopiedCount = 0;
   FailedCount = 0;
   ConflictCount = 0;
+  AlreadyThereCount = 0;
   StopRequested = false;
   RunStartTick = start_tick;
 }
@@ -218,10 +219,15 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   const std::string month_name = MonthName(year, month, view_.SuffixText());
   const std::string month_folder = destination_ + kSeparator + month_name;
   if (mode_ == Mode::Dry) return Plan(source, month_name, month_folder);
-  const MonthDir* dir = OpenMonth(month_name, month_folder, error);
-  const std::string target = (dir != nullptr ? dir->prefix : WithBackslash(month_folder)) + name;
+  // A file sorted elsewhere needs no month folder: none is made for it.
+  const MonthDir* dir = OpenMonth(month_name, month_folder, error, sorted_ == nullptr);
+  const std::string target = WithBackslash(month_folder) + name;
   ++state_.ProcessedCount;
   view_.ShowProcessed(state_.ProcessedCount);
+  if (dir == nullptr && error == 0) {
+    if (SortedElsewhere(source, month_name)) return;
+    dir = OpenMonth(month_name, month_folder, error, true);
+  }
   if (dir == nullptr) return Fail(target, error);
 
   WaitForCopyTo(target);
@@ -229,7 +235,30 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   if ((error = platform::Probe(*dir->folder, name, presence)) != 0) return Fail(target, error);
   if (presence == platform::Presence::File) return Taken(source, *dir, name, target);
   if (presence == platform::Presence::Folder) return Fail(target, platform::kFolderInTheWay);
+  if (SortedElsewhere(source, month_name)) return;
   StartCopy(source, *dir, name, target);
+}
+
+bool SortRun::SortedElsewhere(const Source& source, const std::string& month_name) {
+  if (sorted_ == nullptr || into_ == nullptr) return false;
+  for (const std::string* month : sorted_->MonthsHolding(source.name)) {
+    if (*month == month_name) continue;
+    const std::string path = destination_ + kSeparator + *month;
+    platform::Folder folder;
+    if (platform::OpenFolderAt(*into_, *month, path, folder) != 0) continue;
+    bool same = false;
+    // A name the index knows only by its hash, or a file gone since the census, is no
+    // match: the copy goes ahead as usual.
+    if (CompareWithTaken(*source.folder, source.name, folder, source.name,
+                         [&]() { return TimeStep(folder); }, same) != 0 ||
+        !same)
+      continue;
+    AlreadyThere();
+    Say("  déjà trié " + std::to_string(state_.ProcessedCount) + "  ==> " +
+        ShowablePath(WithBackslash(path) + source.name));
+    return true;
+  }
+  return false;
 }
 
 // A copy to the same name still under way decides as a finished one would have; so
@@ -287,7 +316,8 @@ void SortRun::Taken(const Source& source, const MonthDir& dir, const std::string
   bool same = false;
   if (const int error = SameAsTaken(source, *dir.folder, name, target, same))
     return Fail(target, error);
-  if (same) return;  // copied by an earlier run: nothing to say
+  if (same) return AlreadyThere();  // copied by an earlier run: nothing to say
+  if (SortedElsewhere(source, dir.name)) return;
   if (!keep_both_) return Conflict(state_.ProcessedCount, target);
   for (int number = 2;; ++number) {
     const std::string numbered = NumberedName(name, number);
@@ -301,7 +331,7 @@ void SortRun::Taken(const Source& source, const MonthDir& dir, const std::string
     if (presence == platform::Presence::File) {
       if (const int error = SameAsTaken(source, *dir.folder, numbered, numbered_target, same))
         return Fail(numbered_target, error);
-      if (same) return;
+      if (same) return AlreadyThere();
     }
   }
 }
@@ -356,7 +386,9 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
       if (error != 0) {
         ++state_.FailedCount;
         view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, error));
-      } else if (!same) {
+      } else if (same) {
+        AlreadyThere();
+      } else {
         ++state_.ConflictCount;
         view_.AddProgressLine(ConflictLine("  conflit ", job.processed, job.target));
       }
@@ -374,7 +406,7 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
 }
 
 const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::string& path,
-                                            int& error) {
+                                            int& error, bool make) {
   // Checked before the month folders already open: they are on the card that went away.
   if ((error = destination_error_) != 0) return nullptr;
   if (const auto found = months_.find(name); found != months_.end()) return &found->second;
@@ -382,16 +414,18 @@ const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::
   CheckDestination();
   if ((error = destination_error_) != 0) return nullptr;
   platform::Folder folder;
-  if (mode_ == Mode::Dry) {
+  if (mode_ == Mode::Dry || !make) {
     error = platform::OpenFolderAt(*into_, name, path, folder);
     if (error == ENOENT) error = 0;  // the run would make it
     if (!folder.valid()) return nullptr;
+    if (mode_ == Mode::Copy) platform::ClearStaleTemps(folder);
   } else {
     if ((error = platform::MakeFolderAt(*into_, name, path, folder)) != 0) return nullptr;
     platform::ClearStaleTemps(folder);
   }
   MonthDir dir;
   dir.folder = std::make_shared<const platform::Folder>(std::move(folder));
+  dir.name = name;
   dir.prefix = WithBackslash(path);
   if (months_.size() >= kMaxOpenMonths) months_.clear();
   return &months_.emplace(name, std::move(dir)).first->second;
@@ -404,7 +438,7 @@ void SortRun::Plan(const Source& source, const std::string& month_name,
   ++state_.ProcessedCount;
   view_.ShowProcessed(state_.ProcessedCount);
   int error = 0;
-  const MonthDir* dir = OpenMonth(month_name, month_folder, error);
+  const MonthDir* dir = OpenMonth(month_name, month_folder, error, false);
   if (error != 0) return Fail(prefix + name, error);
   // Where the destination takes names that differ in letter case for one, so does the
   // forecast.
@@ -428,6 +462,7 @@ void SortRun::Plan(const Source& source, const std::string& month_name,
         continue;
       }
       if (presence == platform::Presence::Absent) {
+        if (number == 1 && SortedElsewhere(source, month_name)) return;
         planned_.emplace(key, PlannedFile{source.folder, name});
         ++state_.CopiedCount;
         view_.ShowCopied(state_.CopiedCount);
@@ -438,7 +473,8 @@ void SortRun::Plan(const Source& source, const std::string& month_name,
       if ((error = SameAsTaken(source, *dir->folder, taken_name, target, same)) != 0)
         return Fail(target, error);
     }
-    if (same) return;
+    if (same) return AlreadyThere();
+    if (number == 1 && SortedElsewhere(source, month_name)) return;
     if (!keep_both_) return Conflict(state_.ProcessedCount, target);
   }
 }

@@ -18,6 +18,7 @@
 #include "CopyWorkers.h"
 #include "Filter.h"
 #include "Platform.h"
+#include "SortedIndex.h"
 
 // The counters, flag and ticks that a run shares with the window.
 struct RunState {
@@ -26,6 +27,9 @@ struct RunState {
   int32_t FailedCount = 0;     // accepted files that could not be copied
   // Accepted files not copied because a different file already holds their name.
   int32_t ConflictCount = 0;
+  // Accepted files not copied because the destination holds them already: under their
+  // name in their month folder, or sorted into another month by an earlier run.
+  int32_t AlreadyThereCount = 0;
   // Set from the stop button, the Esc key or a signal handler.
   std::atomic<bool> StopRequested{false};
   uint32_t LastPumpTick = 0;   // kept across runs
@@ -87,6 +91,12 @@ class SortRun {
   // reported as a conflict.
   void KeepBoth(bool on) { keep_both_ = on; }
 
+  // A file that another month folder of the destination already holds under its name
+  // (the same size and time, or the same bytes) is not copied again: it gets a
+  // "  déjà trié" line and counts as already there. `index` lists the month folders'
+  // files as the census before the run found them, and outlives the run.
+  void SkipSorted(const SortedIndex* index) { sorted_ = index; }
+
   // Walks `folder`; `destination` is the destination as the user typed it, used in the
   // paths shown. `into` is that destination, opened before the run; without it, the walk
   // opens it (and makes it, unless dry). Returns when every copy it started is finished
@@ -97,7 +107,8 @@ class SortRun {
  private:
   struct MonthDir {
     std::shared_ptr<const platform::Folder> folder;
-    std::string prefix;  // the month folder with its trailing "/"
+    std::string name;    // "YYYY-MM-01 suffix"
+    std::string prefix;  // the month folder's path with its trailing "/"
   };
   // A source file: its folder, its name there, and its path as shown.
   struct Source {
@@ -132,9 +143,10 @@ class SortRun {
   void HandleFile(const Source& source, const platform::FileInfo* info);
   // Whether the destination's path still leads to the folder the run works in.
   void CheckDestination();
-  // The month folder `name`, made unless dry; nullptr with `error` 0 when a dry run
-  // finds it missing.
-  const MonthDir* OpenMonth(const std::string& name, const std::string& path, int& error);
+  // The month folder `name`, made when `make` (never in a dry run); nullptr with
+  // `error` 0 when it is missing and not made.
+  const MonthDir* OpenMonth(const std::string& name, const std::string& path, int& error,
+                            bool make);
   void Plan(const Source& source, const std::string& month_name, const std::string& month_folder);
   void Fail(const std::string& target, int error);
   // Whether the file `name` of `folder`, which holds a target's name, is the source file:
@@ -143,6 +155,10 @@ class SortRun {
   int SameAsTaken(const Source& source, const platform::Folder& folder, const std::string& name,
                   const std::string& target, bool& same);
   int64_t TimeStep(const platform::Folder& folder);
+  // Whether a month folder other than `month_name` holds this very file; says so.
+  bool SortedElsewhere(const Source& source, const std::string& month_name);
+  // The target's file is the source's: nothing to copy, nothing to say.
+  void AlreadyThere() { ++state_.AlreadyThereCount; }
   // The target's name is taken by a file: nothing when it is the same one, else the
   // next free numbered name (keep both) or a conflict.
   void Taken(const Source& source, const MonthDir& dir, const std::string& name,
@@ -171,6 +187,7 @@ class SortRun {
   // Targets a dry run would already fill, and the sources that would fill them.
   std::unordered_map<std::string, PlannedFile> planned_;
   bool keep_both_ = false;
+  const SortedIndex* sorted_ = nullptr;
   std::optional<bool> planned_ignore_case_;  // whether the destination's names do
   std::deque<Pending> pending_;
   // Copies under way, by target path in lower case: a copy to a name that may be the

@@ -202,10 +202,10 @@ std::string LogDateTime(std::time_t when) {
   return text;
 }
 
-std::string CensusOf(const std::string& folder) {
+std::string CensusOf(const std::string& folder, SortedIndex* index) {
   int32_t files = 0;
   int32_t folders = 0;
-  CountTree(folder, files, folders);
+  CountTree(folder, files, folders, index);
   return CensusText(files, folders);
 }
 
@@ -228,7 +228,7 @@ Refusal RunDriver::Start() {
   opening_.push_back(LogStartLine(LogDateTime(std::time(nullptr)), params_.filter_text));
   opening_.push_back(LogSourceLine(ShowablePath(params_.source),
                                    params_.source_census.value_or(CensusOf(params_.source))));
-  census_before_ = CensusOf(params_.destination);
+  census_before_ = CensusOf(params_.destination, params_.skip_sorted ? &sorted_ : nullptr);
   opening_.push_back(LogDestinationLine(ShowablePath(params_.destination), census_before_));
   return {};
 }
@@ -240,6 +240,7 @@ void RunDriver::Walk() {
   SortRun run(state_, filter_, view_, params_.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy,
               dates.get());
   run.KeepBoth(params_.keep_both);
+  if (params_.skip_sorted) run.SkipSorted(&sorted_);
   run.SortFolder(params_.source, params_.destination,
                  destination_folder_.valid() ? &destination_folder_ : nullptr);
 }

@@ -25,6 +25,9 @@ struct RunParams {
   // The month from the files' own capture dates (metadata, then a name pattern) before
   // the usual rule; off, every file lands where earlier runs put it.
   bool capture_dates = false;
+  // A file that another month folder of the destination already holds (any suffix) is
+  // not copied again.
+  bool skip_sorted = false;
   // A missing destination is created when the run starts; otherwise it is refused.
   bool create_destination = false;
   std::string log_path;  // the run log file the run's lines are appended to; empty: none
@@ -111,7 +114,9 @@ class RunDriver {
   std::vector<std::string> opening_;
   std::string census_before_;
   platform::Folder destination_folder_;  // open from Start on, unless dry
+  SortedIndex sorted_;                    // what the census found, when asked
 };
 
-// The destination census text: "12 fichiers dans 3 dossiers".
-std::string CensusOf(const std::string& folder);
+// The destination census text: "12 fichiers dans 3 dossiers". With `index`, also notes
+// what the month folders hold.
+std::string CensusOf(const std::string& folder, SortedIndex* index = nullptr);
