@@ -50,15 +50,7 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 std::string WithBackslash(std::string_view text) {
-  std::string result(text);
-#ifdef _WIN32
-  // Either separator ends a Windows folder; a new one is the system's own, so that the
-  // paths shown read "E:\Photos\2026-03-01 tel= oppo\IMG.jpg" rather than a mix.
-  if (result.empty() || (result.back() != '\\' && result.back() != '/')) result += kSeparator;
-#else
-  if (result.empty() || result.back() != '/') result += kSeparator;
-#endif
-  return result;
+  return WithSeparator(text);
 }
 
 std::size_t CharCount(std::string_view text) {

@@ -7,12 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "Paths.h"
+
 // What the engine puts between the names of the paths it makes: the system's own.
-#ifdef _WIN32
-inline constexpr char kSeparator = '\\';
-#else
-inline constexpr char kSeparator = '/';
-#endif
+inline constexpr char kSeparator = SeparatorOf(kSystemStyle);
 
 // `text` followed by exactly one "/" when it does not already end with one (on Windows,
 // a "\\" unless it ends with either separator).

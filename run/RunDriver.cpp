@@ -27,24 +27,23 @@ constexpr const char* kRootText = "la destination ne peut pas être la racine d'
 // Besides the separators, the characters that Windows refuses in a name.
 const std::string kSuffixForbidden("\\/:*?\"<>|\0", 10);
 constexpr const char* kSuffixText = "« \\ / : * ? \" < > | »";
-
-bool IsRoot(const std::string& path) {
-  const std::size_t root = RootLength(path);
-  if (root == 0) return false;
-  // A folder linked to the top of its disk is that top too.
-  return IsLexicalRoot(path) || platform::SamePlace(path, path.substr(0, root));
-}
 #else
 constexpr const char* kAbsoluteHint = "la destination doit être un chemin absolu (commençant par /) : ";
 constexpr const char* kRootText = "la destination ne peut pas être la racine /";
 const std::string kSuffixForbidden("/\0", 2);
 constexpr const char* kSuffixText = "« / »";
-
-// "/", "//", "/.", "/tmp/..", or a link to the root: all name the root folder.
-bool IsRoot(const std::string& path) {
-  return IsLexicalRoot(path) || platform::SamePlace(path, "/");
-}
 #endif
+
+// The root in any spelling, or a folder linked to it: the top of a disk is no place to
+// fill with month folders.
+bool IsRoot(const std::string& path) {
+  if (IsLexicalRoot(path)) return true;
+  const std::size_t root = RootLength(path);
+  // A relative path on Windows has no disk of its own to compare with; on Linux every
+  // path lies under the one root.
+  if (root == 0 && kSystemStyle == PathStyle::Windows) return false;
+  return platform::SamePlace(path, root == 0 ? "/" : path.substr(0, root));
+}
 
 // The folder that would hold `path` once made: its nearest existing ancestor.
 std::string NearestExisting(std::string path) {
