@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "Util.h"
+#include "Utf8.h"
 
 namespace {
 

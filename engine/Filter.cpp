@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Utf8.h"
 #include "Util.h"
 
 void FilterState::ClearExtensions() {

@@ -26,14 +26,7 @@ std::string ElapsedText(uint32_t ms);
 // "12 fichiers dans 3 dossiers".
 std::string CensusText(int32_t files, int32_t folders);
 
-// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(std::string_view bytes);
 
-// Number of UTF-8 characters; a byte that starts no valid sequence counts as one.
-std::size_t CharCount(std::string_view text);
-
-// Byte length of the first `count` characters of `text` (all of it when shorter).
-std::size_t CharPrefixBytes(std::string_view text, std::size_t count);
 
 // A path as it may be shown on one line: control characters are written as \n, \t or
 // \xNN, so that a file name can never split a line of the progress list or the run log.

@@ -5,6 +5,7 @@
 
 #include "Platform.h"
 #include "TextFile.h"
+#include "Utf8.h"
 #include "Util.h"
 
 namespace {
