@@ -3,73 +3,110 @@
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence that starts at `p`, or 0 when there is none.
-std::size_t ValidSequenceLength(const unsigned char* p, std::size_t left) {
-  const unsigned char c = p[0];
-  std::size_t n;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-  } else {
-    return 0;
-  }
-  if (n > left) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-  }
-  // Overlong and out-of-range forms are not characters either.
-  if (c == 0xE0 && p[1] < 0xA0) return 0;
-  if (c == 0xED && p[1] > 0x9F) return 0;
-  if (c == 0xF0 && p[1] < 0x90) return 0;
-  if (c == 0xF4 && p[1] > 0x8F) return 0;
-  return n;
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
 }
 
-// Each byte that starts no well-formed sequence stands for one character.
-std::size_t SequenceLength(const unsigned char* p, std::size_t left) {
-  const std::size_t n = ValidSequenceLength(p, left);
-  return n == 0 ? 1 : n;
+// The length of the sequence a lead byte starts; 0 for a byte that starts none (a
+// continuation, 0xC0 and 0xC1, which could only start overlong forms, 0xF5 and up).
+std::size_t LeadLength(unsigned char c) {
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
+
+bool IsSurrogate(char32_t code) {
+  return code >= 0xD800 && code <= 0xDFFF;
 }
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
+Utf8Sequence DecodeUtf8(std::string_view bytes, Utf8Form form) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (p[0] < 0x80) return {p[0], 1, true};
+  const Utf8Sequence invalid{p[0], 1, false};
+  const std::size_t n = LeadLength(p[0]);
+  if (n == 0 || n > bytes.size()) return invalid;
+  char32_t code = p[0] & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!IsContinuation(p[i])) return invalid;
+    code = (code << 6) | (p[i] & 0x3F);
+  }
+  // Overlong forms and code points past the last one are no characters.
+  if ((n == 3 && code < 0x800) || (n == 4 && (code < 0x10000 || code > 0x10FFFF))) return invalid;
+  if (IsSurrogate(code) && form == Utf8Form::Strict) return invalid;
+  return {code, n, true};
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = ValidSequenceLength(p + i, bytes.size() - i);
-    if (n == 0) return false;
-    i += n;
+    const Utf8Sequence sequence = DecodeUtf8(bytes.substr(i));
+    if (!sequence.valid) return false;
+    i += sequence.length;
   }
   return true;
 }
 
 std::size_t CharCount(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) i += SequenceLength(p + i, text.size() - i);
+  for (std::size_t i = 0; i < text.size(); ++count) i += DecodeUtf8(text.substr(i)).length;
   return count;
 }
 
 std::size_t CharPrefixBytes(std::string_view text, std::size_t count) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t i = 0;
-  for (; i < text.size() && count > 0; --count) i += SequenceLength(p + i, text.size() - i);
+  for (; i < text.size() && count > 0; --count) i += DecodeUtf8(text.substr(i)).length;
   return i;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+bool Utf16FromWtf8(std::string_view text, std::u16string& out) {
+  out.clear();
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Sequence sequence = DecodeUtf8(text.substr(i), Utf8Form::Wtf8);
+    if (!sequence.valid) return false;
+    i += sequence.length;
+    if (sequence.code >= 0x10000) {
+      const char32_t above = sequence.code - 0x10000;
+      out += static_cast<char16_t>(0xD800 + (above >> 10));
+      out += static_cast<char16_t>(0xDC00 + (above & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(sequence.code);
+    }
   }
+  return true;
+}
+
+std::string Wtf8FromUtf16(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t code = text[i];
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    AppendUtf8(out, code);
+  }
+  return out;
 }
