@@ -56,11 +56,7 @@ std::string ExtensionOf(std::string_view name) {
   if (dot == std::string_view::npos) return {};
   std::string_view extension = name.substr(dot + 1);
   extension = extension.substr(0, CharPrefixBytes(extension, 10));
-  std::string lowered(extension);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lowered;
+  return AsciiLowered(extension);
 }
 
 bool AcceptExtension(std::string_view name, FilterState& filter, ExtensionListener* listener) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "Util.h"
+
 namespace {
 
 // Compact dates ("20171111") could also be counters or ids, so they must fall in the
@@ -59,16 +61,6 @@ class Runs {
   std::vector<Run> runs_;
 };
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> choices) {
   for (std::string_view choice : choices)
     if (text == choice) return true;
@@ -101,7 +93,7 @@ bool Compact(const Runs& r, std::size_t i, std::string_view name, NameDate& date
   if (IsOneOf(gap, {"_", "-"}) && (next == 6 || next == 9)) {
     // "IMG_20171111_030055", "20210404_003320", "Screenshot_20220810-190046",
     // "PXL_20231026_210642603" (milliseconds after the seconds, universal time)
-    date.utc = StartsWithNoCase(name, "PXL_");
+    date.utc = EqualsNoCase(name.substr(0, 4), "PXL_");
     return SetTime(date, r.value(i + 1, 0, 2), r.value(i + 1, 2, 2), r.value(i + 1, 4, 2));
   }
   if (gap == "-WA" && next == 4) return true;  // WhatsApp "IMG-20240203-WA0001"

@@ -2,6 +2,7 @@
 #include "RunLog.h"
 
 #include "TextFile.h"
+#include "Util.h"
 
 namespace {
 
@@ -40,16 +41,8 @@ std::string LogConflictLine(int32_t conflicts) {
 }
 
 std::vector<std::string> SplitLogLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
+  const std::vector<std::string_view> lines = SplitLines(text);
+  return {lines.begin(), lines.end()};
 }
 
 std::string JoinLogLines(const std::vector<std::string>& lines) {
