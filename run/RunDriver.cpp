@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "Platform.h"
 #include "RunLog.h"
+#include "RunTexts.h"
 #include "Util.h"
 
 namespace {
