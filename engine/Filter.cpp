@@ -31,7 +31,7 @@ bool FilterState::HasEntry(const std::string& extension) const {
 
 void ParseFilter(std::string_view text, FilterState& filter) {
   const std::string_view trimmed = TrimBlanks(text);
-  filter.AcceptAll = trimmed.empty() || trimmed == "*.*";
+  filter.AcceptAll = trimmed.empty() || trimmed == kEveryFile;
   filter.Entries.clear();
   filter.folded_entries_.clear();
   std::size_t start = 0;

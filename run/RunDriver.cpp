@@ -14,12 +14,8 @@
 
 namespace {
 
-Refusal Refuse(Refusal::Reason reason, std::string message) {
-  return {reason, "Problème : " + std::move(message)};
-}
-
-std::string Quoted(const std::string& path) {
-  return "<" + ShowablePath(path) + ">";
+Refusal Refuse(Refusal::Reason reason, std::string_view message) {
+  return {reason, ProblemText(message)};
 }
 
 #ifdef _WIN32
@@ -77,8 +73,7 @@ Refusal CheckDestinationFolder(const RunParams& params) {
   // creation itself reveals is refused by RunDriver::Start.
   if (const int cannot = platform::CanCreateIn(NearestExisting(destination)))
     return Refuse(Refusal::Reason::DestinationNotCreatable,
-                  "impossible de créer le dossier destination " + Quoted(destination) + " (" +
-                      platform::ReasonText(cannot) + ")");
+                  CannotCreateDestinationText(destination, cannot));
   return {};
 }
 
@@ -124,7 +119,7 @@ Refusal CheckRun(const RunParams& params) {
   if (!SuffixAllowed(params.suffix))
     return Refuse(Refusal::Reason::BadSuffix,
                   std::string("le suffixe des dossiers ne peut pas contenir ") + kSuffixText +
-                      " : <" + ShowablePath(params.suffix) + ">");
+                      " : " + Quoted(params.suffix));
   // A memory card that is not in the reader must not end as a run that found nothing.
   platform::FileInfo info;
   if (const int error = platform::StatFollow(source, info))
@@ -170,8 +165,7 @@ Refusal RunDriver::Start() {
     if (error == 0) error = platform::OpenFolder(params_.destination, destination_folder_);
     if (error != 0)
       return Refuse(Refusal::Reason::DestinationNotCreatable,
-                    "impossible de créer le dossier destination " +
-                        Quoted(params_.destination) + " (" + platform::ReasonText(error) + ")");
+                    CannotCreateDestinationText(params_.destination, error));
   }
   state_.Reset(platform::Ticks());
   opening_.clear();

@@ -18,9 +18,8 @@
 #include <QToolTip>
 #include <climits>
 
-#include "Census.h"
 #include "FormLook.h"
-#include "Util.h"
+#include "RunTexts.h"
 
 TForm1* Form1 = nullptr;
 
@@ -170,7 +169,7 @@ void TForm1::CreateControls() {
   Edit2 = MakeEdit(this, "Edit2", {368, 184, 897, 26}, QStringLiteral("C:\\b"));
   Label4 = MakeLabel(this, "Label4", {9, 251, 349, 18},
                      QStringLiteral("suffixe des dossiers créés (ex: 2026-03-01 suffixe)"), 16);
-  Edit3 = MakeEdit(this, "Edit3", {369, 247, 894, 26}, QStringLiteral("tel= oppo"));
+  Edit3 = MakeEdit(this, "Edit3", {369, 247, 894, 26}, QString::fromUtf8(kDefaultSuffix));
 
   Memo1 = Place<ProgressList>(this, "Memo1", 560, 280, 585, 177);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -427,10 +426,7 @@ bool TForm1::ComboBox1KeyPress(QChar typed) {
 namespace {
 
 void ShowCensus(const QLineEdit* folder, QLabel* caption) {
-  int32_t files = 0;
-  int32_t folders = 0;
-  CountTree(QFile::encodeName(folder->text()).toStdString(), files, folders);
-  caption->setText(QString::fromStdString(CensusText(files, folders)));
+  caption->setText(QString::fromStdString(CensusOf(QFile::encodeName(folder->text()).toStdString())));
   caption->adjustSize();
 }
 
