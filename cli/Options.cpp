@@ -91,9 +91,13 @@ std::string UsageText() {
          "DESTINATION doit être un chemin absolu et exister, sauf avec --mkdir.\n"
          "\n"
          "Options :\n"
-         "  --suffix TEXTE   suffixe des dossiers mensuels (défaut : « tel= oppo »)\n"
+         "  --suffix TEXTE   suffixe des dossiers mensuels (défaut : « " +
+         std::string(kDefaultSuffix) +
+         " »)\n"
          "  --filter TEXTE   extensions retenues, séparées par des virgules (« jpg, mp4 ») ;\n"
-         "                   vide ou « *.* » : tous les fichiers (défaut)\n"
+         "                   vide ou « " +
+         kEveryFile +
+         " » : tous les fichiers (défaut)\n"
          "  --date-source name|metadata\n"
          "                   metadata : le mois de la prise de vue, lu dans le fichier\n"
          "                   (EXIF, vidéo), sinon dans un nom de téléphone\n"

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "Filter.h"
+#include "RunTexts.h"
+
 struct CliOptions {
   std::string source;
   std::string destination;
-  std::string suffix = "tel= oppo";  // the window's suffix on its first start
-  std::string filter = "*.*";        // every file, written so in the run log
+  std::string suffix = kDefaultSuffix;
+  std::string filter = kEveryFile;   // written so in the run log
   std::string log_path;              // empty: no run log
   std::string date_source = "name";  // "metadata": capture dates first
   bool dry_run = false;

@@ -16,6 +16,7 @@
 #include "Options.h"
 #include "Platform.h"
 #include "RunDriver.h"
+#include "RunTexts.h"
 #include "Util.h"
 
 namespace {
@@ -66,19 +67,18 @@ std::string ExtensionsText(const FilterState& filter) {
 // The window's closing counts and status panel, one line each.
 void PrintSummary(const RunState& state, const FilterState& filter, bool dry_run,
                   const RunOutcome& outcome) {
+  // A dry run tells what it foresees.
+  const char* foreseen = dry_run ? " prévus" : "";
   if (dry_run) std::puts("Simulation : rien n'a été créé.");
-  std::printf("%d images traitées\n", state.ProcessedCount);
-  std::printf(dry_run ? "%d images à copier\n" : "%d images copiées\n", state.CopiedCount);
+  std::printf("%s\n", ProcessedText(state.ProcessedCount).c_str());
+  std::printf("%s\n", (dry_run ? ToCopyText : CopiedText)(state.CopiedCount).c_str());
   if (state.FailedCount > 0)
-    std::printf(dry_run ? "%d fichiers en échec prévus\n" : "%d fichiers en échec\n",
-                state.FailedCount);
+    std::printf("%s%s\n", FailedFilesText(state.FailedCount).c_str(), foreseen);
   if (state.ConflictCount > 0)
-    std::printf(dry_run ? "%d fichiers en conflit prévus\n" : "%d fichiers en conflit\n",
-                state.ConflictCount);
+    std::printf("%s%s\n", ConflictFilesText(state.ConflictCount).c_str(), foreseen);
   if (const std::string extensions = ExtensionsText(filter); !extensions.empty())
     std::printf("extensions %s : %s\n", FilterWord(filter), extensions.c_str());
-  std::printf("%s%s\n", outcome.stopped ? "Stoppé au bout de " : "Terminé en ",
-              ElapsedText(outcome.elapsed_ms).c_str());
+  std::printf("%s\n", EndText(outcome.stopped, outcome.elapsed_ms).c_str());
 }
 
 RunParams ParamsOf(const CliOptions& options) {
@@ -156,7 +156,7 @@ int main(int argc, char* argv[]) {
     status = kSomeFailed;
   }
   if (outcome.log_error != 0) {
-    Complain("journal <" + ShowablePath(options.log_path) + "> : " +
+    Complain("journal " + Quoted(options.log_path) + " : " +
              platform::ReasonText(outcome.log_error));
     status = kSomeFailed;
   }

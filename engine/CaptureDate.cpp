@@ -37,10 +37,5 @@ bool CaptureMonth(MetadataReader& reader, const std::string& path, std::string_v
   NameDate date;
   if (!DateFromPattern(name, date)) return false;
   origin = DateOrigin::Name;
-  if (date.utc)
-    return LocalMonthOfUtc(date.year, date.month, date.day, date.hour, date.minute, date.second,
-                           year, month);
-  year = date.year;
-  month = date.month;
-  return true;
+  return CaptureMonthOf(date, year, month);
 }

@@ -39,3 +39,16 @@ bool CaptureMonth(MetadataReader& reader, const std::string& path, std::string_v
 // The local year and month of a universal time given as calendar fields.
 bool LocalMonthOfUtc(int year, int month, int day, int hour, int minute, int second,
                      int& local_year, int& local_month);
+
+// The month of a capture date read from a file or its name (year, month, day, hour,
+// minute, second and whether it is universal time): universal time is turned to this
+// computer's clock, as file times are; any other date is the camera's own clock, kept.
+template <class Date>
+bool CaptureMonthOf(const Date& date, int& year, int& month) {
+  if (date.utc)
+    return LocalMonthOfUtc(date.year, date.month, date.day, date.hour, date.minute, date.second,
+                           year, month);
+  year = date.year;
+  month = date.month;
+  return true;
+}

@@ -3,7 +3,8 @@
 
 #include <cstddef>
 
-#include "Util.h"
+#include "Utf8.h"
+#include "YearBounds.h"
 
 namespace {
 
@@ -45,5 +46,5 @@ bool DateFromName(std::string_view name, uint16_t& year, uint16_t& month, uint16
   year = static_cast<uint16_t>(NumberOrZero(piece(0, 4)));
   month = static_cast<uint16_t>(NumberOrZero(piece(5, 7)));
   day = static_cast<uint16_t>(NumberOrZero(piece(8, 10)));
-  return year > 1900 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  return year >= kFirstNameStartYear && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Utf8.h"
 #include "Util.h"
 
 void FilterState::ClearExtensions() {
@@ -30,7 +31,7 @@ bool FilterState::HasEntry(const std::string& extension) const {
 
 void ParseFilter(std::string_view text, FilterState& filter) {
   const std::string_view trimmed = TrimBlanks(text);
-  filter.AcceptAll = trimmed.empty() || trimmed == "*.*";
+  filter.AcceptAll = trimmed.empty() || trimmed == kEveryFile;
   filter.Entries.clear();
   filter.folded_entries_.clear();
   std::size_t start = 0;
@@ -55,11 +56,7 @@ std::string ExtensionOf(std::string_view name) {
   if (dot == std::string_view::npos) return {};
   std::string_view extension = name.substr(dot + 1);
   extension = extension.substr(0, CharPrefixBytes(extension, 10));
-  std::string lowered(extension);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lowered;
+  return AsciiLowered(extension);
 }
 
 bool AcceptExtension(std::string_view name, FilterState& filter, ExtensionListener* listener) {

@@ -34,8 +34,11 @@ struct FilterState {
   std::vector<std::string> extensions_;
 };
 
-// Reads a comma-separated filter text such as "jpg, jpeg, mp4"; blank or "*.*" means
-// every file.
+// The filter text that takes every file; the filter field shows it on a first start.
+inline constexpr char kEveryFile[] = "*.*";
+
+// Reads a comma-separated filter text such as "jpg, jpeg, mp4"; blank or kEveryFile
+// means every file.
 void ParseFilter(std::string_view text, FilterState& filter);
 
 // "retenues" when every file is taken, else "rejetées": the word over the extension list.

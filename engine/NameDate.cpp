@@ -4,13 +4,10 @@
 #include <cstddef>
 #include <vector>
 
-namespace {
+#include "Util.h"
+#include "YearBounds.h"
 
-// Compact dates ("20171111") could also be counters or ids, so they must fall in the
-// years of phones and digital cameras; dates with separators are unmistakable.
-constexpr int kFirstCompactYear = 1990;
-constexpr int kFirstSeparatedYear = 1900;
-constexpr int kLastYear = 2099;
+namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -59,16 +56,6 @@ class Runs {
   std::vector<Run> runs_;
 };
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> choices) {
   for (std::string_view choice : choices)
     if (text == choice) return true;
@@ -76,7 +63,7 @@ bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> choi
 }
 
 bool SetDate(NameDate& date, int year, int month, int day, int first_year) {
-  if (year < first_year || year > kLastYear || !IsRealDate(year, month, day)) return false;
+  if (!IsCaptureYear(year, first_year) || !IsRealDate(year, month, day)) return false;
   date.year = year, date.month = month, date.day = day;
   return true;
 }
@@ -101,7 +88,7 @@ bool Compact(const Runs& r, std::size_t i, std::string_view name, NameDate& date
   if (IsOneOf(gap, {"_", "-"}) && (next == 6 || next == 9)) {
     // "IMG_20171111_030055", "20210404_003320", "Screenshot_20220810-190046",
     // "PXL_20231026_210642603" (milliseconds after the seconds, universal time)
-    date.utc = StartsWithNoCase(name, "PXL_");
+    date.utc = EqualsNoCase(name.substr(0, 4), "PXL_");
     return SetTime(date, r.value(i + 1, 0, 2), r.value(i + 1, 2, 2), r.value(i + 1, 4, 2));
   }
   if (gap == "-WA" && next == 4) return true;  // WhatsApp "IMG-20240203-WA0001"
@@ -132,7 +119,7 @@ bool Separated(const Runs& r, std::size_t i, NameDate& date) {
   if (r.length(i) != 4 || r.length(i + 1) != 2 || r.length(i + 2) != 2) return false;
   const std::string_view sep = r.after(i);
   if (!IsOneOf(sep, {"-", "_", "."}) || r.after(i + 1) != sep) return false;
-  if (!SetDate(date, r.value(i), r.value(i + 1), r.value(i + 2), kFirstSeparatedYear)) return false;
+  if (!SetDate(date, r.value(i), r.value(i + 1), r.value(i + 2), kFirstCaptureYear)) return false;
   if (i + 3 >= r.count()) return true;
   if (!IsOneOf(r.after(i + 2), {" ", "_", "-", "T", " at ", " à ", "_at_", " um ", " a las "}))
     return true;
@@ -155,7 +142,7 @@ bool DayFirst(const Runs& r, std::size_t i, NameDate& date) {
   } else {
     return false;  // 05-06-2019: May or June, nobody can tell
   }
-  return SetDate(date, r.value(i + 2), month, day, kFirstSeparatedYear);
+  return SetDate(date, r.value(i + 2), month, day, kFirstCaptureYear);
 }
 
 }  // namespace

@@ -3,76 +3,10 @@
 
 #include <cstdio>
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence that starts at `p`, or 0 when there is none.
-std::size_t ValidSequenceLength(const unsigned char* p, std::size_t left) {
-  const unsigned char c = p[0];
-  std::size_t n;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-  } else {
-    return 0;
-  }
-  if (n > left) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-  }
-  // Overlong and out-of-range forms are not characters either.
-  if (c == 0xE0 && p[1] < 0xA0) return 0;
-  if (c == 0xED && p[1] > 0x9F) return 0;
-  if (c == 0xF0 && p[1] < 0x90) return 0;
-  if (c == 0xF4 && p[1] > 0x8F) return 0;
-  return n;
-}
-
-// Each byte that starts no well-formed sequence stands for one character.
-std::size_t SequenceLength(const unsigned char* p, std::size_t left) {
-  const std::size_t n = ValidSequenceLength(p, left);
-  return n == 0 ? 1 : n;
-}
-
-}  // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = ValidSequenceLength(p + i, bytes.size() - i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
+#include "Utf8.h"
 
 std::string WithBackslash(std::string_view text) {
-  std::string result(text);
-#ifdef _WIN32
-  // Either separator ends a Windows folder; a new one is the system's own, so that the
-  // paths shown read "E:\Photos\2026-03-01 tel= oppo\IMG.jpg" rather than a mix.
-  if (result.empty() || (result.back() != '\\' && result.back() != '/')) result += kSeparator;
-#else
-  if (result.empty() || result.back() != '/') result += kSeparator;
-#endif
-  return result;
-}
-
-std::size_t CharCount(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) i += SequenceLength(p + i, text.size() - i);
-  return count;
-}
-
-std::size_t CharPrefixBytes(std::string_view text, std::size_t count) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t i = 0;
-  for (; i < text.size() && count > 0; --count) i += SequenceLength(p + i, text.size() - i);
-  return i;
+  return WithSeparator(text);
 }
 
 std::string PadRight(std::string_view text, int32_t width) {
@@ -131,12 +65,45 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+std::string AsciiLowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = AsciiLower(c);
+  return lowered;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string_view FirstLineEnd(std::string_view text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos) return {};
+  return text.substr(end, text.substr(end).starts_with("\r\n") ? 2 : 1);
+}
+
 std::string FoldCase(std::string_view text) {
   std::string folded(text);
   for (std::size_t i = 0; i < folded.size(); ++i) {
     auto& c = reinterpret_cast<unsigned char&>(folded[i]);
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<unsigned char>(c + 32);
+    if (c < 0x80) {
+      folded[i] = AsciiLower(folded[i]);
     } else if (c == 0xC3 && i + 1 < folded.size()) {
       // U+00C0..U+00DE (but the multiplication sign) fold to U+00E0..U+00FE.
       auto& next = reinterpret_cast<unsigned char&>(folded[i + 1]);

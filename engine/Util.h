@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "Paths.h"
 
 // What the engine puts between the names of the paths it makes: the system's own.
-#ifdef _WIN32
-inline constexpr char kSeparator = '\\';
-#else
-inline constexpr char kSeparator = '/';
-#endif
+inline constexpr char kSeparator = SeparatorOf(kSystemStyle);
 
 // `text` followed by exactly one "/" when it does not already end with one (on Windows,
 // a "\\" unless it ends with either separator).
@@ -28,21 +27,28 @@ std::string ElapsedText(uint32_t ms);
 // "12 fichiers dans 3 dossiers".
 std::string CensusText(int32_t files, int32_t folders);
 
-// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(std::string_view bytes);
-
-// Number of UTF-8 characters; a byte that starts no valid sequence counts as one.
-std::size_t CharCount(std::string_view text);
-
-// Byte length of the first `count` characters of `text` (all of it when shorter).
-std::size_t CharPrefixBytes(std::string_view text, std::size_t count);
-
 // A path as it may be shown on one line: control characters are written as \n, \t or
 // \xNN, so that a file name can never split a line of the progress list or the run log.
 std::string ShowablePath(std::string_view path);
 
 // Trims characters of code 32 or less at both ends.
 std::string_view TrimBlanks(std::string_view text);
+
+// A-Z lowered; every other byte, UTF-8 included, left as it is.
+constexpr char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+std::string AsciiLowered(std::string_view text);
+
+// Whether `a` and `b` are equal once A-Z are lowered: names in the settings file, patterns.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// The lines of `text`: a carriage return, a line feed, or both in that order end a line;
+// a last line without an end is a line all the same. Views into `text`.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+// The end of the first line of `text` ("\r\n", "\n" or "\r"), empty when it has none.
+std::string_view FirstLineEnd(std::string_view text);
 
 // Folds case for comparisons: A-Z and the upper-case letters of Latin-1 (as UTF-8).
 std::string FoldCase(std::string_view text);

@@ -5,6 +5,7 @@
 
 #include "Platform.h"
 #include "TextFile.h"
+#include "Utf8.h"
 #include "Util.h"
 
 namespace {
@@ -13,58 +14,28 @@ namespace {
 // only its start is looked at.
 constexpr std::size_t kReadLimit = 4u << 20;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The name inside "[name]", trimmed; nullopt when the line is not a section line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-  line = Trim(line);
+  line = TrimBlanks(line);
   if (!line.starts_with('[')) return std::nullopt;
   line.remove_prefix(1);
   const std::size_t close = line.find(']');
   if (close != std::string_view::npos) line = line.substr(0, close);
-  return Trim(line);
+  return TrimBlanks(line);
 }
 
 // Splits "key = value"; nullopt when the line holds no "=".
 std::optional<std::pair<std::string_view, std::string_view>> KeyValue(std::string_view line) {
   const std::size_t eq = line.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
-  return std::pair{Trim(line.substr(0, eq)), line.substr(eq + 1)};
+  return std::pair{TrimBlanks(line.substr(0, eq)), line.substr(eq + 1)};
 }
 
 }  // namespace
 
 IniFile::IniFile(std::string_view bytes) {
-  bool first_end = true;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-    AddReadLine(bytes.substr(start, i - start));
-    const bool crlf = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
-    if (first_end) {
-      line_end_ = crlf ? "\r\n" : std::string(1, bytes[i]);
-      first_end = false;
-    }
-    if (crlf) ++i;
-    start = i + 1;
-  }
-  if (start < bytes.size()) AddReadLine(bytes.substr(start));
+  for (const std::string_view line : SplitLines(bytes)) AddReadLine(line);
+  if (const std::string_view end = FirstLineEnd(bytes); !end.empty()) line_end_ = end;
 }
 
 void IniFile::AddReadLine(std::string_view raw) {
@@ -80,7 +51,7 @@ bool IniFile::IsSectionLine(std::size_t line) const {
 std::size_t IniFile::FindSection(std::string_view section) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const auto name = SectionName(lines_[i].text);
-    if (name && SameName(*name, section)) return i;
+    if (name && EqualsNoCase(*name, section)) return i;
   }
   return std::string::npos;
 }
@@ -88,7 +59,7 @@ std::size_t IniFile::FindSection(std::string_view section) const {
 std::size_t IniFile::FindKey(std::size_t section, std::string_view key) const {
   for (std::size_t i = section + 1; i < lines_.size() && !IsSectionLine(i); ++i) {
     const auto pair = KeyValue(lines_[i].text);
-    if (pair && SameName(pair->first, key)) return i;
+    if (pair && EqualsNoCase(pair->first, key)) return i;
   }
   return std::string::npos;
 }
@@ -98,7 +69,7 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
   if (s == std::string::npos) return std::nullopt;
   const std::size_t k = FindKey(s, key);
   if (k == std::string::npos) return std::nullopt;
-  std::string_view value = Trim(KeyValue(lines_[k].text)->second);
+  std::string_view value = TrimBlanks(KeyValue(lines_[k].text)->second);
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
@@ -114,7 +85,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
 
   std::size_t s = FindSection(section);
   if (s == std::string::npos) {
-    if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back({});
+    if (!lines_.empty() && !TrimBlanks(lines_.back().text).empty()) lines_.push_back({});
     const std::string header = "[" + std::string(section) + "]";
     lines_.push_back({header, header});
     lines_.push_back(std::move(line));
@@ -128,7 +99,7 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   // section stays where it was.
   std::size_t at = s + 1;
   for (std::size_t i = s + 1; i < lines_.size() && !IsSectionLine(i); ++i) {
-    if (!Trim(lines_[i].text).empty()) at = i + 1;
+    if (!TrimBlanks(lines_[i].text).empty()) at = i + 1;
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }

@@ -2,54 +2,18 @@
 #include "RunLog.h"
 
 #include "TextFile.h"
+#include "Util.h"
 
 namespace {
 
 // About ten thousand runs; beyond that the older entries stay in the file unseen.
 constexpr std::size_t kShownLimit = 1u << 20;
 
-std::string Blanks(std::size_t n) {
-  return std::string(n, ' ');
-}
-
 }  // namespace
 
-std::string LogStartLine(std::string_view date_time, std::string_view filter) {
-  return std::string(date_time) + Blanks(17) + std::string(filter);
-}
-
-std::string LogSourceLine(std::string_view source, std::string_view census) {
-  return Blanks(15) + "de <" + std::string(source) + ">  " + std::string(census);
-}
-
-std::string LogDestinationLine(std::string_view destination, std::string_view census) {
-  return Blanks(15) + "vers <" + std::string(destination) + ">  " + std::string(census);
-}
-
-std::string LogResultLine(std::string_view census, int32_t copied) {
-  return Blanks(39) + "---> " + std::string(census) + "   = " + std::to_string(copied) +
-         " fichiers copiés";
-}
-
-std::string LogFailureLine(int32_t failed) {
-  return Blanks(39) + "---> " + std::to_string(failed) + " fichiers en échec";
-}
-
-std::string LogConflictLine(int32_t conflicts) {
-  return Blanks(39) + "---> " + std::to_string(conflicts) + " fichiers en conflit";
-}
-
 std::vector<std::string> SplitLogLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
+  const std::vector<std::string_view> lines = SplitLines(text);
+  return {lines.begin(), lines.end()};
 }
 
 std::string JoinLogLines(const std::vector<std::string>& lines) {

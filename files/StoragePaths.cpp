@@ -4,23 +4,20 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "Paths.h"
 #include "Platform.h"
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kSeparators = "\\/";
-constexpr char kJoin = '\\';
+constexpr const char* kSeparators = SeparatorsOf(kSystemStyle);
 
+#ifdef _WIN32
 // The user's roaming application data, where Windows programs keep their settings.
 std::string ConfigFolder() {
   const char* appdata = std::getenv("APPDATA");
   return appdata != nullptr && appdata[0] != '\0' ? appdata : "C:\\";
 }
 #else
-constexpr const char* kSeparators = "/";
-constexpr char kJoin = '/';
-
 std::string ConfigFolder() {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
     return xdg;
@@ -58,7 +55,7 @@ bool IsInstalled(const std::string& folder) {
 void CarryOver(const std::string& old_path, const std::string& folder, const std::string& name) {
   platform::Presence presence = platform::Presence::Absent;
   if (platform::ProbePath(old_path, presence) != 0 || presence != platform::Presence::File) return;
-  if (platform::ProbePath(folder + kJoin + name, presence) != 0 ||
+  if (platform::ProbePath(JoinPath(folder, name), presence) != 0 ||
       presence != platform::Presence::Absent) {
     return;
   }
@@ -92,8 +89,8 @@ StoragePaths StoragePathsFor(const std::string& exe_path) {
   if (!IsInstalled(folder) && platform::CanCreateIn(folder.empty() ? "/" : folder) == 0) {
     return {beside + ".ini", beside + ".log"};
   }
-  const std::string config = ConfigFolder() + kJoin + "trimagor";
+  const std::string config = JoinPath(ConfigFolder(), "trimagor");
   CarryOver(beside + ".ini", config, name + ".ini");
   CarryOver(beside + ".log", config, name + ".log");
-  return {config + kJoin + name + ".ini", config + kJoin + name + ".log"};
+  return {JoinPath(config, name + ".ini"), JoinPath(config, name + ".log")};
 }

@@ -3,7 +3,7 @@
 
 #include "Platform.h"
 
-#include "Util.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,19 +11,6 @@
 #include <vector>
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Code points of the bytes 0x80 to 0x9F in Windows-1252; the rest equals Latin-1.
 constexpr char16_t kHighControls[32] = {

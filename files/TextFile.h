@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Util.h"  // IsValidUtf8
+#include "Utf8.h"  // IsValidUtf8
 
 // Windows-1252 text turned into UTF-8. The five bytes that code page leaves undefined
 // become the control characters of the same number, as Windows itself maps them.

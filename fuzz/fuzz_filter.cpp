@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Filter.h"
+#include "Utf8.h"
 #include "Util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "NameDate.h"
+#include "YearBounds.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ bool ParseDateText(std::string_view text, DateText& date) {
   read.year = Digits(text, 0, 4);
   read.month = Digits(text, 5, 2);
   read.day = Digits(text, 8, 2);
-  if (read.year < 1900 || read.year > 2099 || !IsRealDate(read.year, read.month, read.day))
+  if (!IsCaptureYear(read.year) || !IsRealDate(read.year, read.month, read.day))
     return false;
   if ((read.month == 1 && read.day == 1) && (read.year == 1904 || read.year == 1970)) return false;
   if (text.size() >= 19 && (text[10] == ' ' || text[10] == 'T') && text[13] == ':' &&

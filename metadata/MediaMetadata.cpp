@@ -42,12 +42,7 @@ class MediaMetadataReader final : public MetadataReader {
     if (kind == Kind::Photo ? !PhotoDate(file, window_, date) : !VideoDate(file, date))
       return false;
     origin = kind == Kind::Photo ? DateOrigin::Exif : DateOrigin::Video;
-    if (date.utc)
-      return LocalMonthOfUtc(date.year, date.month, date.day, date.hour, date.minute,
-                             date.second, year, month);
-    year = date.year;
-    month = date.month;
-    return true;
+    return CaptureMonthOf(date, year, month);
   }
 
  private:

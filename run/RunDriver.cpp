@@ -2,98 +2,44 @@
 #include "RunDriver.h"
 
 #include <cerrno>
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
 
 #include "Census.h"
 #include "MediaMetadata.h"
+#include "Paths.h"
 #include "Platform.h"
 #include "RunLog.h"
+#include "RunTexts.h"
 #include "Util.h"
 
 namespace {
 
-Refusal Refuse(Refusal::Reason reason, std::string message) {
-  return {reason, "Problème : " + std::move(message)};
-}
-
-std::string Quoted(const std::string& path) {
-  return "<" + ShowablePath(path) + ">";
+Refusal Refuse(Refusal::Reason reason, std::string_view message) {
+  return {reason, ProblemText(message)};
 }
 
 #ifdef _WIN32
-// Windows spells paths "E:\\photos" or "\\\\server\\share\\photos", with "\\" or "/" between names.
-constexpr const char* kSeparators = "\\/";
 constexpr const char* kAbsoluteHint = "la destination doit être un chemin absolu (comme E:\\photos) : ";
 constexpr const char* kRootText = "la destination ne peut pas être la racine d'un disque";
 // Besides the separators, the characters that Windows refuses in a name.
 const std::string kSuffixForbidden("\\/:*?\"<>|\0", 10);
 constexpr const char* kSuffixText = "« \\ / : * ? \" < > | »";
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// "E:\\", or "\\\\server\\share\\": where the rest of the path begins. 0 when relative.
-std::size_t RootLength(std::string_view path) {
-  if (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-      IsSeparator(path[2]))
-    return 3;
-  if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-    const std::size_t server_end = path.find_first_of(kSeparators, 2);
-    if (server_end == std::string_view::npos || server_end == 2) return 0;
-    const std::size_t share_end = path.find_first_of(kSeparators, server_end + 1);
-    return share_end == std::string_view::npos ? path.size() : share_end + 1;
-  }
-  return 0;
-}
-
-bool IsAbsolute(std::string_view path) { return RootLength(path) != 0; }
-
-// "E:\\", "E:/", "E:\\photos\\..", a share's top: all name the top of a disk.
-bool IsRoot(const std::string& path) {
-  const std::size_t root = RootLength(path);
-  if (root == 0) return false;
-  int depth = 0;
-  for (std::size_t start = root; start < path.size();) {
-    std::size_t end = path.find_first_of(kSeparators, start);
-    if (end == std::string::npos) end = path.size();
-    const std::string_view part = std::string_view(path).substr(start, end - start);
-    if (part == "..") {
-      depth = depth > 0 ? depth - 1 : 0;
-    } else if (!part.empty() && part != ".") {
-      ++depth;
-    }
-    start = end + 1;
-  }
-  // A folder linked to the top of its disk is that top too.
-  return depth == 0 || platform::SamePlace(path, path.substr(0, root));
-}
 #else
-constexpr const char* kSeparators = "/";
 constexpr const char* kAbsoluteHint = "la destination doit être un chemin absolu (commençant par /) : ";
 constexpr const char* kRootText = "la destination ne peut pas être la racine /";
 const std::string kSuffixForbidden("/\0", 2);
 constexpr const char* kSuffixText = "« / »";
+#endif
 
-bool IsAbsolute(std::string_view path) { return !path.empty() && path[0] == '/'; }
-
-// "/", "//", "/.", "/tmp/..", or a link to the root: all name the root folder.
+// The root in any spelling, or a folder linked to it: the top of a disk is no place to
+// fill with month folders.
 bool IsRoot(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal() == "/" || platform::SamePlace(path, "/");
-}
-#endif
-
-// The folder that holds `path`: "." for a bare name, the root for a name at the root.
-std::string ParentOf(const std::string& path) {
-  std::size_t end = path.size();
-  while (end > 1 && std::string_view(kSeparators).find(path[end - 1]) != std::string_view::npos) --end;
-  const std::size_t slash = path.find_last_of(kSeparators, end - 1);
-  if (slash == std::string::npos) return std::string();
-  // The root keeps its separator: "/" or "E:\\".
-#ifdef _WIN32
-  if (slash < RootLength(path)) return path.substr(0, slash + 1);
-#endif
-  return path.substr(0, slash == 0 ? 1 : slash);
+  if (IsLexicalRoot(path)) return true;
+  const std::size_t root = RootLength(path);
+  // A relative path on Windows has no disk of its own to compare with; on Linux every
+  // path lies under the one root.
+  if (root == 0 && kSystemStyle == PathStyle::Windows) return false;
+  return platform::SamePlace(path, root == 0 ? "/" : path.substr(0, root));
 }
 
 // The folder that would hold `path` once made: its nearest existing ancestor.
@@ -127,8 +73,7 @@ Refusal CheckDestinationFolder(const RunParams& params) {
   // creation itself reveals is refused by RunDriver::Start.
   if (const int cannot = platform::CanCreateIn(NearestExisting(destination)))
     return Refuse(Refusal::Reason::DestinationNotCreatable,
-                  "impossible de créer le dossier destination " + Quoted(destination) + " (" +
-                      platform::ReasonText(cannot) + ")");
+                  CannotCreateDestinationText(destination, cannot));
   return {};
 }
 
@@ -174,7 +119,7 @@ Refusal CheckRun(const RunParams& params) {
   if (!SuffixAllowed(params.suffix))
     return Refuse(Refusal::Reason::BadSuffix,
                   std::string("le suffixe des dossiers ne peut pas contenir ") + kSuffixText +
-                      " : <" + ShowablePath(params.suffix) + ">");
+                      " : " + Quoted(params.suffix));
   // A memory card that is not in the reader must not end as a run that found nothing.
   platform::FileInfo info;
   if (const int error = platform::StatFollow(source, info))
@@ -220,8 +165,7 @@ Refusal RunDriver::Start() {
     if (error == 0) error = platform::OpenFolder(params_.destination, destination_folder_);
     if (error != 0)
       return Refuse(Refusal::Reason::DestinationNotCreatable,
-                    "impossible de créer le dossier destination " +
-                        Quoted(params_.destination) + " (" + platform::ReasonText(error) + ")");
+                    CannotCreateDestinationText(params_.destination, error));
   }
   state_.Reset(platform::Ticks());
   opening_.clear();

@@ -6,6 +6,7 @@
 
 #include "Platform.h"
 #include "RunDriver.h"
+#include "RunTexts.h"
 #include "Unit1.h"
 #include "Util.h"
 
@@ -39,8 +40,7 @@ void TForm1::CheckDestination(const QString& folder) {
   if (TrimBlanks(path).empty() || platform::IsFolder(path)) return;
   checking_destination_ = true;
   if (!IsAbsolutePath(path)) {
-    dialogs_.Message(QStringLiteral("Problème : ") +
-                     QString::fromStdString(RelativeDestinationText(path)));
+    dialogs_.Message(QString::fromStdString(ProblemText(RelativeDestinationText(path))));
     checking_destination_ = false;
     return;
   }
@@ -48,9 +48,8 @@ void TForm1::CheckDestination(const QString& folder) {
                                        QStringLiteral("> n'existe pas \n\n Créer ce répertoire ?"));
   if (create) {
     if (const int error = platform::MakeFolders(path); error != 0) {
-      dialogs_.Message(QStringLiteral("Problème : impossible de créer le répertoire <") + folder +
-                       QStringLiteral(">  (") +
-                       QString::fromStdString(platform::ReasonText(error)) + u')');
+      dialogs_.Message(
+          QString::fromStdString(ProblemText(CannotCreateDestinationText(path, error))));
     }
   } else {
     CountDestination();

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "Util.h"
+#include "Utf8.h"
 
 namespace {
 constexpr int kMargin = 4;

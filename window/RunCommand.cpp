@@ -10,6 +10,7 @@
 
 #include "Platform.h"
 #include "RunDriver.h"
+#include "RunTexts.h"
 #include "Unit1.h"
 #include "Util.h"
 
@@ -20,23 +21,6 @@ std::string Utf8(const QString& text) {
 }
 std::string Path(const QString& text) {
   return QFile::encodeName(text).toStdString();
-}
-
-QString Caption(int32_t count, const char* words) {
-  return QString::number(count) + QString::fromUtf8(words);
-}
-
-QString StatusText(const RunState& state, const RunOutcome& outcome) {
-  QString status =
-      QString::fromUtf8(outcome.stopped ? " Stoppé au bout de " : " Terminé en ") +
-      QString::fromStdString(ElapsedText(outcome.elapsed_ms));
-  QStringList counts;
-  if (state.FailedCount != 0)
-    counts << Caption(state.FailedCount, state.FailedCount == 1 ? " échec" : " échecs");
-  if (state.ConflictCount != 0)
-    counts << Caption(state.ConflictCount, state.ConflictCount == 1 ? " conflit" : " conflits");
-  if (!counts.isEmpty()) status += QStringLiteral("  (") + counts.join(u", ") + u')';
-  return status;
 }
 
 }  // namespace
@@ -105,10 +89,10 @@ void TForm1::ShowRunStart(const RunDriver& run) {
   Panel1->setText(QStringLiteral("..."));
   Panel1->show();
   shown_processed_ = shown_copied_ = 0;  // the captions below stand for 0
-  Label5->setText(QStringLiteral(" images copiées"));
+  Label5->setText(QString::fromUtf8(kCopiedWords));
   Label5->adjustSize();
   Label5->repaint();
-  Label6->setText(QStringLiteral(" images traitées"));
+  Label6->setText(QString::fromUtf8(kProcessedWords));
   Label6->adjustSize();
   Label6->repaint();
   ListBox2->clear();
@@ -131,13 +115,14 @@ void TForm1::ShowOutcome(const RunOutcome& outcome) {
   if (outcome.log_error != 0)
     Memo1->AppendLines("  échec de l'écriture du journal " + ShowablePath(paths_.log) + "  (" +
                        platform::ReasonText(outcome.log_error) + ")");
-  Label5->setText(Caption(run_state_.CopiedCount, " images copiées"));
+  Label5->setText(QString::fromStdString(CopiedText(run_state_.CopiedCount)));
   Label5->adjustSize();
-  Label6->setText(Caption(run_state_.ProcessedCount, " images traitées"));
+  Label6->setText(QString::fromStdString(ProcessedText(run_state_.ProcessedCount)));
   Label6->adjustSize();
   Label5->repaint();
   Label6->repaint();
-  Panel1->setText(StatusText(run_state_, outcome));
+  Panel1->setText(QString::fromStdString(PanelText(
+      outcome.stopped, outcome.elapsed_ms, run_state_.FailedCount, run_state_.ConflictCount)));
   Panel1->show();
   Label8->setText(QString::fromStdString(outcome.census_after));
   Label8->adjustSize();

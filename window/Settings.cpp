@@ -9,6 +9,7 @@
 
 #include "IniFile.h"
 #include "RunLog.h"
+#include "RunTexts.h"
 #include "TextFile.h"
 #include "Unit1.h"
 
@@ -22,8 +23,8 @@ struct Field {
 };
 constexpr Field kEdit1{"Edit1.text", ""};
 constexpr Field kEdit2{"Edit2.text", ""};
-constexpr Field kEdit3{"Edit3.text", "tel= oppo"};
-constexpr Field kComboBox1{"ComboBox1.text", "*.*"};
+constexpr Field kEdit3{"Edit3.text", kDefaultSuffix};
+constexpr Field kComboBox1{"ComboBox1.text", kEveryFile};
 // Options the original did not have: "1" on, anything else off (the default).
 constexpr Field kCheckBox1{"CheckBox1.checked", "0"};  // the month from capture dates
 constexpr Field kCheckBox2{"CheckBox2.checked", "0"};

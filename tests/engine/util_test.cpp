@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Util.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +70,23 @@ TEST(ShowablePath, NeverLetsANameSplitALine) {
 TEST(FoldCase, FoldsAsciiAndLatin1Capitals) {
   EXPECT_EQ(FoldCase("JPeG"), "jpeg");
   EXPECT_EQ(FoldCase("ÉTÉ×"), "été×");
+}
+
+TEST(TextHelpers, LowerCompareAndSplitAsTheFilesExpect) {
+  EXPECT_EQ(AsciiLowered("JPG.Été"), "jpg.Été");  // only A-Z
+  EXPECT_TRUE(EqualsNoCase("Edit3.TEXT", "edit3.text"));
+  EXPECT_FALSE(EqualsNoCase("Edit3.text", "Edit3.tex"));
+  EXPECT_FALSE(EqualsNoCase("É", "é"));
+  const std::pair<const char*, std::vector<std::string_view>> splits[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"\n", {""}},
+  };
+  for (const auto& [text, lines] : splits) EXPECT_EQ(SplitLines(text), lines) << text;
+  EXPECT_EQ(FirstLineEnd("a\r\nb\n"), "\r\n");
+  EXPECT_EQ(FirstLineEnd("a\rb\r\n"), "\r");
+  EXPECT_EQ(FirstLineEnd("a"), "");
 }

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RunTexts.h"
+
+#include "Platform.h"
+#include "Util.h"
+
+namespace {
+
+std::string Blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+// "1 échec", "2 conflits": the panel says it in words, singular where it is one.
+std::string Counted(int32_t count, const char* one, const char* many) {
+  return std::to_string(count) + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string ProcessedText(int32_t count) {
+  return std::to_string(count) + kProcessedWords;
+}
+
+std::string CopiedText(int32_t count) {
+  return std::to_string(count) + kCopiedWords;
+}
+
+std::string ToCopyText(int32_t count) {
+  return std::to_string(count) + " images à copier";
+}
+
+std::string FailedFilesText(int32_t count) {
+  return std::to_string(count) + " fichiers en échec";
+}
+
+std::string ConflictFilesText(int32_t count) {
+  return std::to_string(count) + " fichiers en conflit";
+}
+
+std::string EndText(bool stopped, uint32_t elapsed_ms) {
+  return (stopped ? "Stoppé au bout de " : "Terminé en ") + ElapsedText(elapsed_ms);
+}
+
+std::string PanelText(bool stopped, uint32_t elapsed_ms, int32_t failed, int32_t conflicts) {
+  std::string text = " " + EndText(stopped, elapsed_ms);
+  if (failed == 0 && conflicts == 0) return text;
+  text += "  (";
+  if (failed != 0) text += Counted(failed, " échec", " échecs");
+  if (failed != 0 && conflicts != 0) text += ", ";
+  if (conflicts != 0) text += Counted(conflicts, " conflit", " conflits");
+  return text + ")";
+}
+
+std::string ProblemText(std::string_view message) {
+  return "Problème : " + std::string(message);
+}
+
+std::string Quoted(std::string_view path) {
+  return "<" + ShowablePath(path) + ">";
+}
+
+std::string CannotCreateDestinationText(std::string_view path, int error) {
+  return "impossible de créer le dossier destination " + Quoted(path) + " (" +
+         platform::ReasonText(error) + ")";
+}
+
+std::string LogStartLine(std::string_view date_time, std::string_view filter) {
+  return std::string(date_time) + Blanks(17) + std::string(filter);
+}
+
+std::string LogSourceLine(std::string_view source, std::string_view census) {
+  return Blanks(15) + "de <" + std::string(source) + ">  " + std::string(census);
+}
+
+std::string LogDestinationLine(std::string_view destination, std::string_view census) {
+  return Blanks(15) + "vers <" + std::string(destination) + ">  " + std::string(census);
+}
+
+std::string LogResultLine(std::string_view census, int32_t copied) {
+  return Blanks(39) + "---> " + std::string(census) + "   = " + std::to_string(copied) +
+         " fichiers copiés";
+}
+
+std::string LogFailureLine(int32_t failed) {
+  return Blanks(39) + "---> " + FailedFilesText(failed);
+}
+
+std::string LogConflictLine(int32_t conflicts) {
+  return Blanks(39) + "---> " + ConflictFilesText(conflicts);
+}

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The texts of a run that both front ends show or write: its counts, its end, its
+// run-log lines, the defaults of its fields and the problems that refuse it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The suffix of the month folders until the user types another.
+inline constexpr char kDefaultSuffix[] = "tel= oppo";
+
+// The counters' words; at a run's start the window shows them alone, for 0.
+inline constexpr char kProcessedWords[] = " images traitées";
+inline constexpr char kCopiedWords[] = " images copiées";
+
+// "12 images traitées", "3 images copiées", and "3 images à copier" for a dry run.
+std::string ProcessedText(int32_t count);
+std::string CopiedText(int32_t count);
+std::string ToCopyText(int32_t count);
+
+// "2 fichiers en échec", "1 fichiers en conflit": the plural always, as the log has
+// always written them.
+std::string FailedFilesText(int32_t count);
+std::string ConflictFilesText(int32_t count);
+
+// How a run ended: "Terminé en 12s 40ms" or "Stoppé au bout de  3s 5ms".
+std::string EndText(bool stopped, uint32_t elapsed_ms);
+
+// The window's status panel: " " and EndText, then "  (1 échec, 2 conflits)" when some
+// files failed or met another file under their name.
+std::string PanelText(bool stopped, uint32_t elapsed_ms, int32_t failed, int32_t conflicts);
+
+// "Problème : " and `message`: how a refusal or a failed request starts.
+std::string ProblemText(std::string_view message);
+
+// A path as messages quote it: "<" and the path made showable on one line, ">".
+std::string Quoted(std::string_view path);
+
+// Why the destination could not be made, `error` an errno: "impossible de créer le
+// dossier destination <path> (reason)".
+std::string CannotCreateDestinationText(std::string_view path, int error);
+
+// The lines one run adds, in order. Texts are UTF-8.
+// 1: the date and time of the start, 17 blanks, the filter text.
+std::string LogStartLine(std::string_view date_time, std::string_view filter);
+// 2: 15 blanks, "de <source>  " and the source census.
+std::string LogSourceLine(std::string_view source, std::string_view census);
+// 3: 15 blanks, "vers <destination>  " and the destination census before the walk.
+std::string LogDestinationLine(std::string_view destination, std::string_view census);
+// 4: 39 blanks, "---> ", the destination census after the walk, "   = N fichiers copiés".
+std::string LogResultLine(std::string_view census, int32_t copied);
+// Between 4 and 5, only when some files failed: 39 blanks, "---> N fichiers en échec".
+std::string LogFailureLine(int32_t failed);
+// Then, only when some files were kept out because another file held their name:
+// 39 blanks, "---> N fichiers en conflit".
+std::string LogConflictLine(int32_t conflicts);
+// 5 is an empty line.
