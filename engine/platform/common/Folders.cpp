@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/Errors.h"
+#include "Paths.h"
 #include "Shared.h"
 
 namespace platform {
@@ -13,8 +14,8 @@ int MakeFolders(const std::string& path) {
   if (path.empty()) return ENOENT;
   const int error = shared::MakeOneFolder(path);
   if (error != ENOENT) return error;
-  const std::string parent = shared::ParentFolder(path);
-  if (parent.empty()) return error;
+  const std::string parent = ParentOf(path);
+  if (parent.empty() || parent == path) return error;  // a bare name, or a missing root
   if (const int e = MakeFolders(parent)) return e;
   const int again = shared::MakeOneFolder(path);
   // The parent is there now: FUSE file systems say "no such file" or "invalid" for a
@@ -23,7 +24,7 @@ int MakeFolders(const std::string& path) {
 }
 
 int shared::MakeParentOf(const std::string& path) {
-  const std::string parent = ParentFolder(path);
+  const std::string parent = ParentOf(path);
   return parent.empty() ? 0 : MakeFolders(parent);
 }
 

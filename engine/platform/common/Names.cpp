@@ -6,20 +6,11 @@
 #include <mutex>
 #include <random>
 
+#include "Paths.h"
 #include "Shared.h"
 
 namespace platform::shared {
 namespace {
-
-#ifdef _WIN32
-constexpr std::string_view kSeparators = "\\/";
-constexpr char kSeparator = '\\';
-#else
-constexpr std::string_view kSeparators = "/";
-constexpr char kSeparator = '/';
-#endif
-
-bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
 
 constexpr std::string_view kTempHead = ".trimagor-";
 constexpr std::string_view kTempTail = ".tmp";
@@ -46,21 +37,7 @@ uint64_t RandomToken() {
 }  // namespace
 
 std::string PathIn(const Folder& folder, const std::string& name) {
-  const std::string& path = folder.path();
-  if (path.empty()) return name;
-  return IsSeparator(path.back()) ? path + name : path + kSeparator + name;
-}
-
-std::string ParentFolder(const std::string& path) {
-  std::size_t end = path.size();
-  while (end > 1 && IsSeparator(path[end - 1])) --end;
-  const std::size_t slash = path.find_last_of(kSeparators, end - 1);
-  // The root, or a bare name: nothing above to make.
-  if (slash == std::string::npos || slash == 0) return {};
-#ifdef _WIN32
-  if (slash < 3 && path.size() > 1 && path[1] == ':') return {};
-#endif
-  return path.substr(0, slash);
+  return folder.path().empty() ? name : JoinPath(folder.path(), name);
 }
 
 std::string HiddenTempName() {

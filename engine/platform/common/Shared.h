@@ -23,8 +23,6 @@ int InjectedAt(Call call, const Folder& folder, const std::string& name);
 // The path of `name` inside `folder`, as the walk shows it.
 std::string PathIn(const Folder& folder, const std::string& name);
 
-// The folder that holds `path`, or an empty text when `path` is a root or a bare name.
-std::string ParentFolder(const std::string& path);
 // Makes the folder that will hold the program's own file `path`, unless it is there.
 int MakeParentOf(const std::string& path);
 

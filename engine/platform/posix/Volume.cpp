@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Native.h"
+#include "Paths.h"
 #include "Shared.h"
 
 namespace platform {
@@ -59,10 +60,7 @@ int FlushFileSystem(const Folder& folder) {
 
 bool NamesIgnoreCase(const std::string& path) {
   std::string folder = path;
-  while (!folder.empty() && !IsFolder(folder)) {
-    const std::string parent = shared::ParentFolder(folder);
-    folder = parent.empty() && folder.starts_with('/') ? "/" : parent;
-  }
+  while (!folder.empty() && !IsFolder(folder)) folder = ParentOf(folder);
   posix::Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return false;
   struct stat here;

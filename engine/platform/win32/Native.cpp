@@ -5,54 +5,12 @@
 #include <cerrno>
 #include <vector>
 
+#include "Paths.h"
+#include "Utf8.h"
 #include "platform/Errors.h"
 
 namespace platform::win32 {
 namespace {
-
-// Decodes UTF-8 that may also hold the three-byte form of a lone surrogate. False when
-// `text` is not such bytes.
-bool DecodeWtf8(std::string_view text, std::wstring& out) {
-  out.clear();
-  out.reserve(text.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size;) {
-    const unsigned c = p[i];
-    unsigned n = 0;
-    char32_t code = 0;
-    if (c < 0x80) {
-      out += static_cast<wchar_t>(c);
-      ++i;
-      continue;
-    }
-    if (c >= 0xC2 && c <= 0xDF) {
-      n = 1, code = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      n = 2, code = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      n = 3, code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + n >= size) return false;
-    for (unsigned k = 1; k <= n; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      code = (code << 6) | (p[i + k] & 0x3F);
-    }
-    if ((n == 2 && code < 0x800) || (n == 3 && (code < 0x10000 || code > 0x10FFFF)))
-      return false;
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out += static_cast<wchar_t>(0xD800 + (code >> 10));
-      out += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
-    } else {
-      out += static_cast<wchar_t>(code);
-    }
-    i += n + 1;
-  }
-  return true;
-}
 
 bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
@@ -113,37 +71,13 @@ int LastError() {
 }
 
 std::string EncodeWtf8(std::wstring_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return Wtf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 std::wstring WideOf(std::string_view text) {
+  std::u16string utf16;
+  if (Utf16FromWtf8(text, utf16)) return std::wstring(utf16.begin(), utf16.end());
   std::wstring wide;
-  if (DecodeWtf8(text, wide)) return wide;
   // Not UTF-8: the bytes of the ANSI code page, as an old caller would pass them.
   const int size = static_cast<int>(text.size());
   wide.resize(static_cast<std::size_t>(::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)));
@@ -158,27 +92,24 @@ std::wstring SystemPath(std::string_view path) {
 
   std::wstring root;  // with its trailing "\"
   std::wstring rest;
-  if (text.size() >= 2 && IsDriveLetter(text[0]) && text[1] == L':') {
-    if (text.size() >= 3 && text[2] == L'\\') {
-      root = text.substr(0, 3);
-      rest = text.substr(3);
-    } else {
-      // "E:photos": relative to the current folder of drive E.
-      std::wstring drive_folder(MAX_PATH, L'\0');
-      const std::wstring drive = text.substr(0, 2);
-      const DWORD n = ::GetFullPathNameW(drive.c_str(), MAX_PATH, drive_folder.data(), nullptr);
-      drive_folder.resize(n < MAX_PATH ? n : 0);
-      if (drive_folder.size() < 3) drive_folder = drive + L"\\";
-      root = drive_folder.substr(0, 3);
-      rest = drive_folder.substr(3) + L"\\" + text.substr(2);
-    }
-  } else if (text.starts_with(L"\\\\")) {
+  const std::size_t root_length = RootLength(std::wstring_view(text), PathStyle::Windows);
+  if (root_length > 0 && text[1] == L':') {
+    root = text.substr(0, 3);
+    rest = text.substr(3);
+  } else if (root_length > 0) {
     // "\\server\share\...": the share is the root.
-    std::size_t end = text.find(L'\\', 2);
-    end = end == std::wstring::npos ? text.size() : text.find(L'\\', end + 1);
-    if (end == std::wstring::npos) end = text.size();
-    root = L"UNC\\" + text.substr(2, end - 2) + L"\\";
-    rest = end < text.size() ? text.substr(end + 1) : std::wstring();
+    root = L"UNC\\" + text.substr(2, root_length - 2);
+    if (!IsSeparator(root.back())) root += L'\\';
+    rest = text.substr(root_length);
+  } else if (text.size() >= 2 && IsDriveLetter(text[0]) && text[1] == L':') {
+    // "E:photos": relative to the current folder of drive E.
+    std::wstring drive_folder(MAX_PATH, L'\0');
+    const std::wstring drive = text.substr(0, 2);
+    const DWORD n = ::GetFullPathNameW(drive.c_str(), MAX_PATH, drive_folder.data(), nullptr);
+    drive_folder.resize(n < MAX_PATH ? n : 0);
+    if (drive_folder.size() < 3) drive_folder = drive + L"\\";
+    root = drive_folder.substr(0, 3);
+    rest = drive_folder.substr(3) + L"\\" + text.substr(2);
   } else {
     const std::wstring here = CurrentFolder();
     const std::wstring absolute = text.starts_with(L"\\") ? here.substr(0, 2) + text

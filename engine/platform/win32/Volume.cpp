@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Native.h"
+#include "Paths.h"
 #include "Shared.h"
 
 namespace platform {
@@ -58,8 +59,9 @@ bool NamesIgnoreCase(const std::string& path) {
   std::wstring folder = win32::SystemPath(path);
   std::string utf8 = path;
   while (!win32::IsFolderWide(folder)) {
-    utf8 = shared::ParentFolder(utf8);
-    if (utf8.empty()) return true;
+    const std::string parent = ParentOf(utf8);
+    if (parent.empty() || parent == utf8) return true;
+    utf8 = parent;
     folder = win32::SystemPath(utf8);
   }
   // Windows ignores case unless a folder was marked otherwise, so that is the answer
