@@ -43,17 +43,22 @@ void BM_DateFromPattern(benchmark::State& state) {
 }
 BENCHMARK(BM_DateFromPattern);
 
-// The capture date of one file, read as a run reads it (the file is in the page cache).
+// The capture date of one file, read by the libraries in this process, as a date helper
+// reads it (the file is in the page cache).
 void BM_MetadataRead(benchmark::State& state, const std::string& path) {
-  const auto reader = MakeMetadataReader();
+  const auto reader = MakeInProcessReader();
+  platform::Folder folder;
+  platform::OpenFolder(path.substr(0, path.rfind('/')), folder);
   const std::string name = path.substr(path.rfind('/') + 1);
   int year = 0, month = 0;
   DateOrigin origin = DateOrigin::FileTime;
-  if (!reader->CaptureMonth(path, name, year, month, origin)) {
+  std::string why;
+  if (reader->CaptureMonth(folder, name, year, month, origin, why) != DateRead::Found) {
     state.SkipWithError(("no date in " + path).c_str());
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(reader->CaptureMonth(path, name, year, month, origin));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(reader->CaptureMonth(folder, name, year, month, origin, why));
 }
 const std::string kSamples = "/usr/share/forensics-samples/original-files/";
 BENCHMARK_CAPTURE(BM_MetadataRead, jpeg_phone_3MB, kSamples + "pic1/IMG_20200827_231612.jpg");

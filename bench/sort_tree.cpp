@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Census.h"
-#include "MediaMetadata.h"
+#include "DateReaders.h"
 #include "SortWalk.h"
 #include "Util.h"
 

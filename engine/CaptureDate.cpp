@@ -31,9 +31,15 @@ bool LocalMonthOfUtc(int year, int month, int day, int hour, int minute, int sec
                                   local_year, local_month);
 }
 
-bool CaptureMonth(MetadataReader& reader, const std::string& path, std::string_view name,
-                  int& year, int& month, DateOrigin& origin) {
-  if (reader.CaptureMonth(path, name, year, month, origin)) return true;
+bool CaptureMonth(MetadataReader& reader, const platform::Folder& folder, const std::string& name,
+                  int& year, int& month, DateOrigin& origin, std::string& unreadable) {
+  unreadable.clear();
+  std::string why;
+  switch (reader.CaptureMonth(folder, name, year, month, origin, why)) {
+    case DateRead::Found: return true;
+    case DateRead::Unreadable: unreadable = why; break;
+    case DateRead::None: break;
+  }
   NameDate date;
   if (!DateFromPattern(name, date)) return false;
   origin = DateOrigin::Name;

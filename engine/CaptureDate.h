@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Folders.h"
+
 // Where the month of a copied file came from.
 enum class DateOrigin : uint8_t {
   Exif,      // a photo's capture date (EXIF or XMP)
@@ -20,21 +22,35 @@ enum class DateOrigin : uint8_t {
 // "date du fichier".
 const char* OriginWord(DateOrigin origin);
 
+// What reading a file's own capture date gave.
+enum class DateRead : uint8_t {
+  Found,
+  None,        // no usable date in it (none, a zero date, an impossible one)
+  Unreadable,  // the reader failed on it: stopped, hung, or answered nonsense
+};
+
 // Reads the capture date that a file carries in its own metadata.
 class MetadataReader {
  public:
   virtual ~MetadataReader() = default;
-  // The local year and month at which the file at `path` was taken, and whether a photo
-  // or a video said so. False when the file has no usable date (none, a zero date, an
-  // impossible one) or cannot be read. Reads only the parts of the file it needs.
-  virtual bool CaptureMonth(const std::string& path, std::string_view name, int& year,
-                            int& month, DateOrigin& origin) = 0;
+  // Starts reading the date of the file `name` of `folder` before the walk needs it,
+  // where the reader works in the background. False, and nothing started, when it holds
+  // enough files ahead already.
+  virtual bool Prefetch(const platform::Folder&, const std::string&) { return false; }
+  // Whether that date is ready, waiting at most `ms` milliseconds for it.
+  virtual bool Ready(const platform::Folder&, const std::string&, uint32_t) { return true; }
+  // The local year and month at which the file was taken, and whether a photo or a video
+  // said so. Reads only the parts of the file it needs. When it is Unreadable, `why`
+  // says what failed.
+  virtual DateRead CaptureMonth(const platform::Folder& folder, const std::string& name,
+                                int& year, int& month, DateOrigin& origin, std::string& why) = 0;
 };
 
 // The month from `reader`, else from a known name pattern. False when neither has one:
-// the usual rule (the name's "YYYY-MM-DD" start, then the file time) decides.
-bool CaptureMonth(MetadataReader& reader, const std::string& path, std::string_view name,
-                  int& year, int& month, DateOrigin& origin);
+// the usual rule (the name's "YYYY-MM-DD" start, then the file time) decides. When the
+// reader failed on the file, `unreadable` says why, whatever the name gave.
+bool CaptureMonth(MetadataReader& reader, const platform::Folder& folder, const std::string& name,
+                  int& year, int& month, DateOrigin& origin, std::string& unreadable);
 
 // The local year and month of a universal time given as calendar fields.
 bool LocalMonthOfUtc(int year, int month, int day, int hour, int minute, int second,

@@ -59,6 +59,10 @@ std::string ExtensionOf(std::string_view name) {
   return AsciiLowered(extension);
 }
 
+bool WouldAccept(std::string_view name, const FilterState& filter) {
+  return filter.AcceptAll || filter.HasEntry(ExtensionOf(name));
+}
+
 bool AcceptExtension(std::string_view name, FilterState& filter, ExtensionListener* listener) {
   const std::string extension = ExtensionOf(name);
   if (filter.AcceptAll) {

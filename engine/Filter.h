@@ -48,5 +48,8 @@ const char* FilterWord(const FilterState& filter);
 // 10 characters, A-Z lowered.
 std::string ExtensionOf(std::string_view name);
 
+// Whether the file `name` would be taken, without listing anything.
+bool WouldAccept(std::string_view name, const FilterState& filter);
+
 // Whether the file `name` is taken; lists its extension when the list is to show it.
 bool AcceptExtension(std::string_view name, FilterState& filter, ExtensionListener* listener);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SortWalk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -149,9 +150,12 @@ void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
   walking_.push_back(id);
 
   const std::string prefix = WithBackslash(folder->path());
-  for (const platform::Entry& entry : listing.entries) {
+  std::size_t offered = 0;  // entries the date reader has been given to read ahead
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    const platform::Entry& entry = listing.entries[i];
     PumpIfDue();
     if (state_.StopRequested) break;
+    if (dates_ != nullptr) offered = ReadAhead(*folder, listing.entries, std::max(offered, i));
     Settle(false);
     const std::string source = prefix + entry.name;
     Say("SourceFile = " + ShowablePath(source));
@@ -184,6 +188,28 @@ void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
   walking_.pop_back();
 }
 
+std::size_t SortRun::ReadAhead(const platform::Folder& folder,
+                               const std::vector<platform::Entry>& entries, std::size_t from) {
+  for (; from < entries.size(); ++from) {
+    const platform::Entry& entry = entries[from];
+    if (entry.kind != platform::Kind::File || !WouldAccept(entry.name, filter_)) continue;
+    if (!dates_->Prefetch(folder, entry.name)) break;
+  }
+  return from;
+}
+
+bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOrigin& origin) {
+  if (dates_ == nullptr) return false;
+  // The reader may still be at it: the window answers meanwhile.
+  Await([&](uint32_t ms) { return dates_->Ready(*source.folder, source.name, ms); });
+  std::string unreadable;
+  const bool dated =
+      CaptureMonth(*dates_, *source.folder, source.name, year, month, origin, unreadable);
+  if (!unreadable.empty())
+    Say("  date illisible " + ShowablePath(source.path) + "  (" + unreadable + ")");
+  return dated;
+}
+
 void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   const std::string& name = source.name;
   if (!AcceptExtension(name, filter_, &view_)) return;
@@ -193,7 +219,7 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   int error = 0;
   uint16_t y = 0, m = 0, d = 0;
   DateOrigin origin = DateOrigin::Name;
-  if (dates_ != nullptr && CaptureMonth(*dates_, source.path, name, year, month, origin)) {
+  if (DatedByContent(source, year, month, origin)) {
     // the file knows when it was taken
   } else if (DateFromName(name, y, m, d)) {
     year = y;

@@ -141,6 +141,13 @@ class SortRun {
   // the window answers meanwhile at its usual pace.
   void Await(const std::function<bool(uint32_t ms)>& ready);
   void HandleFile(const Source& source, const platform::FileInfo* info);
+  // The month from the file's capture date, when the run reads them; says when the
+  // reader failed on it.
+  bool DatedByContent(const Source& source, int& year, int& month, DateOrigin& origin);
+  // Offers the files of `entries` from `from` on to the date reader, so that it reads
+  // ahead of the walk; returns where it stopped taking them.
+  std::size_t ReadAhead(const platform::Folder& folder, const std::vector<platform::Entry>& entries,
+                        std::size_t from);
   // Whether the destination's path still leads to the folder the run works in.
   void CheckDestination();
   // The month folder `name`, made when `make` (never in a dry run); nullptr with

@@ -7,6 +7,11 @@
 #include "MediaMetadata.h"
 #include "SourceFile.h"
 
+// The libraries' one-time set-up: quiet, and ready for every format they read. Each
+// reader runs it before its first file.
+void PreparePhotoReader();
+void PrepareVideoReader();
+
 // The EXIF (else XMP) capture date of a photo. `window` is a buffer kept between files.
 bool PhotoDate(const SourceFile& file, std::vector<unsigned char>& window, DateText& date);
 

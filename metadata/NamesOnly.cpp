@@ -2,14 +2,15 @@
 // The reader of builds without Exiv2 and libavformat (the Windows build: neither library
 // exists for mingw in Debian). It finds no date inside the files, so the month comes from
 // a known name pattern, else from the usual rule.
-#include "MediaMetadata.h"
+#include "DateReaders.h"
 
 namespace {
 
 class NoInnerDates final : public MetadataReader {
  public:
-  bool CaptureMonth(const std::string&, std::string_view, int&, int&, DateOrigin&) override {
-    return false;
+  DateRead CaptureMonth(const platform::Folder&, const std::string&, int&, int&, DateOrigin&,
+                        std::string&) override {
+    return DateRead::None;
   }
 };
 

@@ -117,7 +117,9 @@ class WindowIo final : public Exiv2::BasicIo {
   std::vector<Exiv2::byte> whole_;
 };
 
-void PrepareExiv2() {
+}  // namespace
+
+void PreparePhotoReader() {
   static std::once_flag once;
   std::call_once(once, [] {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);  // a damaged file is a file without a date
@@ -125,6 +127,8 @@ void PrepareExiv2() {
     Exiv2::enableBMFF(true);  // HEIC, AVIF, CR3
   });
 }
+
+namespace {
 
 template <typename Key, typename Data>
 bool FirstDate(const Data& data, std::initializer_list<const char*> keys, DateText& date) {
@@ -138,7 +142,7 @@ bool FirstDate(const Data& data, std::initializer_list<const char*> keys, DateTe
 }  // namespace
 
 bool PhotoDate(const SourceFile& file, std::vector<unsigned char>& window, DateText& date) {
-  PrepareExiv2();
+  PreparePhotoReader();
   try {
     // Exiv2 0.27 hands images over in std::auto_ptr.
 #pragma GCC diagnostic push

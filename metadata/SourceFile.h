@@ -11,8 +11,12 @@
 
 class SourceFile {
  public:
-  // Opens `path` (following links) when it is a regular file. Returns 0 or an errno.
+  // Opens `name` inside `folder`, or the file at `path`, links followed, when it is a
+  // regular file. Returns 0 or an errno.
+  int Open(const platform::Folder& folder, const std::string& name) { return file_.Open(folder, name); }
   int Open(const std::string& path) { return file_.OpenPath(path, platform::Call::ReadSource); }
+  // Takes over a file opened elsewhere: the one a date helper is handed.
+  int Adopt(intptr_t handle) { return file_.Adopt(handle); }
   // Reads up to `count` bytes at `offset`; fewer only at the end of the file. Returns
   // the number read, or -1 when reading fails.
   int64_t ReadAt(int64_t offset, void* buffer, std::size_t count) const;

@@ -68,9 +68,13 @@ bool FromKey(const AVDictionary* metadata, const char* key, DateText& date) {
 
 }  // namespace
 
-bool VideoDate(const SourceFile& file, DateText& date) {
+void PrepareVideoReader() {
   static std::once_flag once;
   std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+bool VideoDate(const SourceFile& file, DateText& date) {
+  PrepareVideoReader();
   Reader reader{&file};
   Demuxer demuxer;
   auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Census.h"
-#include "MediaMetadata.h"
+#include "DateReaders.h"
 #include "Paths.h"
 #include "Platform.h"
 #include "RunLog.h"

@@ -79,6 +79,8 @@ class ReadOnlyFile {
   int Adopt(intptr_t handle);
 
   uint64_t size() const { return size_; }
+  // The system's handle, for handing the file to a helper; -1 when not open.
+  intptr_t handle() const { return handle_; }
   // Reads up to `count` bytes at `offset` into `buffer`; fewer only at the end of the
   // file. Returns 0 or errno, with `got` the bytes read.
   int ReadAt(uint64_t offset, void* buffer, std::size_t count, std::size_t& got) const;

@@ -20,13 +20,13 @@ class FakeReader final : public MetadataReader {
   std::map<std::string, Answer> answers;
   std::vector<std::string> asked;
 
-  bool CaptureMonth(const std::string& path, std::string_view name, int& year, int& month,
-                    DateOrigin& origin) override {
-    asked.push_back(path);
-    const auto found = answers.find(std::string(name));
-    if (found == answers.end()) return false;
+  DateRead CaptureMonth(const platform::Folder&, const std::string& name, int& year, int& month,
+                        DateOrigin& origin, std::string&) override {
+    asked.push_back(name);
+    const auto found = answers.find(name);
+    if (found == answers.end()) return DateRead::None;
     year = found->second.year, month = found->second.month, origin = found->second.origin;
-    return true;
+    return DateRead::Found;
   }
 };
 
@@ -106,10 +106,12 @@ TEST(CaptureMonth, PixelNamesAreUniversalTimeAndLandInTheLocalMonth) {
   GTEST_SKIP() << "Windows takes its time zone from the machine's settings, not from TZ";
 #endif
   class NoMetadata final : public MetadataReader {
-    bool CaptureMonth(const std::string&, std::string_view, int&, int&, DateOrigin&) override {
-      return false;
+    DateRead CaptureMonth(const platform::Folder&, const std::string&, int&, int&, DateOrigin&,
+                          std::string&) override {
+      return DateRead::None;
     }
   } none;
+  const platform::Folder nowhere;
   struct Case {
     const char* zone;
     const char* name;
@@ -125,7 +127,8 @@ TEST(CaptureMonth, PixelNamesAreUniversalTimeAndLandInTheLocalMonth) {
     ScopedTimeZone zone(c.zone);
     int year = 0, month = 0;
     DateOrigin origin = DateOrigin::FileTime;
-    ASSERT_TRUE(CaptureMonth(none, "/x/" + std::string(c.name), c.name, year, month, origin));
+    std::string unreadable;
+    ASSERT_TRUE(CaptureMonth(none, nowhere, c.name, year, month, origin, unreadable));
     EXPECT_EQ(year, c.year) << c.zone << " " << c.name;
     EXPECT_EQ(month, c.month) << c.zone << " " << c.name;
     EXPECT_EQ(origin, DateOrigin::Name);

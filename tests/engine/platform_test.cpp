@@ -201,6 +201,6 @@ TEST_P(PlatformContract, Holds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySystem, PlatformContract, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

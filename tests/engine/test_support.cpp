@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "test_support.h"
 
+#include "platform/Helpers.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -206,6 +208,11 @@ ScopedTimeZone::~ScopedTimeZone() {
   }
   ::tzset();
 }
+#endif
+
+#ifdef TRIMAGOR_HELPER_FOLDER
+// The date helper is built at the top of the build tree, not beside the test programs.
+const bool kHelperFolderSet = (platform::SetHelperFolder(TRIMAGOR_HELPER_FOLDER), true);
 #endif
 
 Sorter::Sorter(const std::string& filter_text) { ParseFilter(filter_text, filter); }

@@ -56,10 +56,13 @@ void SetMovieCreation(const std::string& path, uint32_t utc) {
 class MetadataTest : public ::testing::Test {
  protected:
   bool Read(const std::string& path, int& year, int& month, DateOrigin& origin) {
-    return reader->CaptureMonth(path, BaseName(path), year, month, origin);
+    platform::Folder folder;
+    std::string why;
+    return platform::OpenFolder(path.substr(0, path.rfind('/')), folder) == 0 &&
+           reader->CaptureMonth(folder, BaseName(path), year, month, origin, why) == DateRead::Found;
   }
   TempDir tmp;
-  std::unique_ptr<MetadataReader> reader = MakeMetadataReader();
+  std::unique_ptr<MetadataReader> reader = MakeInProcessReader();
 };
 
 }  // namespace

@@ -8,6 +8,7 @@ set -euo pipefail
 build=$1
 work=$2
 close_soon=${3:-}
+data=$(cd "$(dirname "$0")/../data" && pwd)
 
 fail() {
   echo "FAIL: $*" >&2
@@ -50,6 +51,7 @@ root=$work/root
 dpkg -x "$deb" "$root"
 expected=(
   usr/bin/trimagor-cli
+  usr/libexec/trimagor/trimagor-dates
   usr/share/bash-completion/completions/trimagor-cli
   usr/share/doc/trimagor/changelog.Debian.gz
   usr/share/doc/trimagor/copyright
@@ -69,6 +71,17 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d |
   fail "the package's files are not the expected ones"
 [ "$("$root/usr/bin/trimagor-cli" --version)" = "trimagor-cli $(dpkg-deb -f "$deb" Version | cut -d- -f1)" ] ||
   fail "trimagor-cli --version does not give the package's version"
+
+echo "== capture dates through the installed helper, and programs that load no reader"
+for program in "$root"/usr/bin/*; do
+  ! ldd "$program" | grep -E 'libexiv2|libav(format|codec|util)' ||
+    fail "$program loads the metadata libraries itself"
+done
+mkdir -p "$work/dates/card" "$work/dates/sorted"
+cp "$data/exif/test1.jpg" "$work/dates/card/photo.jpg"
+"$root/usr/bin/trimagor-cli" --date-source metadata "$work/dates/card" "$work/dates/sorted" |
+  grep -q '/2013-02-01 tel= oppo/photo.jpg  (exif)$' ||
+  fail "the installed trimagor-cli did not read the capture date through its helper"
 
 [ -n "$close_soon" ] || exit 0
 

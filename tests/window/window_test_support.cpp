@@ -9,6 +9,11 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "platform/Helpers.h"
+
+// The date helper is built at the top of the build tree, not beside the test programs.
+static const bool kHelperFolderSet = (platform::SetHelperFolder(TRIMAGOR_HELPER_FOLDER), true);
+
 bool FakeDialogs::Confirm(const QString& message) {
   confirmations << message;
   if (on_confirm) on_confirm();

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Helpers.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// The helper's end of the socket, where it expects it.
+constexpr int kHelperSocket = 3;
+
+}  // namespace
+
+Helper::~Helper() { Kill(); }
+
+int Helper::Start(const std::string& program, const std::vector<std::string>& args) {
+  Kill();
+  int ends[2];
+  // Messages keep their bounds, and a helper that dies ends the stream for us.
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return errno;
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, ends[1], kHelperSocket);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  char* no_environment[] = {nullptr};
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
+                                  no_environment);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (error != 0) {
+    ::close(ends[0]);
+    return error;
+  }
+  pid_ = pid;
+  socket_ = ends[0];
+  return 0;
+}
+
+int Helper::Send(std::string_view bytes, intptr_t file) {
+  iovec part{const_cast<char*>(bytes.data()), bytes.size()};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  if (file >= 0) {
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    const int fd = static_cast<int>(file);
+    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+  }
+  for (;;) {
+    if (::sendmsg(static_cast<int>(socket_), &message, MSG_NOSIGNAL) >= 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+int Helper::Receive(std::string& bytes) {
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = ::recv(static_cast<int>(socket_), buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) {
+      bytes.assign(buffer, static_cast<std::size_t>(n));
+      return 0;
+    }
+    if (n == 0) return EPIPE;
+    if (errno == EINTR) continue;
+    return errno == EWOULDBLOCK ? EAGAIN : errno;
+  }
+}
+
+void Helper::Kill() {
+  if (socket_ >= 0) ::close(static_cast<int>(socket_));
+  socket_ = -1;
+  if (pid_ <= 0) return;
+  ::kill(static_cast<pid_t>(pid_), SIGKILL);
+  while (::waitpid(static_cast<pid_t>(pid_), nullptr, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+std::string& TestFolder() {
+  static std::string folder;
+  return folder;
+}
+
+void SetHelperFolder(std::string folder) { TestFolder() = std::move(folder); }
+
+std::string HelperPath(const std::string& name) {
+  if (!TestFolder().empty()) return TestFolder() + "/" + name;
+  std::string self(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
+  if (n <= 0 || static_cast<std::size_t>(n) == self.size()) return {};
+  self.resize(static_cast<std::size_t>(n));
+  const std::string here = self.substr(0, self.rfind('/'));
+  const std::string above = here.substr(0, here.rfind('/'));
+  // The command line sits one folder down in a build tree.
+  for (const std::string& candidate :
+       {here + "/" + name, above + "/libexec/trimagor/" + name, above + "/" + name}) {
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+void Helper::WaitForAny(const std::vector<const Helper*>& helpers, uint32_t ms) {
+  std::vector<pollfd> watched;
+  for (const Helper* helper : helpers) {
+    if (helper->socket_ >= 0) watched.push_back({static_cast<int>(helper->socket_), POLLIN, 0});
+  }
+  while (::poll(watched.data(), watched.size(), static_cast<int>(ms)) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DateProtocol.h"
+
+#include <cstdint>
+
+#include "NameDate.h"
+#include "YearBounds.h"
+
+namespace {
+
+// "TD", a version, and the fields, each a byte but the year.
+constexpr std::size_t kAnswerSize = 13;
+constexpr char kMagic[] = {'T', 'D', 1};
+
+}  // namespace
+
+std::string EncodeAnswer(const DateAnswer& answer) {
+  std::string bytes(kMagic, sizeof kMagic);
+  const DateText& d = answer.date;
+  const auto year = static_cast<uint16_t>(answer.found ? d.year : 0);
+  for (const int field : {answer.found ? 1 : 0, static_cast<int>(answer.origin), d.utc ? 1 : 0,
+                          year >> 8, year & 0xFF, d.month, d.day, d.hour, d.minute, d.second})
+    bytes += static_cast<char>(answer.found ? field : 0);
+  return bytes;
+}
+
+bool DecodeAnswer(std::string_view bytes, DateAnswer& answer) {
+  if (bytes.size() != kAnswerSize || bytes.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic))
+    return false;
+  const auto at = [&bytes](std::size_t i) { return static_cast<uint8_t>(bytes[sizeof kMagic + i]); };
+  answer = {};
+  if (at(0) > 1 || at(2) > 1) return false;
+  if (at(0) == 0) {
+    for (std::size_t i = 1; i < kAnswerSize - sizeof kMagic; ++i)
+      if (at(i) != 0) return false;
+    return true;
+  }
+  const auto origin = static_cast<DateOrigin>(at(1));
+  if (origin != DateOrigin::Exif && origin != DateOrigin::Video) return false;
+  DateText& d = answer.date;
+  d.year = at(3) << 8 | at(4);
+  d.month = at(5), d.day = at(6), d.hour = at(7), d.minute = at(8), d.second = at(9);
+  d.utc = at(2) == 1;
+  if (!IsCaptureYear(d.year) || !IsRealDate(d.year, d.month, d.day) || d.hour > 23 ||
+      d.minute > 59 || d.second > 60)
+    return false;
+  answer.found = true;
+  answer.origin = origin;
+  return true;
+}
