@@ -115,6 +115,10 @@ class TForm1 final : public QWidget, public SortView {
   void ExtensionAdded(const std::string& extension, std::size_t index) override;
 
   void CreateControls();
+  void CreateFolderControls();
+  void CreateRunControls();
+  void CreateLogAndFilterControls();
+  void CreateOptionControls();
   void Wire();
   void FormCreate();
   void FormActivate();
