@@ -12,7 +12,7 @@
 
 void TForm1::SpeedButton1Click(QObject* sender) {
   // Changing a folder under a running walk would make its census and log lines lie.
-  if (running_) return;
+  if (Busy()) return;
   const std::optional<QString> chosen = dialogs_.ChooseFolder();
   if (!chosen) return;
   const QString& folder = *chosen;
@@ -34,8 +34,9 @@ void TForm1::SpeedButton1Click(QObject* sender) {
 }
 
 void TForm1::CheckDestination(const QString& folder) {
-  // The question's own dialog takes the focus from Edit2; that is no second exit.
-  if (checking_destination_) return;
+  // The question's own dialog takes the focus from Edit2; that is no second exit. During
+  // a run, a folder made or counted here would not be the one the run reports on.
+  if (Busy()) return;
   const std::string path = QFile::encodeName(folder).toStdString();
   if (TrimBlanks(path).empty() || platform::IsFolder(path)) return;
   checking_destination_ = true;

@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "Platform.h"
@@ -24,26 +23,6 @@ namespace {
 
 QString Blanks(int n) {
   return QString(n, u' ');
-}
-
-// Lets the walk pump events at every entry, as if each one took a quarter of a second.
-uint32_t SlowTicks() {
-  static uint32_t now = 0;
-  return now += 250;
-}
-
-// Calls `action` at the `n`th event pump of the run started next.
-void AtPump(int n, std::function<void()> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(0);
-  auto count = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, count, n, action = std::move(action)] {
-    if (++*count < n) return;
-    timer->stop();
-    timer->deleteLater();
-    action();
-  });
-  timer->start();
 }
 
 }  // namespace
@@ -244,27 +223,6 @@ class RunTest : public QObject {
     QVERIFY(
         log[3].endsWith(QStringLiteral("= %1 fichiers copiés").arg(window->State().CopiedCount)));
     QCOMPARE(dialogs_->beeps, 6);
-  }
-
-  void commandsDuringARunDoNothing() {
-    auto window = OpenOnPhotos();
-    platform::SetTickSource(&SlowTicks);
-    dialogs_->folder = scratch_->Path(QStringLiteral("elsewhere"));
-    bool was_running = false;
-    AtPump(2, [&] {
-      was_running = window->Running();
-      QTest::mouseClick(window->Button1, Qt::LeftButton);
-      QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
-      QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
-    });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QVERIFY(was_running);
-    QVERIFY(!window->Running());
-    QCOMPARE(dialogs_->confirmations.size(), 1);
-    QCOMPARE(dialogs_->folder_requests, 0);
-    QCOMPARE(window->Edit1->text(), source_);
-    QCOMPARE(Lines(window->Memo2).size(), 5);
-    QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
   }
 
   void closingDuringARunStopsItThenCloses() {

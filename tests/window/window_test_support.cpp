@@ -8,6 +8,25 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+
+uint32_t SlowTicks() {
+  static uint32_t now = 0;
+  return now += 250;
+}
+
+void AtPump(int n, std::function<void()> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(0);
+  auto count = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, count, n, action = std::move(action)] {
+    if (++*count < n) return;
+    timer->stop();
+    timer->deleteLater();
+    action();
+  });
+  timer->start();
+}
 
 bool FakeDialogs::Confirm(const QString& message) {
   confirmations << message;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -57,6 +58,13 @@ std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& fil
 // hands them to its focus widget. `text` is plain ASCII.
 void TypeIntoWindow(QWidget* window, const QString& text);
 void PressInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Lets the walk pump events at every entry, as if each one took a quarter of a second
+// (see platform::SetTickSource).
+uint32_t SlowTicks();
+
+// Calls `action` at the `n`th event pump of the run started next.
+void AtPump(int n, std::function<void()> action);
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
