@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "Paths.h"
 #include "Platform.h"
 #include "RunDriver.h"
 #include "RunTexts.h"
@@ -40,7 +41,7 @@ void TForm1::CheckDestination(const QString& folder) {
   const std::string path = QFile::encodeName(folder).toStdString();
   if (TrimBlanks(path).empty() || platform::IsFolder(path)) return;
   checking_destination_ = true;
-  if (!IsAbsolutePath(path)) {
+  if (!IsAbsolute(path)) {
     dialogs_.Message(QString::fromStdString(ProblemText(RelativeDestinationText(path))));
     checking_destination_ = false;
     return;
