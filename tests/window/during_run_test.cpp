@@ -3,7 +3,6 @@
 // change the run's folders or its log, or start a second thing, do nothing; the filter,
 // as the suffix, is followed by the rest of the run.
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,16 +19,10 @@
 
 using namespace Qt::StringLiterals;
 
-class DuringRunTest : public QObject {
+class DuringRunTest : public WindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Scratch> scratch_;
-  std::unique_ptr<FakeDialogs> dialogs_;
-  QString source_;
-  QString destination_;
-  QString march_;
-
   // A source of `count` photos and as many pictures in another format, all of March 2026,
   // and the settings that name the folders with `filter`.
   std::unique_ptr<TForm1> OpenOn(int count, const QByteArray& filter) {
@@ -37,28 +30,16 @@ class DuringRunTest : public QObject {
       WriteBytes(source_ + u"/2026-03-%1 a.jpg"_s.arg(i, 2, 10, QChar(u'0')), "jpg");
       WriteBytes(source_ + u"/2026-03-%1 b.png"_s.arg(i, 2, 10, QChar(u'0')), "png");
     }
-    QDir().mkpath(destination_);
-    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source_.toUtf8() +
-                                             "\r\nEdit2.text=" + destination_.toUtf8() +
-                                             "\r\nComboBox1.text=" + filter + "\r\n");
-    return OpenWindow(*dialogs_, scratch_->Files());
+    return OpenOnFolders(filter);
   }
 
-  bool Copied(const QString& name) const { return QFileInfo::exists(march_ + name); }
+  bool Copied(const QString& name) const {
+    return QFileInfo::exists(destination_ + u"/2026-03-01 tel= oppo/"_s + name);
+  }
 
  private slots:
-  void init() {
-    scratch_ = std::make_unique<Scratch>();
-    dialogs_ = std::make_unique<FakeDialogs>();
-    source_ = scratch_->Path(QStringLiteral("src"));
-    destination_ = scratch_->Path(QStringLiteral("dst"));
-    march_ = destination_ + u"/2026-03-01 tel= oppo/"_s;
-  }
-
-  void cleanup() {
-    platform::SetTickSource(nullptr);
-    platform::SetFaultHook(nullptr);
-  }
+  void init() { Fresh(); }
+  void cleanup() { RestorePlatform(); }
 
   // Every file the walk meets after the edit follows the new filter, every file before it
   // the old one; the next run starts with the new one.

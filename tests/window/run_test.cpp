@@ -27,15 +27,10 @@ QString Blanks(int n) {
 
 }  // namespace
 
-class RunTest : public QObject {
+class RunTest : public WindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Scratch> scratch_;
-  std::unique_ptr<FakeDialogs> dialogs_;
-  QString source_;
-  QString destination_;
-
   // A source of three photos at three depths and a note, an empty destination, and the
   // settings that name them with the filter "jpg".
   std::unique_ptr<TForm1> OpenOnPhotos(const QByteArray& filter = "jpg") {
@@ -43,25 +38,12 @@ class RunTest : public QObject {
     WriteBytes(source_ + u"/notes.txt"_s, "n");
     WriteBytes(source_ + u"/sub/2025-12-24 b.JPG"_s, "bb");
     WriteBytes(source_ + u"/sub/deeper/2026-03-16 c.jpg"_s, "ccc");
-    QDir().mkpath(destination_);
-    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source_.toUtf8() +
-                                             "\r\nEdit2.text=" + destination_.toUtf8() +
-                                             "\r\nComboBox1.text=" + filter + "\r\n");
-    return OpenWindow(*dialogs_, scratch_->Files());
+    return OpenOnFolders(filter);
   }
 
  private slots:
-  void init() {
-    scratch_ = std::make_unique<Scratch>();
-    dialogs_ = std::make_unique<FakeDialogs>();
-    source_ = scratch_->Path(QStringLiteral("src"));
-    destination_ = scratch_->Path(QStringLiteral("dst"));
-  }
-
-  void cleanup() {
-    platform::SetTickSource(nullptr);
-    platform::SetFaultHook(nullptr);
-  }
+  void init() { Fresh(); }
+  void cleanup() { RestorePlatform(); }
 
   void wholeRunCopiesShowsAndLogs() {
     auto window = OpenOnPhotos();

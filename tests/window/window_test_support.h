@@ -54,6 +54,24 @@ class Scratch {
 // Creates the window, shows it and waits until it has done its start-up.
 std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files);
 
+// A test class whose every test function starts with a fresh scratch folder, answered
+// dialogs, and a source and a destination folder named in it.
+class WindowTest : public QObject {
+ protected:
+  // From init(): the folders and the dialogs of the next test function.
+  void Fresh();
+  // From cleanup(): the clock and the fault seam as the program has them.
+  void RestorePlatform();
+  // Makes the destination, writes the settings that name both folders with `filter`,
+  // and opens the window.
+  std::unique_ptr<TForm1> OpenOnFolders(const QByteArray& filter);
+
+  std::unique_ptr<Scratch> scratch_;
+  std::unique_ptr<FakeDialogs> dialogs_;
+  QString source_;
+  QString destination_;
+};
+
 // Presses and releases keys as the windowing system delivers them: to the window, which
 // hands them to its focus widget. `text` is plain ASCII.
 void TypeIntoWindow(QWidget* window, const QString& text);
