@@ -91,8 +91,6 @@ Refusal CheckLog(const std::string& path) {
 
 }  // namespace
 
-bool IsAbsolutePath(std::string_view path) { return IsAbsolute(path); }
-
 std::string RelativeDestinationText(const std::string& path) { return kAbsoluteHint + Quoted(path); }
 
 bool SuffixAllowed(const std::string& suffix) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
-#include <string_view>
 #include <string>
 #include <vector>
 
@@ -61,10 +60,6 @@ struct Refusal {
 
 // The refusal rule, checked before anything is written or created.
 Refusal CheckRun(const RunParams& params);
-
-// Whether `path` is absolute as typed: "/..." on Linux; "E:\\..." or "\\\\server\\share\\..."
-// on Windows.
-bool IsAbsolutePath(std::string_view path);
 
 // What a relative destination is told: why, and the path as typed.
 std::string RelativeDestinationText(const std::string& path);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "Paths.h"
 #include "Platform.h"
 #include "RunDriver.h"
 #include "RunTexts.h"
@@ -12,7 +13,7 @@
 
 void TForm1::SpeedButton1Click(QObject* sender) {
   // Changing a folder under a running walk would make its census and log lines lie.
-  if (running_) return;
+  if (Busy()) return;
   const std::optional<QString> chosen = dialogs_.ChooseFolder();
   if (!chosen) return;
   const QString& folder = *chosen;
@@ -34,12 +35,13 @@ void TForm1::SpeedButton1Click(QObject* sender) {
 }
 
 void TForm1::CheckDestination(const QString& folder) {
-  // The question's own dialog takes the focus from Edit2; that is no second exit.
-  if (checking_destination_) return;
+  // The question's own dialog takes the focus from Edit2; that is no second exit. During
+  // a run, a folder made or counted here would not be the one the run reports on.
+  if (Busy()) return;
   const std::string path = QFile::encodeName(folder).toStdString();
   if (TrimBlanks(path).empty() || platform::IsFolder(path)) return;
   checking_destination_ = true;
-  if (!IsAbsolutePath(path)) {
+  if (!IsAbsolute(path)) {
     dialogs_.Message(QString::fromStdString(ProblemText(RelativeDestinationText(path))));
     checking_destination_ = false;
     return;

@@ -110,6 +110,19 @@ void TForm1::CreateControls() {
   resize(kClientWidth, kClientHeight);
   setFont(Font("MS Sans Serif", 11));
 
+  CreateFolderControls();
+  CreateRunControls();
+  CreateLogAndFilterControls();
+  CreateOptionControls();
+
+  QWidget* const order[] = {Edit1,     Edit2,    Edit3,     Memo1,     BitBtn1,
+                            BitBtn2,   Button1,  Memo2,     BitBtn3,   ComboBox1,
+                            ListBox1,  ListBox2, CheckBox1, CheckBox2};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+// The source, the destination and the suffix, with their captions and folder buttons.
+void TForm1::CreateFolderControls() {
   Label1 = MakeLabel(this, "Label1", {40, 8, 128, 33}, QStringLiteral("Trimagor"), 29, &kBlue);
   Label2 = MakeLabel(this, "Label2", {117, 93, 181, 18},
                      QStringLiteral("choix du répertoire origine"), 16, &kBlue);
@@ -124,7 +137,10 @@ void TForm1::CreateControls() {
   Label4 = MakeLabel(this, "Label4", {9, 251, 349, 18},
                      QStringLiteral("suffixe des dossiers créés (ex: 2026-03-01 suffixe)"), 16);
   Edit3 = MakeEdit(this, "Edit3", {369, 247, 894, 26}, QString::fromUtf8(kDefaultSuffix));
+}
 
+// The progress list, the counters, the status panel and the buttons of a run.
+void TForm1::CreateRunControls() {
   Memo1 = Place<ProgressList>(this, "Memo1", 560, 280, 585, 177);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -151,6 +167,10 @@ void TForm1::CreateControls() {
   Label8 = MakeLabel(this, "Label8", {400, 155, 23, 18}, QStringLiteral(".---."), 16);
   Button1 = MakeButton(this, "Button1", {168, 376, 185, 49}, QStringLiteral("Traiter"));
   Button1->setFont(Font("Arial", 16));
+}
+
+// The run log with its button, the filter field and the two extension lists.
+void TForm1::CreateLogAndFilterControls() {
   Memo2 = MakeMemo(this, "Memo2", {560, 464, 593, 169});
   // What is typed here could never reach the file, which runs only append to.
   Memo2->setReadOnly(true);
@@ -178,8 +198,10 @@ void TForm1::CreateControls() {
   ListBox2->setItemDelegate(new FixedRowHeight(18, ListBox2));
   Label12 = MakeLabel(this, "Label12", {1177, 275, 74, 18}, QStringLiteral("extensions"), 16);
   Label13 = MakeLabel(this, "Label13", {1184, 293, 56, 18}, QStringLiteral("rejetées"), 16);
+}
 
-  // Beyond the original form, in the free space under the status panel; off by default.
+// Beyond the original form, in the free space under the status panel; off by default.
+void TForm1::CreateOptionControls() {
   CheckBox1 = Place<QCheckBox>(this, "CheckBox1", 64, 496, 380, 20);
   CheckBox1->setText(QStringLiteral("date de prise de vue (métadonnées)"));
   CheckBox1->setFont(Font("Arial", 14));
@@ -191,11 +213,6 @@ void TForm1::CreateControls() {
   CheckBox2 = Place<QCheckBox>(this, "CheckBox2", 64, 522, 380, 20);
   CheckBox2->setText(QStringLiteral("garder les deux si le nom est pris (NOM (2).jpg)"));
   CheckBox2->setFont(Font("Arial", 14));
-
-  QWidget* const order[] = {Edit1,     Edit2,    Edit3,     Memo1,     BitBtn1,
-                            BitBtn2,   Button1,  Memo2,     BitBtn3,   ComboBox1,
-                            ListBox1,  ListBox2, CheckBox1, CheckBox2};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 // Once, when the window manager's frame is known: the frame takes the outer size, and

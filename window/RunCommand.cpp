@@ -43,7 +43,7 @@ RunParams TForm1::RunParamsFromFields() const {
 
 void TForm1::Button1Click() {
   // Pumping events during a run lets a second click through: one walk at a time.
-  if (running_) return;
+  if (Busy()) return;
   RunParams params = RunParamsFromFields();
   if (const Refusal refusal = CheckRun(params)) {
     // An empty field and the root are refused without a word, as they always were.

@@ -55,6 +55,9 @@ TForm1::~TForm1() = default;
 bool TForm1::Running() const {
   return running_;
 }
+bool TForm1::Busy() const {
+  return running_ || checking_destination_;
+}
 const RunState& TForm1::State() const {
   return run_state_;
 }

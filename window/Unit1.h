@@ -114,7 +114,16 @@ class TForm1 final : public QWidget, public SortView {
   void PumpEvents() override;
   void ExtensionAdded(const std::string& extension, std::size_t index) override;
 
+  // A run pumps events, and a question about the destination waits for its answer: the
+  // window answers meanwhile. Every handler that would change a run's inputs, or start a
+  // second run, dialog or write, does nothing while this holds. The filter and the suffix
+  // are not among them: a run follows them as they change.
+  bool Busy() const;
   void CreateControls();
+  void CreateFolderControls();
+  void CreateRunControls();
+  void CreateLogAndFilterControls();
+  void CreateOptionControls();
   void Wire();
   void FormCreate();
   void FormActivate();

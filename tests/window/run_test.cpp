@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include "Platform.h"
@@ -26,37 +25,12 @@ QString Blanks(int n) {
   return QString(n, u' ');
 }
 
-// Lets the walk pump events at every entry, as if each one took a quarter of a second.
-uint32_t SlowTicks() {
-  static uint32_t now = 0;
-  return now += 250;
-}
-
-// Calls `action` at the `n`th event pump of the run started next.
-void AtPump(int n, std::function<void()> action) {
-  auto* timer = new QTimer;
-  timer->setInterval(0);
-  auto count = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, count, n, action = std::move(action)] {
-    if (++*count < n) return;
-    timer->stop();
-    timer->deleteLater();
-    action();
-  });
-  timer->start();
-}
-
 }  // namespace
 
-class RunTest : public QObject {
+class RunTest : public WindowTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Scratch> scratch_;
-  std::unique_ptr<FakeDialogs> dialogs_;
-  QString source_;
-  QString destination_;
-
   // A source of three photos at three depths and a note, an empty destination, and the
   // settings that name them with the filter "jpg".
   std::unique_ptr<TForm1> OpenOnPhotos(const QByteArray& filter = "jpg") {
@@ -64,25 +38,12 @@ class RunTest : public QObject {
     WriteBytes(source_ + u"/notes.txt"_s, "n");
     WriteBytes(source_ + u"/sub/2025-12-24 b.JPG"_s, "bb");
     WriteBytes(source_ + u"/sub/deeper/2026-03-16 c.jpg"_s, "ccc");
-    QDir().mkpath(destination_);
-    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source_.toUtf8() +
-                                             "\r\nEdit2.text=" + destination_.toUtf8() +
-                                             "\r\nComboBox1.text=" + filter + "\r\n");
-    return OpenWindow(*dialogs_, scratch_->Files());
+    return OpenOnFolders(filter);
   }
 
  private slots:
-  void init() {
-    scratch_ = std::make_unique<Scratch>();
-    dialogs_ = std::make_unique<FakeDialogs>();
-    source_ = scratch_->Path(QStringLiteral("src"));
-    destination_ = scratch_->Path(QStringLiteral("dst"));
-  }
-
-  void cleanup() {
-    platform::SetTickSource(nullptr);
-    platform::SetFaultHook(nullptr);
-  }
+  void init() { Fresh(); }
+  void cleanup() { RestorePlatform(); }
 
   void wholeRunCopiesShowsAndLogs() {
     auto window = OpenOnPhotos();
@@ -244,27 +205,6 @@ class RunTest : public QObject {
     QVERIFY(
         log[3].endsWith(QStringLiteral("= %1 fichiers copiés").arg(window->State().CopiedCount)));
     QCOMPARE(dialogs_->beeps, 6);
-  }
-
-  void commandsDuringARunDoNothing() {
-    auto window = OpenOnPhotos();
-    platform::SetTickSource(&SlowTicks);
-    dialogs_->folder = scratch_->Path(QStringLiteral("elsewhere"));
-    bool was_running = false;
-    AtPump(2, [&] {
-      was_running = window->Running();
-      QTest::mouseClick(window->Button1, Qt::LeftButton);
-      QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
-      QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
-    });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QVERIFY(was_running);
-    QVERIFY(!window->Running());
-    QCOMPARE(dialogs_->confirmations.size(), 1);
-    QCOMPARE(dialogs_->folder_requests, 0);
-    QCOMPARE(window->Edit1->text(), source_);
-    QCOMPARE(Lines(window->Memo2).size(), 5);
-    QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
   }
 
   void closingDuringARunStopsItThenCloses() {

@@ -8,6 +8,47 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+
+#include "Platform.h"
+
+uint32_t SlowTicks() {
+  static uint32_t now = 0;
+  return now += 250;
+}
+
+void AtPump(int n, std::function<void()> action) {
+  auto* timer = new QTimer;
+  timer->setInterval(0);
+  auto count = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, count, n, action = std::move(action)] {
+    if (++*count < n) return;
+    timer->stop();
+    timer->deleteLater();
+    action();
+  });
+  timer->start();
+}
+
+void WindowTest::Fresh() {
+  scratch_ = std::make_unique<Scratch>();
+  dialogs_ = std::make_unique<FakeDialogs>();
+  source_ = scratch_->Path(QStringLiteral("src"));
+  destination_ = scratch_->Path(QStringLiteral("dst"));
+}
+
+void WindowTest::RestorePlatform() {
+  platform::SetTickSource(nullptr);
+  platform::SetFaultHook(nullptr);
+}
+
+std::unique_ptr<TForm1> WindowTest::OpenOnFolders(const QByteArray& filter) {
+  QDir().mkpath(destination_);
+  WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source_.toUtf8() +
+                                           "\r\nEdit2.text=" + destination_.toUtf8() +
+                                           "\r\nComboBox1.text=" + filter + "\r\n");
+  return OpenWindow(*dialogs_, scratch_->Files());
+}
 
 #include "platform/Helpers.h"
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,10 +54,35 @@ class Scratch {
 // Creates the window, shows it and waits until it has done its start-up.
 std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files);
 
+// A test class whose every test function starts with a fresh scratch folder, answered
+// dialogs, and a source and a destination folder named in it.
+class WindowTest : public QObject {
+ protected:
+  // From init(): the folders and the dialogs of the next test function.
+  void Fresh();
+  // From cleanup(): the clock and the fault seam as the program has them.
+  void RestorePlatform();
+  // Makes the destination, writes the settings that name both folders with `filter`,
+  // and opens the window.
+  std::unique_ptr<TForm1> OpenOnFolders(const QByteArray& filter);
+
+  std::unique_ptr<Scratch> scratch_;
+  std::unique_ptr<FakeDialogs> dialogs_;
+  QString source_;
+  QString destination_;
+};
+
 // Presses and releases keys as the windowing system delivers them: to the window, which
 // hands them to its focus widget. `text` is plain ASCII.
 void TypeIntoWindow(QWidget* window, const QString& text);
 void PressInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Lets the walk pump events at every entry, as if each one took a quarter of a second
+// (see platform::SetTickSource).
+uint32_t SlowTicks();
+
+// Calls `action` at the `n`th event pump of the run started next.
+void AtPump(int n, std::function<void()> action);
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);

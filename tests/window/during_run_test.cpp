@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the window does with the user's commands while a run goes on: those that would
+// change the run's folders or its log, or start a second thing, do nothing; the filter,
+// as the suffix, is followed by the rest of the run.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+#include <cerrno>
+
+#include "Platform.h"
+#include "RunLog.h"
+#include "window_test_support.h"
+
+using namespace Qt::StringLiterals;
+
+class DuringRunTest : public WindowTest {
+  Q_OBJECT
+
+ private:
+  // A source of `count` photos and as many pictures in another format, all of March 2026,
+  // and the settings that name the folders with `filter`.
+  std::unique_ptr<TForm1> OpenOn(int count, const QByteArray& filter) {
+    for (int i = 1; i <= count; ++i) {
+      WriteBytes(source_ + u"/2026-03-%1 a.jpg"_s.arg(i, 2, 10, QChar(u'0')), "jpg");
+      WriteBytes(source_ + u"/2026-03-%1 b.png"_s.arg(i, 2, 10, QChar(u'0')), "png");
+    }
+    return OpenOnFolders(filter);
+  }
+
+  bool Copied(const QString& name) const {
+    return QFileInfo::exists(destination_ + u"/2026-03-01 tel= oppo/"_s + name);
+  }
+
+ private slots:
+  void init() { Fresh(); }
+  void cleanup() { RestorePlatform(); }
+
+  // Every file the walk meets after the edit follows the new filter, every file before it
+  // the old one; the next run starts with the new one.
+  void aFilterEditedDuringARunRulesTheRestOfItAndTheNextRun() {
+    auto window = OpenOn(10, "jpg");
+    platform::SetTickSource(&SlowTicks);
+    AtPump(6, [&] {
+      window->ComboBox1->lineEdit()->selectAll();
+      QTest::keyClicks(window->ComboBox1->lineEdit(), u"png"_s);
+    });
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+
+    // Each file in the order the walk met it: "o" when the old filter judged it (a photo
+    // copied, a picture not), "n" when the new one did. Progress lines may reach the list
+    // after the edit that followed them, so the cut is found from the copies.
+    QString judged;
+    for (const QString& line : Lines(window->Memo1)) {
+      if (!line.startsWith(u"SourceFile = "_s)) continue;
+      const QString name = QFileInfo(line.mid(13)).fileName();
+      judged += Copied(name) == name.endsWith(u".jpg"_s) ? u'o' : u'n';
+    }
+    QCOMPARE(judged.size(), 20);
+    QVERIFY2(QRegularExpression(u"^o+n+$"_s).match(judged).hasMatch(), qPrintable(judged));
+    QCOMPARE(window->Label13->text(), QStringLiteral("rejetées"));
+    QCOMPARE(window->ListBox1->item(0)->text(), QStringLiteral("png"));
+    // The log keeps the filter the run started with.
+    QVERIFY(Lines(window->Memo2).value(0).endsWith(u" jpg"_s));
+
+    platform::SetTickSource(nullptr);
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QVERIFY(Lines(window->Memo2).value(5).endsWith(u" png"_s));
+    for (int i = 1; i <= 10; ++i) QVERIFY(Copied(u"2026-03-%1 b.png"_s.arg(i, 2, 10, QChar(u'0'))));
+  }
+
+  void commandsThatWouldChangeTheRunDoNothingDuringIt() {
+    WriteBytes(scratch_->LogPath(), "old run\r\n");
+    auto window = OpenOn(3, "jpg");
+    platform::SetTickSource(&SlowTicks);
+    dialogs_->folder = scratch_->Path(QStringLiteral("elsewhere"));
+    const QString missing = scratch_->Path(QStringLiteral("missing"));
+    bool was_running = false;
+    AtPump(2, [&] {
+      was_running = window->Running();
+      QTest::mouseClick(window->Button1, Qt::LeftButton);
+      QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+      QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+      QTest::mouseClick(window->BitBtn3, Qt::LeftButton);  // "reset log"
+      // A destination typed and confirmed, then left for another field.
+      window->Edit2->setFocus();
+      window->Edit2->setText(missing);
+      QTest::keyClick(window->Edit2, Qt::Key_Return);
+      window->Edit3->setFocus();
+    });
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QVERIFY(was_running);
+    QVERIFY(!window->Running());
+    QCOMPARE(dialogs_->confirmations.size(), 1);  // the run's own question
+    QCOMPARE(dialogs_->folder_requests, 0);
+    QCOMPARE(dialogs_->messages, QStringList());
+    QCOMPARE(window->Edit1->text(), source_);
+    QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
+    const QStringList log = Lines(window->Memo2);
+    QCOMPARE(log.size(), 6);
+    QCOMPARE(log[0], QStringLiteral("old run"));
+    QVERIFY(ReadBytes(scratch_->LogPath()).startsWith("old run\r\n"));
+    QCOMPARE(SplitLogLines(ReadBytes(scratch_->LogPath()).toStdString()).size(), 6u);
+  }
+
+  // Once the run is over, the same commands work again; a destination the system refuses
+  // is worded as the run words it.
+  void theDestinationCheckWorksAgainAfterARun() {
+    auto window = OpenOn(1, "jpg");
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    const QString missing = scratch_->Path(QStringLiteral("missing"));
+    platform::SetFaultHook([](platform::Call call, std::string_view) {
+      return call == platform::Call::MakeFolder ? EACCES : 0;
+    });
+    window->Edit2->setText(missing);
+    QTest::keyClick(window->Edit2, Qt::Key_Return);
+    QCOMPARE(dialogs_->confirmations.size(), 2);
+    QCOMPARE(dialogs_->messages,
+             QStringList{u"Problème : impossible de créer le dossier destination <"_s + missing +
+                         u"> (accès refusé)"_s});
+  }
+};
+
+QTEST_MAIN(DuringRunTest)
+#include "during_run_test.moc"
