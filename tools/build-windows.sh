@@ -27,6 +27,34 @@ qt_options=(
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
   -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
   -DFEATURE_icu=OFF -DFEATURE_direct2d=OFF
+  # Built are what the two programs and their tests link, Core, Gui, Widgets and Test,
+  # with the Windows platform plugin, the offscreen one the window test runs on, and
+  # the Windows style. Left out is what none of them use. The programs draw their
+  # pictures and load no image file: no image format plugins.
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+  -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF -DFEATURE_movie=OFF
+  -DFEATURE_picture=OFF -DFEATURE_pdf=OFF -DFEATURE_systemtrayicon=OFF
+  # Rich text is only shown (labels, message boxes), never read or written as a file;
+  # the XML stream classes served the ODF writer and the MIME database.
+  -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
+  -DFEATURE_textmarkdownwriter=OFF -DFEATURE_xmlstream=OFF
+  # Classes that the programs, the tests and the parts of Qt built here never call.
+  -DFEATURE_mimetype=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
+  -DFEATURE_commandlineparser=OFF -DFEATURE_jalalicalendar=OFF -DFEATURE_hijricalendar=OFF
+  -DFEATURE_transposeproxymodel=OFF -DFEATURE_concatenatetablesproxymodel=OFF
+  -DFEATURE_undocommand=OFF
+  # Widgets that neither the window nor Qt's folder dialog and message box contain;
+  # no style sheets either. The tab bar and the table view stay: the Windows style
+  # draws them without asking whether they were built.
+  -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_mainwindow=OFF
+  -DFEATURE_menubar=OFF -DFEATURE_statusbar=OFF -DFEATURE_toolbox=OFF
+  -DFEATURE_tablewidget=OFF -DFEATURE_columnview=OFF -DFEATURE_treewidget=OFF
+  -DFEATURE_datawidgetmapper=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_dial=OFF
+  -DFEATURE_lcdnumber=OFF -DFEATURE_splashscreen=OFF -DFEATURE_commandlinkbutton=OFF
+  -DFEATURE_keysequenceedit=OFF -DFEATURE_textbrowser=OFF -DFEATURE_syntaxhighlighter=OFF
+  -DFEATURE_wizard=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
+  -DFEATURE_fontcombobox=OFF -DFEATURE_inputdialog=OFF -DFEATURE_progressdialog=OFF
+  -DFEATURE_errormessage=OFF -DFEATURE_style_stylesheet=OFF -DFEATURE_itemmodeltester=OFF
   # Qt's bundled copies, so that a mingw library installed on one machine but not on
   # another cannot change what gets built.
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
@@ -62,7 +90,7 @@ fetch_qt_source() {
 }
 
 build_qt() {
-  local work=$cache/qt6-mingw-work
+  local work=$cache/qt6-mingw-work started=$SECONDS
   # A build stopped halfway (a session or a CI run that ended) goes on where it was.
   if [ "$(cat "$work/.recipe" 2>/dev/null)" != "$qt_recipe" ] || [ ! -f "$work/build/build.ninja" ]; then
     rm -rf "$work"
@@ -87,6 +115,7 @@ build_qt() {
   cmake --install "$work/build" >/dev/null
   echo "$qt_recipe" >"$qt_prefix/.recipe"
   rm -rf "$work"
+  echo "== Qt for Windows built in $((SECONDS - started)) s"
 }
 
 # One build at a time per cache: a second run waits for the first, then reuses its Qt.
