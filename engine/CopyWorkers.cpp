@@ -54,13 +54,15 @@ void CopyWorkers::Work() {
     lock.unlock();
 
     int error = 0;
+    uint64_t bytes = 0;
     const platform::CopyResult result =
         platform::CopyNew(*job->source_folder, job->source_name, *job->folder, job->name,
-                          error, stop_);
+                          error, stop_, &bytes);
 
     lock.lock();
     job->result = result;
     job->error = error;
+    job->bytes = bytes;
     job->done = true;
     --unfinished_;
     lock.unlock();

@@ -27,6 +27,7 @@ struct CopyJob {
 
   bool done = false;
   platform::CopyResult result = platform::CopyResult::Failed;
+  uint64_t bytes = 0;  // the file's length
   int error = 0;
 };
 

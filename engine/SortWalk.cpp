@@ -53,6 +53,7 @@ void RunState::Reset(uint32_t start_tick) {
   FailedCount = 0;
   ConflictCount = 0;
   AlreadyThereCount = 0;
+  BytesCopied = 0;
   StopRequested = false;
   RunStartTick = start_tick;
 }
@@ -399,7 +400,9 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
   switch (job.result) {
     case platform::CopyResult::Copied:
       ++state_.CopiedCount;
+      state_.BytesCopied += job.bytes;
       view_.ShowCopied(state_.CopiedCount);
+      view_.ShowBytesCopied(state_.BytesCopied);
       view_.AddProgressLine("  copie " + std::to_string(job.processed) + "  ==> " +
                             ShowablePath(job.target) + OriginNote(origin));
       return;

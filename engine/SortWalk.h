@@ -30,6 +30,7 @@ struct RunState {
   // Accepted files not copied because the destination holds them already: under their
   // name in their month folder, or sorted into another month by an earlier run.
   int32_t AlreadyThereCount = 0;
+  uint64_t BytesCopied = 0;  // the length of the files copied
   // Set from the stop button, the Esc key or a signal handler.
   std::atomic<bool> StopRequested{false};
   uint32_t LastPumpTick = 0;   // kept across runs
@@ -45,6 +46,8 @@ class SortView : public ExtensionListener {
   virtual void AddProgressLine(const std::string& line) = 0;
   virtual void ShowProcessed(int32_t count) = 0;
   virtual void ShowCopied(int32_t count) = 0;
+  // The bytes the run has copied so far, each time a copy is done.
+  virtual void ShowBytesCopied(uint64_t) {}
   // The suffix of the month folders, read for every file: a change during a run
   // applies to the next file.
   virtual const std::string& SuffixText() = 0;

@@ -18,9 +18,10 @@ enum class CopyResult : uint8_t { Copied, TargetExists, Failed, Cancelled };
 // another copy of this process or another process made it, nor one that the file system
 // takes for the same name (letter case on FAT and exFAT). On Failed, `error` holds the
 // reason. Once `stop` is set, a copy ends within one chunk of data as Cancelled, leaving
-// nothing behind either.
+// nothing behind either. With `bytes`, says how long the copied file is.
 CopyResult CopyNew(const Folder& source_folder, const std::string& source, const Folder& folder,
-                   const std::string& name, int& error, const std::atomic<bool>* stop = nullptr);
+                   const std::string& name, int& error, const std::atomic<bool>* stop = nullptr,
+                   uint64_t* bytes = nullptr);
 
 // Removes from `folder` the hidden temporaries of copies that were killed halfway: only
 // files named as this module names them, and only those whose writer provably ended (it

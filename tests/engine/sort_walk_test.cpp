@@ -118,10 +118,13 @@ TEST_F(SortWalkTest, ExistingTargetIsKeptAndCountedAsProcessedOnly) {
   std::remove((dst + "/" + kMarch + "/2026-03-15 a.jpg").c_str());
   Sorter first;
   first.Run(src, dst);
+  EXPECT_EQ(first.state.BytesCopied, 3u);
   Sorter rerun;
   rerun.Run(src, dst);
   EXPECT_EQ(rerun.state.CopiedCount, 0);
   EXPECT_EQ(rerun.state.ConflictCount, 0);
+  EXPECT_EQ(rerun.state.AlreadyThereCount, 1);
+  EXPECT_EQ(rerun.state.BytesCopied, 0u);
   EXPECT_EQ(rerun.view.lines.size(), 1u);
 }
 

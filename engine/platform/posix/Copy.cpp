@@ -195,7 +195,8 @@ CopyResult Finish(int in, const struct stat& before, int dir, Fd& out,
 }  // namespace posix
 
 CopyResult CopyNew(const Folder& source_folder, const std::string& source, const Folder& folder,
-                   const std::string& name, int& error, const std::atomic<bool>* stop) {
+                   const std::string& name, int& error, const std::atomic<bool>* stop,
+                   uint64_t* bytes) {
   using namespace posix;
   error = 0;
   if (stop != nullptr && stop->load(std::memory_order_relaxed)) return CopyResult::Cancelled;
@@ -213,6 +214,7 @@ CopyResult CopyNew(const Folder& source_folder, const std::string& source, const
     ::unlinkat(dir, temp_name.c_str(), 0);
   }
   if (result == CopyResult::Cancelled) error = 0;
+  if (bytes != nullptr) *bytes = static_cast<uint64_t>(before.st_size);
   return result;
 }
 

@@ -116,7 +116,8 @@ std::vector<std::wstring> TakeUnflushed() {
 }  // namespace win32
 
 CopyResult CopyNew(const Folder& source_folder, const std::string& source, const Folder& folder,
-                   const std::string& name, int& error, const std::atomic<bool>* stop) {
+                   const std::string& name, int& error, const std::atomic<bool>* stop,
+                   uint64_t* bytes) {
   using namespace win32;
   error = 0;
   if (stop != nullptr && stop->load(std::memory_order_relaxed)) return CopyResult::Cancelled;
@@ -144,6 +145,7 @@ CopyResult CopyNew(const Folder& source_folder, const std::string& source, const
     ::DeleteFileW(temp_path.c_str());
   }
   if (result == CopyResult::Cancelled) error = 0;
+  if (bytes != nullptr) *bytes = SizeOf(before);
   return result;
 }
 
