@@ -7,12 +7,12 @@ set -euo pipefail
 
 # Building and running Trimagor and trimagor-cli. The window asks for Arial and
 # MS Sans Serif: Liberation Sans and FreeSans are their metric twins. Exiv2 and
-# libavformat read the capture dates.
+# libavformat read the capture dates, in a helper program that libseccomp locks down.
 run=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins
   fonts-liberation fonts-freefont-ttf
-  libexiv2-dev libavformat-dev
+  libexiv2-dev libavformat-dev libseccomp-dev
 )
 
 # What the tests add: their frameworks; an X server, a window manager and a way to type
