@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "DateRule.h"
-#include "TakenName.h"
+#include "SortLines.h"
 #include "Util.h"
 
 namespace {
@@ -15,35 +15,7 @@ namespace {
 // many suffixes must not run out of them.
 constexpr std::size_t kMaxOpenMonths = 256;
 
-// Copies under way or waiting: enough to keep the workers busy, few enough that a stop
-// waits only for a moment.
-constexpr std::size_t kCopiesInFlight = 16;
-
-// "  (exif)" at the end of a copy line, when the run says where months come from.
-std::string OriginNote(const char* origin) {
-  return origin != nullptr ? std::string("  (") + origin + ")" : std::string();
-}
-
-std::string FailureLine(const char* head, int32_t processed, const std::string& target,
-                        int error) {
-  return head + std::to_string(processed) + "  ==> " + ShowablePath(target) + "  (" +
-         platform::ReasonText(error) + ")";
-}
-
-// Another file already holds the name: said the same way whether the look before the
-// copy found it, or the copy itself met it.
-std::string ConflictLine(const char* head, int32_t processed, const std::string& target) {
-  return head + std::to_string(processed) + "  ==> " + ShowablePath(target) +
-         "  (un fichier différent porte déjà ce nom)";
-}
-
-int CopyThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores < 2 ? 2 : cores > 4 ? 4 : static_cast<int>(cores);
-}
-
 constexpr uint32_t kPumpInterval = 200;
-
 
 }  // namespace
 
@@ -266,174 +238,6 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   StartCopy(source, *dir, name, target);
 }
 
-bool SortRun::SortedElsewhere(const Source& source, const std::string& month_name) {
-  if (sorted_ == nullptr || into_ == nullptr) return false;
-  for (const std::string* month : sorted_->MonthsHolding(source.name)) {
-    if (*month == month_name) continue;
-    const std::string path = destination_ + kSeparator + *month;
-    platform::Folder folder;
-    if (platform::OpenFolderAt(*into_, *month, path, folder) != 0) continue;
-    bool same = false;
-    // A name the index knows only by its hash, or a file gone since the census, is no
-    // match: the copy goes ahead as usual.
-    if (CompareWithTaken(*source.folder, source.name, folder, source.name,
-                         [&]() { return TimeStep(folder); }, same) != 0 ||
-        !same)
-      continue;
-    AlreadyThere();
-    Say("  déjà trié " + std::to_string(state_.ProcessedCount) + "  ==> " +
-        ShowablePath(WithBackslash(path) + source.name));
-    return true;
-  }
-  return false;
-}
-
-// A copy to the same name still under way decides as a finished one would have; so
-// does one to a name that differs only in letter case, which FAT and exFAT take for the
-// same name: the first file met wins there, as it would one copy at a time.
-void SortRun::WaitForCopyTo(const std::string& target) {
-  if (const auto copying = copying_.find(FoldCase(target)); copying != copying_.end()) {
-    const std::shared_ptr<CopyJob> earlier = copying->second;
-    Await([&](uint32_t ms) { return workers_->WaitFor(*earlier, ms); });
-  }
-}
-
-void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
-                        const std::string& target) {
-  auto job = std::make_shared<CopyJob>();
-  job->source_folder = source.folder;
-  job->source_name = source.name;
-  job->folder = dir.folder;
-  job->name = name;
-  job->target = target;
-  job->processed = state_.ProcessedCount;
-  if (!workers_) {
-    workers_ = std::make_unique<CopyWorkers>(CopyThreads(), kCopiesInFlight,
-                                             &state_.StopRequested);
-  }
-  Await([&](uint32_t ms) { return workers_->WaitForRoom(ms); });
-  workers_->Submit(job);
-  const std::string key = FoldCase(target);
-  made_.insert(std::hash<std::string>()(key));
-  copying_[key] = job;
-  pending_.push_back({std::string(), std::move(job), said_});
-}
-
-int SortRun::SameAsTaken(const Source& source, const platform::Folder& folder,
-                         const std::string& name, const std::string& target, bool& same) {
-  if (made_.count(std::hash<std::string>()(FoldCase(target))) != 0)
-    return platform::SameBytes(*source.folder, source.name, folder, name, same);
-  return CompareWithTaken(*source.folder, source.name, folder, name,
-                          [&]() { return TimeStep(folder); }, same);
-}
-
-int64_t SortRun::TimeStep(const platform::Folder& folder) {
-  // A dry run writes nothing, not even a probe: only equal times spare it the bytes.
-  if (mode_ == Mode::Dry) return 1;
-  if (!time_step_) {
-    // Asked once, of the file system itself: FAT keeps 2 s, most others whole times.
-    int64_t stored = kEveryDigitNs;
-    time_step_ = platform::StoreTime(folder, kEveryDigitNs, stored) == 0 ? TimeStepOf(stored) : 1;
-  }
-  return *time_step_;
-}
-
-void SortRun::Taken(const Source& source, const MonthDir& dir, const std::string& name,
-                    const std::string& target) {
-  bool same = false;
-  if (const int error = SameAsTaken(source, *dir.folder, name, target, same))
-    return Fail(target, error);
-  if (same) return AlreadyThere();  // copied by an earlier run: nothing to say
-  if (SortedElsewhere(source, dir.name)) return;
-  if (!keep_both_) return Conflict(state_.ProcessedCount, target);
-  for (int number = 2;; ++number) {
-    const std::string numbered = NumberedName(name, number);
-    const std::string numbered_target = dir.prefix + numbered;
-    WaitForCopyTo(numbered_target);
-    platform::Presence presence = platform::Presence::Absent;
-    if (const int error = platform::Probe(*dir.folder, numbered, presence))
-      return Fail(numbered_target, error);
-    if (presence == platform::Presence::Absent)
-      return StartCopy(source, dir, numbered, numbered_target);
-    if (presence == platform::Presence::File) {
-      if (const int error = SameAsTaken(source, *dir.folder, numbered, numbered_target, same))
-        return Fail(numbered_target, error);
-      if (same) return AlreadyThere();
-    }
-  }
-}
-
-void SortRun::Conflict(int32_t processed, const std::string& target) {
-  ++state_.ConflictCount;
-  Say(ConflictLine(mode_ == Mode::Dry ? "  conflit prévu " : "  conflit ", processed, target));
-}
-
-void SortRun::Say(std::string line) {
-  if (pending_.empty()) {
-    view_.AddProgressLine(line);
-  } else {
-    pending_.push_back({std::move(line), nullptr, nullptr});
-  }
-}
-
-void SortRun::Settle(bool all) {
-  while (!pending_.empty()) {
-    if (const std::shared_ptr<CopyJob> job = pending_.front().job) {
-      if (!workers_->IsDone(*job)) {
-        if (!all) return;
-        // The pumps while waiting settle what is ready, this job included: look again.
-        Await([&](uint32_t ms) { return workers_->WaitFor(*job, ms); });
-        continue;
-      }
-      Report(*job, pending_.front().origin);
-      if (const auto copying = copying_.find(FoldCase(job->target));
-          copying != copying_.end() && copying->second == job)
-        copying_.erase(copying);
-    } else {
-      view_.AddProgressLine(pending_.front().line);
-    }
-    pending_.pop_front();
-  }
-}
-
-void SortRun::Report(const CopyJob& job, const char* origin) {
-  switch (job.result) {
-    case platform::CopyResult::Copied:
-      ++state_.CopiedCount;
-      state_.BytesCopied += job.bytes;
-      view_.ShowCopied(state_.CopiedCount);
-      view_.ShowBytesCopied(state_.BytesCopied);
-      view_.AddProgressLine("  copie " + std::to_string(job.processed) + "  ==> " +
-                            ShowablePath(job.target) + OriginNote(origin));
-      return;
-    case platform::CopyResult::TargetExists: {
-      // The name was taken since the look before the copy, by another program: left
-      // alone, and said when it is another file, which only its bytes can tell.
-      bool same = false;
-      const int error =
-          platform::SameBytes(*job.source_folder, job.source_name, *job.folder, job.name, same);
-      if (error != 0) {
-        ++state_.FailedCount;
-        view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, error));
-      } else if (same) {
-        AlreadyThere();
-      } else {
-        ++state_.ConflictCount;
-        view_.AddProgressLine(ConflictLine("  conflit ", job.processed, job.target));
-      }
-      return;
-    }
-    case platform::CopyResult::Failed:
-      ++state_.FailedCount;
-      view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, job.error));
-      return;
-    case platform::CopyResult::Cancelled:  // the user asked for it: not a failure
-      view_.AddProgressLine("  interrompue " + std::to_string(job.processed) + "  ==> " +
-                            ShowablePath(job.target));
-      return;
-  }
-}
-
 const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::string& path,
                                             int& error, bool make) {
   // Checked before the month folders already open: they are on the card that went away.
@@ -458,54 +262,6 @@ const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::
   dir.prefix = WithBackslash(path);
   if (months_.size() >= kMaxOpenMonths) months_.clear();
   return &months_.emplace(name, std::move(dir)).first->second;
-}
-
-void SortRun::Plan(const Source& source, const std::string& month_name,
-                   const std::string& month_folder) {
-  const std::string prefix = WithBackslash(month_folder);
-  const std::string& name = source.name;
-  ++state_.ProcessedCount;
-  view_.ShowProcessed(state_.ProcessedCount);
-  int error = 0;
-  const MonthDir* dir = OpenMonth(month_name, month_folder, error, false);
-  if (error != 0) return Fail(prefix + name, error);
-  // Where the destination takes names that differ in letter case for one, so does the
-  // forecast.
-  if (!planned_ignore_case_) planned_ignore_case_ = platform::NamesIgnoreCase(month_folder);
-  for (int number = 1;; ++number) {
-    const std::string taken_name = number == 1 ? name : NumberedName(name, number);
-    const std::string target = prefix + taken_name;
-    const std::string key = *planned_ignore_case_ ? FoldCase(target) : target;
-    bool same = false;
-    // A file that this run would already have copied there, or one that is there.
-    if (const auto planned = planned_.find(key); planned != planned_.end()) {
-      const PlannedFile& earlier = planned->second;
-      if ((error = platform::SameBytes(*source.folder, name, *earlier.folder, earlier.name, same)) != 0)
-        return Fail(target, error);
-    } else {
-      platform::Presence presence = platform::Presence::Absent;
-      if (dir != nullptr && (error = platform::Probe(*dir->folder, taken_name, presence)) != 0)
-        return Fail(target, error);
-      if (presence == platform::Presence::Folder) {
-        if (number == 1 || !keep_both_) return Fail(target, platform::kFolderInTheWay);
-        continue;
-      }
-      if (presence == platform::Presence::Absent) {
-        if (number == 1 && SortedElsewhere(source, month_name)) return;
-        planned_.emplace(key, PlannedFile{source.folder, name});
-        ++state_.CopiedCount;
-        view_.ShowCopied(state_.CopiedCount);
-        Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
-            ShowablePath(target) + OriginNote(said_));
-        return;
-      }
-      if ((error = SameAsTaken(source, *dir->folder, taken_name, target, same)) != 0)
-        return Fail(target, error);
-    }
-    if (same) return AlreadyThere();
-    if (number == 1 && SortedElsewhere(source, month_name)) return;
-    if (!keep_both_) return Conflict(state_.ProcessedCount, target);
-  }
 }
 
 void SortRun::Fail(const std::string& target, int error) {

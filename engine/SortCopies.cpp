@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The copies of a run: handed to the workers while the walk goes on, and shown in the
+// order of the walk once they are done.
+#include "SortLines.h"
+#include "SortWalk.h"
+#include "TakenName.h"
+#include "Util.h"
+
+namespace {
+
+// Copies under way or waiting: enough to keep the workers busy, few enough that a stop
+// waits only for a moment.
+constexpr std::size_t kCopiesInFlight = 16;
+
+int CopyThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores < 2 ? 2 : cores > 4 ? 4 : static_cast<int>(cores);
+}
+
+}  // namespace
+
+// A copy to the same name still under way decides as a finished one would have; so
+// does one to a name that differs only in letter case, which FAT and exFAT take for the
+// same name: the first file met wins there, as it would one copy at a time.
+void SortRun::WaitForCopyTo(const std::string& target) {
+  if (const auto copying = copying_.find(FoldCase(target)); copying != copying_.end()) {
+    const std::shared_ptr<CopyJob> earlier = copying->second;
+    Await([&](uint32_t ms) { return workers_->WaitFor(*earlier, ms); });
+  }
+}
+void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
+                        const std::string& target) {
+  auto job = std::make_shared<CopyJob>();
+  job->source_folder = source.folder;
+  job->source_name = source.name;
+  job->folder = dir.folder;
+  job->name = name;
+  job->target = target;
+  job->processed = state_.ProcessedCount;
+  if (!workers_) {
+    workers_ = std::make_unique<CopyWorkers>(CopyThreads(), kCopiesInFlight,
+                                             &state_.StopRequested);
+  }
+  Await([&](uint32_t ms) { return workers_->WaitForRoom(ms); });
+  workers_->Submit(job);
+  const std::string key = FoldCase(target);
+  made_.insert(std::hash<std::string>()(key));
+  copying_[key] = job;
+  pending_.push_back({std::string(), std::move(job), said_});
+}
+void SortRun::Say(std::string line) {
+  if (pending_.empty()) {
+    view_.AddProgressLine(line);
+  } else {
+    pending_.push_back({std::move(line), nullptr, nullptr});
+  }
+}
+void SortRun::Settle(bool all) {
+  while (!pending_.empty()) {
+    if (const std::shared_ptr<CopyJob> job = pending_.front().job) {
+      if (!workers_->IsDone(*job)) {
+        if (!all) return;
+        // The pumps while waiting settle what is ready, this job included: look again.
+        Await([&](uint32_t ms) { return workers_->WaitFor(*job, ms); });
+        continue;
+      }
+      Report(*job, pending_.front().origin);
+      if (const auto copying = copying_.find(FoldCase(job->target));
+          copying != copying_.end() && copying->second == job)
+        copying_.erase(copying);
+    } else {
+      view_.AddProgressLine(pending_.front().line);
+    }
+    pending_.pop_front();
+  }
+}
+void SortRun::Report(const CopyJob& job, const char* origin) {
+  switch (job.result) {
+    case platform::CopyResult::Copied:
+      ++state_.CopiedCount;
+      state_.BytesCopied += job.bytes;
+      view_.ShowCopied(state_.CopiedCount);
+      view_.ShowBytesCopied(state_.BytesCopied);
+      view_.AddProgressLine("  copie " + std::to_string(job.processed) + "  ==> " +
+                            ShowablePath(job.target) + OriginNote(origin));
+      return;
+    case platform::CopyResult::TargetExists: {
+      // The name was taken since the look before the copy, by another program: left
+      // alone, and said when it is another file, which only its bytes can tell.
+      bool same = false;
+      const int error =
+          platform::SameBytes(*job.source_folder, job.source_name, *job.folder, job.name, same);
+      if (error != 0) {
+        ++state_.FailedCount;
+        view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, error));
+      } else if (same) {
+        AlreadyThere();
+      } else {
+        ++state_.ConflictCount;
+        view_.AddProgressLine(ConflictLine("  conflit ", job.processed, job.target));
+      }
+      return;
+    }
+    case platform::CopyResult::Failed:
+      ++state_.FailedCount;
+      view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, job.error));
+      return;
+    case platform::CopyResult::Cancelled:  // the user asked for it: not a failure
+      view_.AddProgressLine("  interrompue " + std::to_string(job.processed) + "  ==> " +
+                            ShowablePath(job.target));
+      return;
+  }
+}

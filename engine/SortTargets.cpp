@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a run does with a target name: the same file there already (this run's copy
+// judged by its bytes, an earlier run's by size and time first), a different one (a
+// conflict, or the next free number), the same photo sorted into another month, and
+// the forecast of a dry run.
+#include <cerrno>
+
+#include "SortLines.h"
+#include "SortWalk.h"
+#include "TakenName.h"
+#include "Util.h"
+
+bool SortRun::SortedElsewhere(const Source& source, const std::string& month_name) {
+  if (sorted_ == nullptr || into_ == nullptr) return false;
+  for (const std::string* month : sorted_->MonthsHolding(source.name)) {
+    if (*month == month_name) continue;
+    const std::string path = destination_ + kSeparator + *month;
+    platform::Folder folder;
+    if (platform::OpenFolderAt(*into_, *month, path, folder) != 0) continue;
+    bool same = false;
+    // A name the index knows only by its hash, or a file gone since the census, is no
+    // match: the copy goes ahead as usual.
+    if (CompareWithTaken(*source.folder, source.name, folder, source.name,
+                         [&]() { return TimeStep(folder); }, same) != 0 ||
+        !same)
+      continue;
+    AlreadyThere();
+    Say("  déjà trié " + std::to_string(state_.ProcessedCount) + "  ==> " +
+        ShowablePath(WithBackslash(path) + source.name));
+    return true;
+  }
+  return false;
+}
+int SortRun::SameAsTaken(const Source& source, const platform::Folder& folder,
+                         const std::string& name, const std::string& target, bool& same) {
+  if (made_.count(std::hash<std::string>()(FoldCase(target))) != 0)
+    return platform::SameBytes(*source.folder, source.name, folder, name, same);
+  return CompareWithTaken(*source.folder, source.name, folder, name,
+                          [&]() { return TimeStep(folder); }, same);
+}
+int64_t SortRun::TimeStep(const platform::Folder& folder) {
+  // A dry run writes nothing, not even a probe: only equal times spare it the bytes.
+  if (mode_ == Mode::Dry) return 1;
+  if (!time_step_) {
+    // Asked once, of the file system itself: FAT keeps 2 s, most others whole times.
+    int64_t stored = kEveryDigitNs;
+    time_step_ = platform::StoreTime(folder, kEveryDigitNs, stored) == 0 ? TimeStepOf(stored) : 1;
+  }
+  return *time_step_;
+}
+void SortRun::Taken(const Source& source, const MonthDir& dir, const std::string& name,
+                    const std::string& target) {
+  bool same = false;
+  if (const int error = SameAsTaken(source, *dir.folder, name, target, same))
+    return Fail(target, error);
+  if (same) return AlreadyThere();  // copied by an earlier run: nothing to say
+  if (SortedElsewhere(source, dir.name)) return;
+  if (!keep_both_) return Conflict(state_.ProcessedCount, target);
+  for (int number = 2;; ++number) {
+    const std::string numbered = NumberedName(name, number);
+    const std::string numbered_target = dir.prefix + numbered;
+    WaitForCopyTo(numbered_target);
+    platform::Presence presence = platform::Presence::Absent;
+    if (const int error = platform::Probe(*dir.folder, numbered, presence))
+      return Fail(numbered_target, error);
+    if (presence == platform::Presence::Absent)
+      return StartCopy(source, dir, numbered, numbered_target);
+    if (presence == platform::Presence::File) {
+      if (const int error = SameAsTaken(source, *dir.folder, numbered, numbered_target, same))
+        return Fail(numbered_target, error);
+      if (same) return AlreadyThere();
+    }
+  }
+}
+void SortRun::Conflict(int32_t processed, const std::string& target) {
+  ++state_.ConflictCount;
+  Say(ConflictLine(mode_ == Mode::Dry ? "  conflit prévu " : "  conflit ", processed, target));
+}
+void SortRun::Plan(const Source& source, const std::string& month_name,
+                   const std::string& month_folder) {
+  const std::string prefix = WithBackslash(month_folder);
+  const std::string& name = source.name;
+  ++state_.ProcessedCount;
+  view_.ShowProcessed(state_.ProcessedCount);
+  int error = 0;
+  const MonthDir* dir = OpenMonth(month_name, month_folder, error, false);
+  if (error != 0) return Fail(prefix + name, error);
+  // Where the destination takes names that differ in letter case for one, so does the
+  // forecast.
+  if (!planned_ignore_case_) planned_ignore_case_ = platform::NamesIgnoreCase(month_folder);
+  for (int number = 1;; ++number) {
+    const std::string taken_name = number == 1 ? name : NumberedName(name, number);
+    const std::string target = prefix + taken_name;
+    const std::string key = *planned_ignore_case_ ? FoldCase(target) : target;
+    bool same = false;
+    // A file that this run would already have copied there, or one that is there.
+    if (const auto planned = planned_.find(key); planned != planned_.end()) {
+      const PlannedFile& earlier = planned->second;
+      if ((error = platform::SameBytes(*source.folder, name, *earlier.folder, earlier.name, same)) != 0)
+        return Fail(target, error);
+    } else {
+      platform::Presence presence = platform::Presence::Absent;
+      if (dir != nullptr && (error = platform::Probe(*dir->folder, taken_name, presence)) != 0)
+        return Fail(target, error);
+      if (presence == platform::Presence::Folder) {
+        if (number == 1 || !keep_both_) return Fail(target, platform::kFolderInTheWay);
+        continue;
+      }
+      if (presence == platform::Presence::Absent) {
+        if (number == 1 && SortedElsewhere(source, month_name)) return;
+        planned_.emplace(key, PlannedFile{source.folder, name});
+        ++state_.CopiedCount;
+        view_.ShowCopied(state_.CopiedCount);
+        Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
+            ShowablePath(target) + OriginNote(said_));
+        return;
+      }
+      if ((error = SameAsTaken(source, *dir->folder, taken_name, target, same)) != 0)
+        return Fail(target, error);
+    }
+    if (same) return AlreadyThere();
+    if (number == 1 && SortedElsewhere(source, month_name)) return;
+    if (!keep_both_) return Conflict(state_.ProcessedCount, target);
+  }
+}
