@@ -58,6 +58,12 @@ for ((r = 1; r <= rounds; r++)); do
   fresh; s=$(now); "$bin/sort_tree" "$work/photos" "$work/out" >/dev/null; add engine_photos "$(since "$s")"
   fresh; s=$(now); "$bin/sort_tree" --capture-dates "$work/photos" "$work/out" >/dev/null
   add dates_photos "$(since "$s")"
+  # A destination that holds the whole library, sorted under another suffix: with the
+  # option, a second run finds every file there and copies none.
+  fresh; s=$(now); cp -a "$work/library" "$work/out"; sync; add cp_library "$(since "$s")"
+  fresh; "$bin/sort_tree" --suffix "avant" "$work/library" "$work/out" >/dev/null
+  s=$(now); "$bin/sort_tree" --skip-sorted "$work/library" "$work/out" >"$work/skip_sorted.txt"
+  add skip_sorted "$(since "$s")"
   s=$(now); find "$work/library" | wc -l >/dev/null; add find_library "$(since "$s")"
   s=$(now); "$bin/sort_tree" --census "$work/library" >/dev/null; add census_library "$(since "$s")"
   fresh; s=$(now); "$bin/sort_tree" "$work/library" "$work/out" >/dev/null; add engine_library "$(since "$s")"
@@ -81,6 +87,18 @@ row "capture dates vs cp -a + sync, phone" "$(med dates_phone)"  "$(med cp_phone
 row "capture dates vs cp -a + sync, photos" "$(med dates_photos)" "$(med cp_photos)"
 row "  the plain engine, photos"           "$(med engine_photos)" "$(med cp_photos)"
 row "census vs find | wc -l, library"     "$(med census_library)" "$(med find_library)"
+row "skip sorted, library sorted elsewhere vs cp -a + sync" "$(med skip_sorted)" "$(med cp_library)"
+sed -n 's/.*already there.*, \(peak .*\)/  that run: \1/p' "$work/skip_sorted.txt"
+# What a start costs, with nothing to sort: the libraries the program loads, and the
+# processor time of 100 starts.
+startup() {
+  local libraries cpu
+  libraries=$(ldd "$1" | grep -c '=>')
+  cpu=$({ TIMEFORMAT='%U %S'; time (for i in $(seq 100); do QT_QPA_PLATFORM=offscreen "$1" --version >/dev/null 2>&1; done); } 2>&1 | awk '{printf "%.1f", ($1 + $2) * 10}')
+  printf '%-44s %6s libraries, %5s ms of processor time per start\n' "start-up, $(basename "$1") --version" "$libraries" "$cpu"
+}
+startup "$PWD/build/cli/trimagor-cli"
+[ -x "$PWD/build/Trimagor" ] && startup "$PWD/build/Trimagor"
 if [ -x "$bin/window_run" ]; then
   row "window vs engine, phone"           "$(med window_phone)"   "$(med engine_phone)"
   row "window vs engine, library"         "$(med window_library)" "$(med engine_library)"

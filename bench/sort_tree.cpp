@@ -4,8 +4,13 @@
 //   sort_tree --census FOLDER        counts the tree, prints the census and the time
 //   sort_tree --no-flush SOURCE DESTINATION   sorts, leaves the copies in the page cache
 //   sort_tree --capture-dates SOURCE DESTINATION   the month from metadata and name patterns
+//   sort_tree --suffix TEXT ...      month folders "YYYY-MM-01 TEXT" (default "tel= oppo")
+//   sort_tree --skip-sorted ...      a file another month folder holds is not copied again;
+//                                    the census of the destination comes first, timed too
+// Each run ends with the process's peak memory.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "Census.h"
@@ -17,6 +22,7 @@ namespace {
 
 class QuietView final : public SortView {
  public:
+  explicit QuietView(std::string suffix) : suffix_(std::move(suffix)) {}
   void AddProgressLine(const std::string& line) override { bytes_ += line.size(); }
   void ShowProcessed(int32_t) override {}
   void ShowCopied(int32_t) override {}
@@ -25,9 +31,18 @@ class QuietView final : public SortView {
   void ExtensionAdded(const std::string&, std::size_t) override {}
 
  private:
-  std::string suffix_ = "tel= oppo";
+  std::string suffix_;
   std::size_t bytes_ = 0;
 };
+
+// The most memory the process has held, in MiB.
+long PeakMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+  }
+  return -1;
+}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -36,20 +51,27 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool flush = true, capture_dates = false;
+  bool flush = true, capture_dates = false, skip_sorted = false;
+  std::string suffix = "tel= oppo";
   for (; argc > 3 && std::string(argv[1]) != "--census"; ++argv, --argc) {
     const std::string option = argv[1];
     if (option == "--no-flush") {
       flush = false;
     } else if (option == "--capture-dates") {
       capture_dates = true;
+    } else if (option == "--skip-sorted") {
+      skip_sorted = true;
+    } else if (option == "--suffix" && argc > 4) {
+      suffix = argv[2];
+      ++argv, --argc;
     } else {
       break;
     }
   }
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: sort_tree [--no-flush] [--capture-dates] SOURCE DESTINATION | --census FOLDER\n");
+                 "usage: sort_tree [--no-flush] [--capture-dates] [--skip-sorted] [--suffix TEXT] "
+                 "SOURCE DESTINATION | --census FOLDER\n");
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -61,11 +83,17 @@ int main(int argc, char** argv) {
   }
   RunState state;
   FilterState filter;
-  QuietView view;
+  QuietView view(suffix);
   ParseFilter("", filter);
   state.Reset(platform::Ticks());
   const std::unique_ptr<MetadataReader> reader = capture_dates ? MakeMetadataReader() : nullptr;
   SortRun run(state, filter, view, SortRun::Mode::Copy, reader.get());
+  SortedIndex sorted;
+  if (skip_sorted) {
+    int32_t files = 0, folders = 0;
+    CountTree(argv[2], files, folders, &sorted);
+    run.SkipSorted(&sorted);
+  }
   platform::Folder destination;
   if (platform::MakeAndOpenFolder(argv[2], destination) != 0) {
     std::fprintf(stderr, "cannot make %s\n", argv[2]);
@@ -73,7 +101,8 @@ int main(int argc, char** argv) {
   }
   run.SortFolder(argv[1], argv[2], &destination);
   if (flush) platform::FlushFileSystem(destination);
-  std::printf("%d processed, %d copied, %d failed in %.3f s\n", state.ProcessedCount,
-              state.CopiedCount, state.FailedCount, Seconds(start));
+  std::printf("%d processed, %d copied, %d already there, %d failed in %.3f s, peak %ld MiB\n",
+              state.ProcessedCount, state.CopiedCount, state.AlreadyThereCount, state.FailedCount,
+              Seconds(start), PeakMiB());
   return state.FailedCount == 0 ? 0 : 1;
 }
