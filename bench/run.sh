@@ -90,11 +90,17 @@ row "census vs find | wc -l, library"     "$(med census_library)" "$(med find_li
 row "skip sorted, library sorted elsewhere vs cp -a + sync" "$(med skip_sorted)" "$(med cp_library)"
 sed -n 's/.*already there.*, \(peak .*\)/  that run: \1/p' "$work/skip_sorted.txt"
 # What a start costs, with nothing to sort: the libraries the program loads, and the
-# processor time of 100 starts.
+# processor time of one start (perf's task clock over 50 starts, else a shell loop that
+# also counts its own forks).
 startup() {
   local libraries cpu
   libraries=$(ldd "$1" | grep -c '=>')
-  cpu=$({ TIMEFORMAT='%U %S'; time (for i in $(seq 100); do QT_QPA_PLATFORM=offscreen "$1" --version >/dev/null 2>&1; done); } 2>&1 | awk '{printf "%.1f", ($1 + $2) * 10}')
+  if perf stat -e task-clock true >/dev/null 2>&1; then
+    cpu=$(QT_QPA_PLATFORM=offscreen perf stat -e task-clock -r 50 "$1" --version 2>&1 >/dev/null |
+      awk '/task-clock/ {printf "%.1f", $1}')
+  else
+    cpu=$({ TIMEFORMAT='%U %S'; time (for i in $(seq 100); do QT_QPA_PLATFORM=offscreen "$1" --version >/dev/null 2>&1; done); } 2>&1 | awk '{printf "%.1f", ($1 + $2) * 10}')
+  fi
   printf '%-44s %6s libraries, %5s ms of processor time per start\n' "start-up, $(basename "$1") --version" "$libraries" "$cpu"
 }
 startup "$PWD/build/cli/trimagor-cli"
