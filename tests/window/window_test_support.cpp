@@ -52,8 +52,10 @@ std::unique_ptr<TForm1> WindowTest::OpenOnFolders(const QByteArray& filter) {
 
 #include "platform/Helpers.h"
 
+#ifdef TRIMAGOR_HELPER_FOLDER
 // The date helper is built at the top of the build tree, not beside the test programs.
 static const bool kHelperFolderSet = (platform::SetHelperFolder(TRIMAGOR_HELPER_FOLDER), true);
+#endif
 
 bool FakeDialogs::Confirm(const QString& message) {
   confirmations << message;
