@@ -15,8 +15,14 @@ bool SortRun::SortedElsewhere(const Source& source, const std::string& month_nam
   for (const std::string* month : sorted_->MonthsHolding(source.name)) {
     if (*month == month_name) continue;
     const std::string path = destination_ + kSeparator + *month;
-    platform::Folder folder;
-    if (platform::OpenFolderAt(*into_, *month, path, folder) != 0) continue;
+    auto open = elsewhere_.find(*month);
+    if (open == elsewhere_.end()) {
+      platform::Folder folder;
+      if (platform::OpenFolderAt(*into_, *month, path, folder) != 0) continue;
+      if (elsewhere_.size() >= kMaxOpenMonths) elsewhere_.clear();
+      open = elsewhere_.emplace(*month, std::move(folder)).first;
+    }
+    const platform::Folder& folder = open->second;
     bool same = false;
     // A name the index knows only by its hash, or a file gone since the census, is no
     // match: the copy goes ahead as usual.

@@ -11,10 +11,6 @@
 
 namespace {
 
-// Each cached month folder holds a descriptor; a run spanning decades of photos with
-// many suffixes must not run out of them.
-constexpr std::size_t kMaxOpenMonths = 256;
-
 constexpr uint32_t kPumpInterval = 200;
 
 }  // namespace
@@ -244,15 +240,20 @@ const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::
   if ((error = destination_error_) != 0) return nullptr;
   if (const auto found = months_.find(name); found != months_.end()) return &found->second;
   if (into_ == nullptr) return nullptr;  // a dry run into a destination yet to be made
+  if ((mode_ == Mode::Dry || !make) && missing_months_.count(name) != 0) return nullptr;
   CheckDestination();
   if ((error = destination_error_) != 0) return nullptr;
   platform::Folder folder;
   if (mode_ == Mode::Dry || !make) {
     error = platform::OpenFolderAt(*into_, name, path, folder);
-    if (error == ENOENT) error = 0;  // the run would make it
+    if (error == ENOENT) {
+      error = 0;  // the run would make it
+      missing_months_.insert(name);
+    }
     if (!folder.valid()) return nullptr;
     if (mode_ == Mode::Copy) platform::ClearStaleTemps(folder);
   } else {
+    missing_months_.erase(name);
     if ((error = platform::MakeFolderAt(*into_, name, path, folder)) != 0) return nullptr;
     platform::ClearStaleTemps(folder);
   }

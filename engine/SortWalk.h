@@ -108,6 +108,10 @@ class SortRun {
                   const platform::Folder* into = nullptr);
 
  private:
+  // Each month folder kept open holds a descriptor; a run spanning decades of photos
+  // with many suffixes must not run out of them.
+  static constexpr std::size_t kMaxOpenMonths = 256;
+
   struct MonthDir {
     std::shared_ptr<const platform::Folder> folder;
     std::string name;    // "YYYY-MM-01 suffix"
@@ -194,6 +198,11 @@ class SortRun {
   std::vector<platform::FolderId> walking_;
   std::unordered_set<platform::FolderId, platform::FolderIdHash> walked_;
   std::unordered_map<std::string, MonthDir> months_;
+  // Month folders found missing when a file sorted elsewhere might have spared making
+  // them: asked once, not once a file.
+  std::unordered_set<std::string> missing_months_;
+  // The other month folders that skip sorted looks into, open.
+  std::unordered_map<std::string, platform::Folder> elsewhere_;
   // Targets a dry run would already fill, and the sources that would fill them.
   std::unordered_map<std::string, PlannedFile> planned_;
   bool keep_both_ = false;
