@@ -62,8 +62,7 @@ std::string StatusText(const RunState& state, int32_t total, uint32_t elapsed_ms
     text += " fichiers";
   }
   text += ", " + SizeText(state.BytesCopied) + " copiés";
-  if (elapsed_ms > 0)
-    text += ", " + SizeText(state.BytesCopied * 1000 / elapsed_ms) + "/s";
+  text += ", " + SizeText(elapsed_ms == 0 ? 0 : state.BytesCopied * 1000 / elapsed_ms) + "/s";
   if (total >= 0 && met > 0 && elapsed_ms >= kTimeLeftAfterMs) {
     const uint64_t left = total > met ? uint64_t(total - met) * elapsed_ms / uint64_t(met) : 0;
     text += ", reste " + TimeLeftText(left);
