@@ -28,6 +28,12 @@ constexpr option kLongOptions[] = {
 // The leading ":" has a missing value reported apart from an unknown option.
 constexpr char kShortOptions[] = ":nqhV";
 
+bool TakesValue(int value) {
+  for (const option& each : kLongOptions)
+    if (each.name != nullptr && each.val == value) return each.has_arg == required_argument;
+  return false;
+}
+
 std::string LongName(int value) {
   for (const option& each : kLongOptions)
     if (each.name != nullptr && each.val == value) return std::string("--") + each.name;
@@ -93,7 +99,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       case 'h': options.help = true; break;
       case 'V': options.version = true; break;
       case ':':
-        parsed.error = "l'option " + LongName(optopt) + " attend une valeur";
+        // The BSD getopt_long of mingw-w64 also answers so for "--mkdir=yes".
+        parsed.error = "l'option " + LongName(optopt) +
+                       (TakesValue(optopt) ? " attend une valeur" : " n'accepte pas de valeur");
         return parsed;
       default: {
         // An unknown letter; otherwise a long option, which getopt_long has stepped over.
