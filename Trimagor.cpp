@@ -1,23 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program: one window that sorts photos and videos into month folders.
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 #include <cstdio>
 #include <cstring>
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
+#include "QtTranslation.h"
 #include "Unit1.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage : Trimagor [options]\n"
+    "Usage : Trimagor [options] [DOSSIER]\n"
     "\n"
     "Ouvre la fenêtre qui copie les photos et vidéos d'un dossier source, à toute\n"
     "profondeur, dans des dossiers mensuels « AAAA-MM-01 suffixe » sous un dossier\n"
     "destination. Un fichier déjà présent n'est jamais remplacé ; la source n'est\n"
     "jamais modifiée.\n"
+    "\n"
+    "DOSSIER, s'il est donné (une carte mémoire que le bureau propose d'ouvrir), devient\n"
+    "le dossier origine, comme s'il avait été choisi avec le bouton.\n"
     "\n"
     "La fenêtre garde ses champs dans Trimagor.ini et son journal dans Trimagor.log :\n"
 #ifdef _WIN32
@@ -72,8 +79,15 @@ bool PrintedInformation(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   if (PrintedInformation(argc, argv)) return 0;
   QApplication application(argc, argv);
+  InstallQtTranslation(application);
   TForm1 window;
   Form1 = &window;
+  // What Qt left of the command line once it took its own options.
+  if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1) {
+    const QString& folder = arguments[1];
+    window.StartOnFolder(folder.isEmpty() ? folder
+                                          : QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+  }
   window.show();
   const int status = QApplication::exec();
   Form1 = nullptr;

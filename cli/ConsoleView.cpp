@@ -2,57 +2,108 @@
 #include "ConsoleView.h"
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/ioctl.h>
+#endif
+
+#include <algorithm>
 
 #include "Platform.h"
-#include "Util.h"
+#include "RunTexts.h"
+#include "Utf8.h"
 
 namespace {
 
 constexpr const char* kEraseLine = "\r\033[K";
+// New figures at most four times a second: more would only flicker.
+constexpr uint32_t kStatusEveryMs = 250;
+// Estimates from the first moments of a run are too wild to show.
+constexpr uint32_t kTimeLeftAfterMs = 1000;
+
+// The terminal's width in characters; 0 when it cannot be known.
+std::size_t Columns(std::FILE* terminal) {
+#ifdef _WIN32
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(terminal)));
+  if (!::GetConsoleScreenBufferInfo(handle, &info)) return 0;
+  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+#else
+  winsize size{};
+  if (::ioctl(::fileno(terminal), TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+#endif
+}
+
+std::string TwoDigits(uint64_t n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 }  // namespace
 
-std::string LiveText(const RunState& state, uint32_t elapsed_ms) {
-  const uint64_t rate =
-      elapsed_ms == 0 ? 0 : static_cast<uint64_t>(state.ProcessedCount) * 1000u / elapsed_ms;
-  return std::to_string(state.ProcessedCount) + " traités, " +
-         std::to_string(state.CopiedCount) + " copiés, " + std::to_string(state.FailedCount) +
-         " en échec, " + std::to_string(rate) + " fichiers/s, " +
-         std::string(TrimBlanks(ElapsedText(elapsed_ms)));
+std::string TimeLeftText(uint64_t ms) {
+  const uint64_t seconds = (ms + 999) / 1000;
+  if (seconds < 60) return std::to_string(seconds) + " s";
+  if (seconds < 3600) return std::to_string(seconds / 60) + " min " + TwoDigits(seconds % 60) + " s";
+  return std::to_string(seconds / 3600) + " h " + TwoDigits(seconds / 60 % 60) + " min";
+}
+
+std::string StatusText(const RunState& state, int32_t total, uint32_t elapsed_ms) {
+  const int32_t met = state.FilesMetCount;
+  std::string text = std::to_string(met);
+  if (total >= 0) {
+    // Files added to the source during the run may take the count past the census.
+    const int32_t whole = std::max(total, met);
+    const int64_t percent = whole == 0 ? 100 : int64_t{met} * 100 / whole;
+    text += " sur " + std::to_string(whole) + " fichiers (" + std::to_string(percent) + " %)";
+  } else {
+    text += " fichiers";
+  }
+  text += ", " + SizeText(state.BytesCopied) + " copiés";
+  text += ", " + SizeText(elapsed_ms == 0 ? 0 : state.BytesCopied * 1000 / elapsed_ms) + "/s";
+  if (total >= 0 && met > 0 && elapsed_ms >= kTimeLeftAfterMs) {
+    const uint64_t left = total > met ? uint64_t(total - met) * elapsed_ms / uint64_t(met) : 0;
+    text += ", reste " + TimeLeftText(left);
+  }
+  return text;
 }
 
 ConsoleView::ConsoleView(const RunState& state, std::string suffix, bool quiet, std::FILE* out,
-                         std::FILE* live)
-    : state_(state), suffix_(std::move(suffix)), quiet_(quiet), out_(out), live_(live) {
-  out_shares_terminal_ = live_ != nullptr && !quiet_ && ::isatty(::fileno(out_)) != 0;
-}
+                         std::FILE* status)
+    : state_(state), suffix_(std::move(suffix)), quiet_(quiet), out_(out), status_(status) {}
 
 void ConsoleView::AddProgressLine(const std::string& line) {
   if (quiet_) return;
-  if (live_shown_ && out_shares_terminal_) {
-    std::fputs(kEraseLine, live_);
-    live_shown_ = false;
-  }
+  const bool under_status = !shown_.empty() && status_ == out_;
+  if (under_status) std::fputs(kEraseLine, out_);
   std::fwrite(line.data(), 1, line.size(), out_);
   std::fputc('\n', out_);
+  // The status line comes back under the new line with the figures it had; new figures
+  // wait for their time (see PumpEvents).
+  if (under_status) std::fputs(shown_.c_str(), out_);
 }
 
 void ConsoleView::PumpEvents() {
-  if (live_ == nullptr) return;
-  // Lines already written must reach the terminal before the live line is drawn
-  // under them; into a pipe or a file they stay buffered.
-  if (out_shares_terminal_) std::fflush(out_);
-  const std::string text = LiveText(state_, platform::Ticks() - state_.RunStartTick);
-  std::fputs(kEraseLine, live_);
-  std::fputs(text.c_str(), live_);
-  std::fflush(live_);
-  live_shown_ = true;
+  if (status_ == nullptr) return;
+  const uint32_t now = platform::Ticks();
+  if (shown_.empty() || now - shown_at_ >= kStatusEveryMs) {
+    shown_at_ = now;
+    shown_ = StatusText(state_, total_, now - state_.RunStartTick);
+    // A line longer than the terminal would wrap, and "\r" would redraw only its end.
+    if (const std::size_t columns = Columns(status_); columns > 1)
+      shown_.resize(CharPrefixBytes(shown_, columns - 1));
+    std::fputs(kEraseLine, status_);
+    std::fputs(shown_.c_str(), status_);
+  }
+  // The terminal gets what was written since the last pump in one piece.
+  std::fflush(status_);
 }
 
 void ConsoleView::EndLive() {
-  if (live_ == nullptr || !live_shown_) return;
-  if (out_shares_terminal_) std::fflush(out_);
-  std::fputs(kEraseLine, live_);
-  std::fflush(live_);
-  live_shown_ = false;
+  if (status_ == nullptr || shown_.empty()) return;
+  std::fputs(kEraseLine, status_);
+  std::fflush(status_);
+  shown_.clear();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Shows a run on a terminal or in a pipe: the progress lines on standard output, and a
-// live count on standard error when it is a terminal.
+// Shows a run on a terminal or in a pipe: the progress lines on standard output, and,
+// on a terminal, a status line under them that is redrawn in place.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +11,17 @@
 
 class ConsoleView final : public SortView {
  public:
-  // `out` receives the progress lines unless `quiet`; `live`, when not null, receives
-  // a line redrawn in place at each pump (it must be a terminal).
+  // `out` receives the progress lines unless `quiet`; `status`, when not null, receives
+  // the status line: a terminal, `out` itself or a stream of its own that `out` does not
+  // share a screen with. The view flushes `status` at each pump, `out` never.
   ConsoleView(const RunState& state, std::string suffix, bool quiet, std::FILE* out,
-              std::FILE* live);
+              std::FILE* status);
   ConsoleView(const ConsoleView&) = delete;
   ConsoleView& operator=(const ConsoleView&) = delete;
 
-  // Erases the live line, so that the summary starts on a clean line.
+  // The files of the source census, which the status line counts down; -1: unknown.
+  void SetTotal(int32_t files) { total_ = files; }
+  // Erases the status line, so that the summary starts on a clean line.
   void EndLive();
 
   void AddProgressLine(const std::string& line) override;
@@ -33,10 +36,16 @@ class ConsoleView final : public SortView {
   const std::string suffix_;
   const bool quiet_;
   std::FILE* out_;
-  std::FILE* live_;
-  bool live_shown_ = false;
-  bool out_shares_terminal_ = false;  // progress lines would write over the live line
+  std::FILE* status_;
+  int32_t total_ = -1;
+  std::string shown_;       // the status line on screen, empty when there is none
+  uint32_t shown_at_ = 0;   // the tick of its last new text
 };
 
-// The live line's text: "1234 traités, 1200 copiés, 0 en échec, 350 fichiers/s, 3s 520ms".
-std::string LiveText(const RunState& state, uint32_t elapsed_ms);
+// The status line's text: "120 sur 2000 fichiers (6 %), 12,3 Mo copiés, 4,1 Mo/s,
+// reste 1 min 05 s". Without a total, the count alone; the time left once a second of
+// the run has passed.
+std::string StatusText(const RunState& state, int32_t total, uint32_t elapsed_ms);
+
+// "8 s", "2 min 05 s", "1 h 02 min".
+std::string TimeLeftText(uint64_t ms);

@@ -1,28 +1,65 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Options.h"
 
+#include <getopt.h>
+
 #include <cstddef>
 #include <string_view>
 
 namespace {
 
-// Options that take a value, and where it goes.
-std::string* ValueSlot(std::string_view name, CliOptions& options) {
-  if (name == "--suffix") return &options.suffix;
-  if (name == "--filter") return &options.filter;
-  if (name == "--log") return &options.log_path;
-  if (name == "--date-source") return &options.date_source;
-  return nullptr;
+// Long options without a letter of their own.
+enum LongOnly : int { kSuffix = 256, kFilter, kDateSource, kLog, kMkdir, kKeepBoth, kSkipSorted };
+
+constexpr option kLongOptions[] = {
+    {"suffix", required_argument, nullptr, kSuffix},
+    {"filter", required_argument, nullptr, kFilter},
+    {"date-source", required_argument, nullptr, kDateSource},
+    {"log", required_argument, nullptr, kLog},
+    {"mkdir", no_argument, nullptr, kMkdir},
+    {"keep-both", no_argument, nullptr, kKeepBoth},
+    {"skip-sorted", no_argument, nullptr, kSkipSorted},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+// The leading ":" has a missing value reported apart from an unknown option.
+constexpr char kShortOptions[] = ":nqhV";
+
+bool TakesValue(int value) {
+  for (const option& each : kLongOptions)
+    if (each.name != nullptr && each.val == value) return each.has_arg == required_argument;
+  return false;
 }
 
-bool* FlagSlot(std::string_view name, CliOptions& options) {
-  if (name == "--dry-run" || name == "-n") return &options.dry_run;
-  if (name == "--mkdir") return &options.make_destination;
-  if (name == "--keep-both") return &options.keep_both;
-  if (name == "--quiet" || name == "-q") return &options.quiet;
-  if (name == "--help" || name == "-h") return &options.help;
-  if (name == "--version" || name == "-V") return &options.version;
-  return nullptr;
+std::string LongName(int value) {
+  for (const option& each : kLongOptions)
+    if (each.name != nullptr && each.val == value) return std::string("--") + each.name;
+  return "-" + std::string(1, static_cast<char>(value));
+}
+
+// What was wrong with the long option `arg` ("--name" or "--name=value"), which
+// getopt_long refused without a word (opterr is 0 so that the words are French).
+std::string LongOptionProblem(std::string_view arg) {
+  const std::string_view typed = arg.substr(0, arg.find('='));
+  const std::string_view name = typed.substr(2);
+  std::vector<std::string> matches;
+  for (const option& each : kLongOptions) {
+    if (each.name == nullptr) continue;
+    const std::string_view full = each.name;
+    if (full == name) {
+      matches = {"--" + std::string(full)};
+      break;
+    }
+    if (full.substr(0, name.size()) == name) matches.push_back("--" + std::string(full));
+  }
+  if (matches.empty()) return "option inconnue : " + std::string(typed);
+  if (matches.size() == 1) return "l'option " + matches[0] + " n'accepte pas de valeur";
+  std::string listed;
+  for (const std::string& match : matches) listed += (listed.empty() ? "" : ", ") + match;
+  return "option ambiguë : " + std::string(typed) + " (" + listed + ")";
 }
 
 }  // namespace
@@ -30,42 +67,55 @@ bool* FlagSlot(std::string_view name, CliOptions& options) {
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   CliOptions& options = parsed.options;
-  std::vector<std::string> folders;
-  bool options_ended = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    // A lone "-" and the empty text are folders (the empty one is refused later, with
-    // the run's own message).
-    if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      folders.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string_view name = std::string_view(arg).substr(0, equals);
-    if (std::string* slot = ValueSlot(name, options)) {
-      if (equals != std::string::npos) {
-        *slot = arg.substr(equals + 1);
-      } else if (i + 1 < args.size()) {
-        *slot = args[++i];
-      } else {
-        parsed.error = "l'option " + arg + " attend une valeur";
+  // getopt_long reorders the pointers, never the texts: the copies stay in `texts`.
+  std::vector<std::string> texts;
+  texts.reserve(args.size() + 1);
+  texts.emplace_back("trimagor-cli");
+  texts.insert(texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(texts.size());
+
+  opterr = 0;
+  optind = 0;  // a fresh start, should the options be read more than once
+  for (int code; (code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
+    switch (code) {
+      case kSuffix: options.suffix = optarg; break;
+      case kFilter: options.filter = optarg; break;
+      case kDateSource: options.date_source = optarg; break;
+      case kLog:
+        options.log_path = optarg;
+        if (options.log_path.empty()) {
+          parsed.error = "l'option --log attend un nom de fichier";
+          return parsed;
+        }
+        break;
+      case kMkdir: options.make_destination = true; break;
+      case kKeepBoth: options.keep_both = true; break;
+      case kSkipSorted: options.skip_sorted = true; break;
+      case 'n': options.dry_run = true; break;
+      case 'q': options.quiet = true; break;
+      case 'h': options.help = true; break;
+      case 'V': options.version = true; break;
+      case ':':
+        // The BSD getopt_long of mingw-w64 also answers so for "--mkdir=yes".
+        parsed.error = "l'option " + LongName(optopt) +
+                       (TakesValue(optopt) ? " attend une valeur" : " n'accepte pas de valeur");
+        return parsed;
+      default: {
+        // An unknown letter; otherwise a long option, which getopt_long has stepped over.
+        const std::string_view letters = "nqhV";
+        if (optopt > 0 && optopt < 256 && letters.find(static_cast<char>(optopt)) == letters.npos) {
+          parsed.error = "option inconnue : -" + std::string(1, static_cast<char>(optopt));
+        } else {
+          parsed.error = LongOptionProblem(argv[optind - 1]);
+        }
         return parsed;
       }
-      if (name == "--log" && slot->empty()) {
-        parsed.error = "l'option --log attend un nom de fichier";
-        return parsed;
-      }
-    } else if (bool* flag = FlagSlot(arg, options)) {
-      *flag = true;
-    } else {
-      parsed.error = "option inconnue : " + arg;
-      return parsed;
     }
   }
+  const std::vector<std::string> folders(argv.begin() + optind, argv.begin() + argc);
   if (options.date_source != "name" && options.date_source != "metadata") {
     parsed.error = "l'option --date-source attend « name » ou « metadata »";
     return parsed;
@@ -88,7 +138,8 @@ std::string UsageText() {
          "mensuels « AAAA-MM-01 suffixe » directement sous DESTINATION. Le mois vient de la\n"
          "date en tête du nom (2026-03-15 101112.jpg), sinon de la date de modification.\n"
          "Un fichier déjà présent n'est jamais remplacé ; la source n'est jamais modifiée.\n"
-         "DESTINATION doit être un chemin absolu et exister, sauf avec --mkdir.\n"
+         "DESTINATION doit exister, sauf avec --mkdir ; un chemin relatif part du\n"
+         "dossier courant.\n"
          "\n"
          "Options :\n"
          "  --suffix TEXTE   suffixe des dossiers mensuels (défaut : « " +
@@ -106,12 +157,16 @@ std::string UsageText() {
          "  --mkdir          crée DESTINATION si elle n'existe pas (sinon : refus)\n"
          "  --keep-both      un autre fichier sous un nom déjà pris est copié sous\n"
          "                   « NOM (2).EXT » (sinon : conflit, non copié)\n"
+         "  --skip-sorted    ne recopie pas un fichier qu'un autre dossier mensuel de\n"
+         "                   DESTINATION contient déjà (même nom, même taille et même\n"
+         "                   date, ou même contenu)\n"
          "  -n, --dry-run    dit ce qui serait copié et où, sans rien créer\n"
          "  -q, --quiet      n'écrit que le bilan final\n"
          "  --log FICHIER    ajoute les lignes du journal de la fenêtre à FICHIER\n"
          "                   (rien n'est ajouté lors d'un --dry-run)\n"
          "  -h, --help       affiche cette aide\n"
          "  -V, --version    affiche la version\n"
+         "Un début de nom d'option suffit s'il n'en désigne qu'une (--dry).\n"
          "\n"
          "Ctrl-C arrête le tri ; une copie en cours est interrompue sans rien laisser ;\n"
          "le bilan et le journal sont écrits.\n"

@@ -18,6 +18,7 @@ struct CliOptions {
   bool dry_run = false;
   bool make_destination = false;  // --mkdir: create a missing destination
   bool keep_both = false;         // --keep-both: "NAME (2).EXT" for a different file
+  bool skip_sorted = false;       // --skip-sorted: not again into another month
   bool quiet = false;
   bool help = false;
   bool version = false;
@@ -28,8 +29,11 @@ struct ParsedOptions {
   std::string error;  // empty when the command line is usable
 };
 
-// Reads the arguments after the program name. "--name value" and "--name=value" are
-// both accepted; "--" ends the options, so a folder may start with "-".
+// Reads the arguments after the program name with the C library's getopt_long, as
+// other command-line programs read theirs: bundled short options ("-nq"), "--name value"
+// and "--name=value", any unambiguous start of a long name ("--dry"), options before or
+// after the folders; "--" ends the options, so a folder may start with "-". Errors are
+// told in French.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
 // The text of --help.

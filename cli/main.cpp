@@ -9,11 +9,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "ConsoleView.h"
 #include "Options.h"
+#include "Paths.h"
 #include "Platform.h"
 #include "RunDriver.h"
 #include "RunTexts.h"
@@ -72,6 +75,8 @@ void PrintSummary(const RunState& state, const FilterState& filter, bool dry_run
   if (dry_run) std::puts("Simulation : rien n'a été créé.");
   std::printf("%s\n", ProcessedText(state.ProcessedCount).c_str());
   std::printf("%s\n", (dry_run ? ToCopyText : CopiedText)(state.CopiedCount).c_str());
+  std::printf("%s\n",
+              ClosingCountsText(state.AlreadyThereCount, state.BytesCopied, dry_run).c_str());
   if (state.FailedCount > 0)
     std::printf("%s%s\n", FailedFilesText(state.FailedCount).c_str(), foreseen);
   if (state.ConflictCount > 0)
@@ -81,16 +86,34 @@ void PrintSummary(const RunState& state, const FilterState& filter, bool dry_run
   std::printf("%s\n", EndText(outcome.stopped, outcome.elapsed_ms).c_str());
 }
 
+// A relative destination is taken from the current folder, as cp and rsync take it; the
+// run itself refuses one, since the window has no current folder a user could know.
+std::string FromCurrentFolder(const std::string& path) {
+  if (TrimBlanks(path).empty() || IsAbsolute(path)) return path;
+  std::error_code error;
+#ifdef _WIN32
+  // The drive's own current folder for "E:photos", the current drive for "\\photos".
+  const std::filesystem::path full =
+      std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+  const std::u8string text = full.u8string();
+  return error ? path : std::string(text.begin(), text.end());
+#else
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.string();
+#endif
+}
+
 RunParams ParamsOf(const CliOptions& options) {
   RunParams params;
   params.source = options.source;
-  params.destination = options.destination;
+  params.destination = FromCurrentFolder(options.destination);
   params.suffix = options.suffix;
   params.filter_text = ShowablePath(options.filter);
   params.dry_run = options.dry_run;
   params.capture_dates = options.date_source == "metadata";
   params.create_destination = options.make_destination;
   params.keep_both = options.keep_both;
+  params.skip_sorted = options.skip_sorted;
   params.log_path = options.log_path;
   params.log_required = true;
   return params;
@@ -107,11 +130,13 @@ int Refused(const Refusal& refusal) {
 
 int main(int argc, char* argv[]) {
 #ifdef _WIN32
-  // A console shows the program's UTF-8 as such, and the live line's erase sequence.
+  // A console shows the program's UTF-8 as such, and the status line's erase sequence.
   ::SetConsoleOutputCP(CP_UTF8);
-  DWORD mode = 0;
-  if (const HANDLE error_out = ::GetStdHandle(STD_ERROR_HANDLE); ::GetConsoleMode(error_out, &mode))
-    ::SetConsoleMode(error_out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    DWORD mode = 0;
+    if (const HANDLE handle = ::GetStdHandle(stream); ::GetConsoleMode(handle, &mode))
+      ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
 #endif
   const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   const CliOptions& options = parsed.options;
@@ -129,18 +154,26 @@ int main(int argc, char* argv[]) {
     return kAllCopied;
   }
 
+  // The status line goes under the progress lines on the terminal that shows them; when
+  // they go to a file, to the terminal of the error stream, if there is one.
+  const bool out_is_terminal = ::isatty(STDOUT_FILENO) != 0;
+  std::FILE* status_line = nullptr;
+  if (!options.quiet)
+    status_line = out_is_terminal ? stdout : ::isatty(STDERR_FILENO) != 0 ? stderr : nullptr;
   // Into a pipe or a file, lines go out in large blocks: printing must not slow a run of
-  // a hundred thousand files. A terminal keeps its line buffering.
+  // a hundred thousand files. Under the status line too: the view hands the terminal
+  // what was written at each pump. A quiet terminal keeps its line buffering.
   static char out_buffer[1 << 16];
-  if (::isatty(STDOUT_FILENO) == 0) std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
-  const bool live = !options.quiet && ::isatty(STDERR_FILENO) != 0;
+  if (!out_is_terminal || status_line == stdout)
+    std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 
   RunState state;
   FilterState filter;
   ParseFilter(options.filter, filter);
-  ConsoleView view(state, options.suffix, options.quiet, stdout, live ? stderr : nullptr);
+  ConsoleView view(state, options.suffix, options.quiet, stdout, status_line);
   RunDriver run(ParamsOf(options), state, filter, view);
   if (const Refusal refusal = run.Start()) return Refused(refusal);
+  view.SetTotal(run.SourceFiles());
   CatchStopSignals(state);
   run.Walk();
   view.EndLive();

@@ -22,6 +22,7 @@ void RunState::Reset(uint32_t start_tick) {
   ConflictCount = 0;
   AlreadyThereCount = 0;
   BytesCopied = 0;
+  FilesMetCount = 0;
   StopRequested = false;
   RunStartTick = start_tick;
 }
@@ -141,6 +142,7 @@ void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
         kind = platform::Kind::File;
       }
     }
+    if (kind != platform::Kind::Folder) ++state_.FilesMetCount;
     if (kind == platform::Kind::Folder) {
       platform::Folder inner;
       if (const int error = platform::OpenFolderAt(*folder, entry.name, source, inner)) {

@@ -31,6 +31,9 @@ struct RunState {
   // name in their month folder, or sorted into another month by an earlier run.
   int32_t AlreadyThereCount = 0;
   uint64_t BytesCopied = 0;  // the length of the files copied
+  // Files the walk has met, accepted or not: what a progress display sets against the
+  // source census, which counts them the same way.
+  int32_t FilesMetCount = 0;
   // Set from the stop button, the Esc key or a signal handler.
   std::atomic<bool> StopRequested{false};
   uint32_t LastPumpTick = 0;   // kept across runs

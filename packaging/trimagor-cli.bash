@@ -30,8 +30,8 @@ _trimagor_cli() {
   $split && return
 
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--suffix --filter --date-source --keep-both --mkdir
-      --dry-run --quiet --log --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W '--suffix --filter --date-source --keep-both --skip-sorted
+      --mkdir --dry-run --quiet --log --help --version' -- "$cur"))
     return
   fi
   _filedir -d

@@ -118,7 +118,14 @@ Refusal CheckRun(const RunParams& params) {
     return Refuse(Refusal::Reason::BadSuffix,
                   std::string("le suffixe des dossiers ne peut pas contenir ") + kSuffixText +
                       " : " + Quoted(params.suffix));
-  // A memory card that is not in the reader must not end as a run that found nothing.
+  if (Refusal refusal = CheckSource(source)) return refusal;
+  if (Refusal refusal = CheckDestinationFolder(params)) return refusal;
+  if (params.log_required && !params.log_path.empty() && !params.dry_run)
+    return CheckLog(params.log_path);
+  return {};
+}
+
+Refusal CheckSource(const std::string& source) {
   platform::FileInfo info;
   if (const int error = platform::StatFollow(source, info))
     return Refuse(Refusal::Reason::BadSource,
@@ -126,9 +133,6 @@ Refusal CheckRun(const RunParams& params) {
   if (info.kind != platform::Kind::Folder)
     return Refuse(Refusal::Reason::BadSource,
                   "la source " + Quoted(source) + " n'est pas un dossier");
-  if (Refusal refusal = CheckDestinationFolder(params)) return refusal;
-  if (params.log_required && !params.log_path.empty() && !params.dry_run)
-    return CheckLog(params.log_path);
   return {};
 }
 
@@ -168,8 +172,16 @@ Refusal RunDriver::Start() {
   state_.Reset(platform::Ticks());
   opening_.clear();
   opening_.push_back(LogStartLine(LogDateTime(std::time(nullptr)), params_.filter_text));
-  opening_.push_back(LogSourceLine(ShowablePath(params_.source),
-                                   params_.source_census.value_or(CensusOf(params_.source))));
+  std::string source_census;
+  if (params_.source_census) {
+    source_census = *params_.source_census;
+  } else {
+    int32_t folders = 0;
+    source_files_ = 0;
+    CountTree(params_.source, source_files_, folders);
+    source_census = CensusText(source_files_, folders);
+  }
+  opening_.push_back(LogSourceLine(ShowablePath(params_.source), source_census));
   census_before_ = CensusOf(params_.destination, params_.skip_sorted ? &sorted_ : nullptr);
   opening_.push_back(LogDestinationLine(ShowablePath(params_.destination), census_before_));
   return {};

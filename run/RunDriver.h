@@ -61,6 +61,10 @@ struct Refusal {
 // The refusal rule, checked before anything is written or created.
 Refusal CheckRun(const RunParams& params);
 
+// The part of it about the source: it must be an existing folder (a memory card that
+// is not in the reader is refused, not taken for an empty source).
+Refusal CheckSource(const std::string& source);
+
 // What a relative destination is told: why, and the path as typed.
 std::string RelativeDestinationText(const std::string& path);
 
@@ -97,6 +101,9 @@ class RunDriver {
   const std::vector<std::string>& OpeningLines() const { return opening_; }
   // The destination census of the third line.
   const std::string& CensusBefore() const { return census_before_; }
+  // The files of the source census, as RunState::FilesMetCount counts them; -1 when the
+  // front end gave the census as a text.
+  int32_t SourceFiles() const { return source_files_; }
   // Resets the counters and the extension list, then walks the source.
   void Walk();
   RunOutcome Finish();
@@ -108,6 +115,7 @@ class RunDriver {
   SortView& view_;
   std::vector<std::string> opening_;
   std::string census_before_;
+  int32_t source_files_ = -1;
   platform::Folder destination_folder_;  // open from Start on, unless dry
   SortedIndex sorted_;                    // what the census found, when asked
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunTexts.h"
 
+#include <iterator>
+
 #include "Platform.h"
 #include "Util.h"
 
@@ -27,6 +29,27 @@ std::string CopiedText(int32_t count) {
 
 std::string ToCopyText(int32_t count) {
   return std::to_string(count) + " images à copier";
+}
+
+std::string SizeText(uint64_t bytes) {
+  if (bytes < 1000) return std::to_string(bytes) + " octets";
+  static constexpr const char* kUnits[] = {" ko", " Mo", " Go", " To", " Po", " Eo"};
+  uint64_t unit = 1000;
+  std::size_t index = 0;
+  while (index + 1 < std::size(kUnits) && bytes / unit >= 1000) {
+    unit *= 1000;
+    ++index;
+  }
+  const uint64_t tenths = bytes / (unit / 10);
+  // A tenth is worth showing on small numbers only: "12,3 Mo", but "123 Mo".
+  if (tenths >= 1000) return std::to_string(tenths / 10) + kUnits[index];
+  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + kUnits[index];
+}
+
+std::string ClosingCountsText(int32_t already_there, uint64_t bytes_copied, bool dry_run) {
+  std::string text = std::to_string(already_there) + " déjà présents";
+  if (!dry_run) text += ", " + SizeText(bytes_copied) + " copiés";
+  return text;
 }
 
 std::string FailedFilesText(int32_t count) {

@@ -19,6 +19,14 @@ std::string ProcessedText(int32_t count);
 std::string CopiedText(int32_t count);
 std::string ToCopyText(int32_t count);
 
+// A length in bytes as a French reader reads it: "512 octets", "1,5 ko", "12,3 Mo",
+// "250 Go"; units of 1000, as file managers show them.
+std::string SizeText(uint64_t bytes);
+
+// The closing counts that the counters above leave out: "21 déjà présents, 12,3 Mo
+// copiés"; a dry run copies nothing and says only "21 déjà présents".
+std::string ClosingCountsText(int32_t already_there, uint64_t bytes_copied, bool dry_run);
+
 // "2 fichiers en échec", "1 fichiers en conflit": the plural always, as the log has
 // always written them.
 std::string FailedFilesText(int32_t count);

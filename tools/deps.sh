@@ -6,11 +6,12 @@
 set -euo pipefail
 
 # Building and running Trimagor and trimagor-cli. The window asks for Arial and
-# MS Sans Serif: Liberation Sans and FreeSans are their metric twins. Exiv2 and
-# libavformat read the capture dates, in a helper program that libseccomp locks down.
+# MS Sans Serif: Liberation Sans and FreeSans are their metric twins; Qt's own dialogs
+# speak French with qt6-translations-l10n. Exiv2 and libavformat read the capture
+# dates, in a helper program that libseccomp locks down.
 run=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   fonts-liberation fonts-freefont-ttf
   libexiv2-dev libavformat-dev libseccomp-dev
 )

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
+#include <utility>
 
 #include "Paths.h"
 #include "Platform.h"
@@ -32,6 +33,22 @@ void TForm1::SpeedButton1Click(QObject* sender) {
     Edit2->setText(folder);
     CountDestination();
   }
+}
+
+void TForm1::StartOnFolder(const QString& folder) {
+  start_folder_ = folder;
+}
+
+void TForm1::TakeStartFolder() {
+  if (!start_folder_) return;
+  const QString folder = *std::exchange(start_folder_, std::nullopt);
+  if (const Refusal refusal = CheckSource(QFile::encodeName(folder).toStdString())) {
+    dialogs_.Message(QString::fromStdString(refusal.message) +
+                     QStringLiteral("\n\n Le dossier origine reste <") + Edit1->text() +
+                     QStringLiteral(">"));
+    return;
+  }
+  Edit1->setText(folder);
 }
 
 void TForm1::CheckDestination(const QString& folder) {

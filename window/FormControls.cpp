@@ -117,7 +117,7 @@ void TForm1::CreateControls() {
 
   QWidget* const order[] = {Edit1,     Edit2,    Edit3,     Memo1,     BitBtn1,
                             BitBtn2,   Button1,  Memo2,     BitBtn3,   ComboBox1,
-                            ListBox1,  ListBox2, CheckBox1, CheckBox2};
+                            ListBox1,  ListBox2, CheckBox1, CheckBox2, CheckBox3};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -213,6 +213,12 @@ void TForm1::CreateOptionControls() {
   CheckBox2 = Place<QCheckBox>(this, "CheckBox2", 64, 522, 380, 20);
   CheckBox2->setText(QStringLiteral("garder les deux si le nom est pris (NOM (2).jpg)"));
   CheckBox2->setFont(Font("Arial", 14));
+  CheckBox3 = Place<QCheckBox>(this, "CheckBox3", 64, 548, 380, 20);
+  CheckBox3->setText(QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"));
+  CheckBox3->setFont(Font("Arial", 14));
+  CheckBox3->setToolTip(QStringLiteral(
+      "\n  Une photo qu'un autre dossier mensuel de la destination contient déjà  \n"
+      "  (même nom, même taille et même date, ou même contenu) n'est pas recopiée.  \n"));
 }
 
 // Once, when the window manager's frame is known: the frame takes the outer size, and

@@ -36,6 +36,7 @@ RunParams TForm1::RunParamsFromFields() const {
   // user did not create makes it, as the month folders always made their parents.
   params.create_destination = true;
   params.keep_both = CheckBox2->isChecked();
+  params.skip_sorted = CheckBox3->isChecked();
   params.log_path = paths_.log;
   params.source_census = Utf8(Label7->text());
   return params;
@@ -115,6 +116,8 @@ void TForm1::ShowOutcome(const RunOutcome& outcome) {
   if (outcome.log_error != 0)
     Memo1->AppendLines("  échec de l'écriture du journal " + ShowablePath(paths_.log) + "  (" +
                        platform::ReasonText(outcome.log_error) + ")");
+  Memo1->AppendLines(
+      " " + ClosingCountsText(run_state_.AlreadyThereCount, run_state_.BytesCopied, false));
   Label5->setText(QString::fromStdString(CopiedText(run_state_.CopiedCount)));
   Label5->adjustSize();
   Label6->setText(QString::fromStdString(ProcessedText(run_state_.ProcessedCount)));

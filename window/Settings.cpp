@@ -28,6 +28,7 @@ constexpr Field kComboBox1{"ComboBox1.text", kEveryFile};
 // Options the original did not have: "1" on, anything else off (the default).
 constexpr Field kCheckBox1{"CheckBox1.checked", "0"};  // the month from capture dates
 constexpr Field kCheckBox2{"CheckBox2.checked", "0"};
+constexpr Field kCheckBox3{"CheckBox3.checked", "0"};
 
 QString Value(const IniFile& ini, const Field& field) {
   return QString::fromStdString(ini.Get(kSection, field.key).value_or(field.fallback));
@@ -45,6 +46,7 @@ void TForm1::LoadSettings() {
   ComboBox1->setEditText(Value(ini, kComboBox1));
   CheckBox1->setChecked(Value(ini, kCheckBox1) == u"1");
   CheckBox2->setChecked(Value(ini, kCheckBox2) == u"1");
+  CheckBox3->setChecked(Value(ini, kCheckBox3) == u"1");
 }
 
 template <class Write>
@@ -68,7 +70,8 @@ bool TForm1::SaveSettings() {
                           {kEdit3.key, Edit3->text().toStdString()},
                           {kComboBox1.key, ComboBox1->currentText().toStdString()},
                           {kCheckBox1.key, CheckBox1->isChecked() ? "1" : "0"},
-                          {kCheckBox2.key, CheckBox2->isChecked() ? "1" : "0"}});
+                          {kCheckBox2.key, CheckBox2->isChecked() ? "1" : "0"},
+                          {kCheckBox3.key, CheckBox3->isChecked() ? "1" : "0"}});
   });
   Memo1->AppendLines(" enregistrement initialisation");
   return saved;

@@ -136,6 +136,7 @@ void TForm1::FormActivate() {
   ComboBox1->addItem(QString());
   ComboBox1->addItem(kFilterChoices);
   LoadSettings();
+  TakeStartFolder();
   ParseFilterText();
   LoadLog();
   CountSource();

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Dialogs.h"
@@ -70,6 +71,13 @@ class TForm1 final : public QWidget, public SortView {
   QCheckBox* CheckBox1;
   // Added to the original form: keep a different file under a taken name as "NAME (2)".
   QCheckBox* CheckBox2;
+  // Added to the original form: a photo sorted into another month is not copied again.
+  QCheckBox* CheckBox3;
+
+  // The folder the program was started on (a camera card the desktop offers it): the
+  // source when the window first becomes active, as if chosen with the folder button.
+  // One that is missing or not a folder leaves the source as it was, and is told why.
+  void StartOnFolder(const QString& folder);
 
   // Event handlers, named after their control and event.
   void SpeedButton1Click(QObject* sender);  // both folder buttons
@@ -127,6 +135,7 @@ class TForm1 final : public QWidget, public SortView {
   void Wire();
   void FormCreate();
   void FormActivate();
+  void TakeStartFolder();
   void ActivateOnce();
   void FitFrame();
   void FormClose();
@@ -165,6 +174,7 @@ class TForm1 final : public QWidget, public SortView {
   bool running_ = false;
   bool close_after_run_ = false;
   bool checking_destination_ = false;
+  std::optional<QString> start_folder_;
 };
 
 // The program's window.

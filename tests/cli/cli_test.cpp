@@ -2,6 +2,8 @@
 // trimagor-cli as a user runs it: the real program, real temporary trees, its output,
 // its exit status and what it leaves in the destination.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -9,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -37,6 +41,16 @@ int StatusOf(int wait_status) {
   return -1;
 }
 
+// In a child process: becomes trimagor-cli with `args`.
+[[noreturn]] void ExecCli(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(TRIMAGOR_CLI));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(TRIMAGOR_CLI, argv.data());
+  ::_exit(127);
+}
+
 // Starts trimagor-cli with `args` in the folder `cwd`; standard output goes to `out_fd`
 // and standard error to `err_fd`.
 pid_t Start(const std::vector<std::string>& args, const std::string& cwd, int out_fd,
@@ -46,12 +60,7 @@ pid_t Start(const std::vector<std::string>& args, const std::string& cwd, int ou
     ::dup2(out_fd, STDOUT_FILENO);
     ::dup2(err_fd, STDERR_FILENO);
     if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(125);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(TRIMAGOR_CLI));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TRIMAGOR_CLI, argv.data());
-    ::_exit(127);
+    ExecCli(args);
   }
   return pid;
 }
@@ -262,7 +271,14 @@ TEST_P(CliRefusalTest, RefusesWithTheWindowsRuleBeforeWritingAnything) {
                 tmp.path(), row.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, CliRefusalTest, ::testing::ValuesIn(kRefusalCases),
+std::vector<RefusalCase> CommandLineRefusals() {
+  std::vector<RefusalCase> rows;
+  for (const RefusalCase& row : kRefusalCases)
+    if (!row.window_only) rows.push_back(row);
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, CliRefusalTest, ::testing::ValuesIn(CommandLineRefusals()),
                          [](const ::testing::TestParamInfo<RefusalCase>& row) {
                            return std::string(row.param.name);
                          });
@@ -277,6 +293,9 @@ TEST_F(CliTest, RefusalsOfTheCommandLineItself) {
       {{src, missing}, "Problème : le dossier destination <" + missing + "> n'existe pas"},
       {{"--log", src, src, dst}, "Problème : journal <" + src + "> : "},
       {{"--fast", src, dst}, "option inconnue : --fast"},
+      {{"-nx", src, dst}, "option inconnue : -x"},
+      {{"--d", src, dst}, "option ambiguë : --d (--date-source, --dry-run)"},
+      {{"--mkdir=yes", src, dst}, "l'option --mkdir n'accepte pas de valeur"},
       {{src}, "il faut un dossier source et un dossier destination"},
       {{src, dst, "--suffix"}, "l'option --suffix attend une valeur"},
       {{"--date-source", "exif", src, dst}, "l'option --date-source attend « name » ou « metadata »"},
@@ -422,6 +441,202 @@ TEST_F(CliTest, ACardWithReusedNamesEndsWithStatus1UnlessBothAreKept) {
     EXPECT_EQ(SummaryCount(keep.out, "fichiers en conflit"), -1);
     EXPECT_EQ(TreeOf(dst).size(), 3u);
   }
+}
+
+// Options as other command-line programs take them, each row a run into an empty
+// destination (started in the scratch folder): what it leaves there.
+TEST_F(CliTest, OptionsAsOtherProgramsTakeThem) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> tree;  // of the destination afterwards
+    bool progress;                  // whether the file lines are written
+  } cases[] = {
+      {{"-nq", src, dst}, {}, false},
+      {{"--dry", src, dst}, {}, true},
+      {{"--suffix=x", src, dst}, {"2026-03-01 x/", "2026-03-01 x/2026-03-15 a.jpg"}, true},
+      {{"--suf", "y", "-q", src, dst}, {"2026-03-01 y/", "2026-03-01 y/2026-03-15 a.jpg"}, false},
+      // Options after the folders, and the destination relative to the current folder.
+      {{src, "dst", "--suffix", "z"}, {"2026-03-01 z/", "2026-03-01 z/2026-03-15 a.jpg"}, true},
+  };
+  for (const auto& row : cases) {
+    fs::remove_all(dst);
+    fs::create_directories(dst);
+    const Outcome run = RunCli(row.args, tmp.path());
+    const std::string what = ::testing::PrintToString(row.args);
+    EXPECT_EQ(run.status, 0) << what << run.err;
+    EXPECT_EQ(TreeOf(dst), row.tree) << what;
+    EXPECT_EQ(HasLine(run.out, "SourceFile = " + src + "/2026-03-15 a.jpg"), row.progress) << what;
+    EXPECT_EQ(SummaryCount(run.out, "images traitées"), 1) << what;
+  }
+
+  // A relative destination that does not exist yet is made where cp would make it, and
+  // the run log names it in full.
+  const Outcome made = RunCli({"--mkdir", "--log", tmp / "run.log", src, "new/photos"}, tmp.path());
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_TRUE(Exists(tmp / ("new/photos/" + kMarch + "/2026-03-15 a.jpg")));
+  EXPECT_EQ(Lines(ReadFile(tmp / "run.log"), "\r\n").at(2),
+            std::string(15, ' ') + "vers <" + (tmp / "new/photos") + ">  0 fichiers dans 0 dossiers");
+}
+
+// Into a file, the output is the lines of the files and the summary, nothing drawn for
+// a terminal: the same bytes a script has always read, and the summary's new counts.
+TEST_F(CliTest, OutputToAFileHasNoStatusLine) {
+  WriteFile(src + "/2026-03-15 a.jpg", "abc");
+  WriteFile(src + "/sub/2026-03-16 b.jpg", "de");
+  const Outcome run = RunCli({src, dst});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string march = dst + "/" + kMarch;
+  const std::vector<std::string> top = {"SourceFile = " + src + "/2026-03-15 a.jpg",
+                                        "  copie N  ==> " + march + "/2026-03-15 a.jpg"};
+  const std::vector<std::string> sub = {"SourceFile = " + src + "/sub",
+                                        "SourceFile = " + src + "/sub/2026-03-16 b.jpg",
+                                        "  copie N  ==> " + march + "/2026-03-16 b.jpg"};
+  // The folder lists its two entries in the file system's order.
+  const bool sub_first = run.out.find(sub[0]) < run.out.find(top[0]);
+  std::vector<std::string> expected = sub_first ? sub : top;
+  expected.insert(expected.end(), (sub_first ? top : sub).begin(), (sub_first ? top : sub).end());
+  int copied = 0;
+  for (std::string& line : expected)
+    if (const std::size_t at = line.find(" N "); at != std::string::npos)
+      line.replace(at, 3, " " + std::to_string(++copied) + " ");
+  expected.insert(expected.end(), {"2 images traitées", "2 images copiées",
+                                   "0 déjà présents, 5 octets copiés", "extensions retenues : jpg"});
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), expected.size() + 1) << run.out;
+  EXPECT_EQ(lines.back().rfind("Terminé en ", 0), 0u);
+  lines.pop_back();
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(run.out.find('\r'), std::string::npos);
+  EXPECT_EQ(run.out.find('\033'), std::string::npos);
+  EXPECT_EQ(run.out.back(), '\n');
+}
+
+// A phone folder sorted once, then again under another suffix: with --skip-sorted
+// nothing is copied twice, each file says where its copy is, and the summary counts
+// them as already there.
+TEST_F(CliTest, SkipSortedCopiesNothingSortedUnderAnotherSuffix) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile(src + "/IMG_0002.jpg", "bb", LocalTime(2025, 6, 2));
+  ASSERT_EQ(RunCli({"--suffix", "oppo", src, dst}).status, 0);
+  const std::vector<std::string> sorted = TreeOf(dst);
+
+  const Outcome again = RunCli({"--suffix", "tel", "--skip-sorted", src, dst});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(TreeOf(dst), sorted);
+  EXPECT_EQ(SummaryCount(again.out, "images copiées"), 0);
+  EXPECT_TRUE(HasLine(again.out, "2 déjà présents, 0 octets copiés")) << again.out;
+  EXPECT_TRUE(HasFileLine(again.out, "  déjà trié", dst + "/2025-06-01 oppo/IMG_0002.jpg"));
+
+  // Without the option, the original's rule: a copy in the new month folders.
+  const Outcome plain = RunCli({"--suffix", "tel", src, dst});
+  EXPECT_EQ(SummaryCount(plain.out, "images copiées"), 2);
+  EXPECT_TRUE(HasLine(plain.out, "0 déjà présents, 3 octets copiés")) << plain.out;
+}
+
+// Runs trimagor-cli on a pseudo-terminal of 200 columns and returns all it drew there.
+// The program runs 5 ms of each fifth of a second, as if its disk were slow: the run
+// lasts seconds whatever the machine, and the clock it reads goes on meanwhile.
+std::string RunOnTerminal(const std::vector<std::string>& args, int& status) {
+  winsize size{};
+  size.ws_row = 50;
+  size.ws_col = 200;
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
+  if (pid == 0) {
+    ExecCli(args);
+  }
+  using Clock = std::chrono::steady_clock;
+  std::string drawn;
+  char buffer[4096];
+  bool held = false;
+  Clock::time_point next_switch = Clock::now() + std::chrono::milliseconds(20);
+  for (;;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 5) > 0) {
+      // Once the program has ended, reading its side of the terminal fails with EIO.
+      const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+      if (got <= 0) break;
+      drawn.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (Clock::now() >= next_switch) {
+      held = !held;
+      ::kill(pid, held ? SIGSTOP : SIGCONT);
+      next_switch = Clock::now() + std::chrono::milliseconds(held ? 195 : 5);
+    }
+  }
+  ::kill(pid, SIGCONT);
+  ::close(terminal);
+  int wait_status = 0;
+  ::waitpid(pid, &wait_status, 0);
+  status = StatusOf(wait_status);
+  return drawn;
+}
+
+TEST_F(CliTest, ATerminalShowsOneStatusLineRedrawnInPlace) {
+  constexpr int kFiles = 1000;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/2026-03-15 photo %05d.jpg", i);
+    WriteFile(src + name, std::string(1000, 'x'));
+  }
+  int status = -1;
+  std::string drawn = RunOnTerminal({src, dst}, status);
+  ASSERT_EQ(status, 0) << drawn.substr(0, 2000);
+  // The terminal turns each line end into CR LF.
+  std::string unix_ends;
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    if (drawn.compare(i, 2, "\r\n") != 0) unix_ends += drawn[i];
+  drawn = std::move(unix_ends);
+
+  // Each drawing of the status line starts by going back to the start of the line and
+  // clearing it, and never ends the line: the next one draws over it.
+  const std::string erase = "\r\033[K";
+  const std::regex status_line(
+      "^(\\d+) sur 1000 fichiers \\((\\d+) %\\), ([0-9,]+) (octets|ko|Mo) copiés");
+  std::vector<std::string> figures;  // each drawing of the status line, in order
+  std::string lines;                 // what stays on the screen
+  for (const std::string& row : Lines(drawn)) {
+    const std::vector<std::string> pieces = Lines(row, erase);
+    // Drawn over by what follows on the same row.
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+      if (!pieces[i].empty()) figures.push_back(pieces[i]);
+    lines += (pieces.empty() ? std::string() : pieces.back()) + "\n";
+  }
+  std::vector<std::string> distinct = figures;
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  ASSERT_GE(distinct.size(), 3u) << drawn.substr(0, 3000);
+
+  bool partway = false;
+  bool time_left = false;
+  for (const std::string& text : distinct) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(text, match, status_line)) << text;
+    if (match[2].matched && std::stoi(match[2]) > 0 && std::stoi(match[2]) < 100 &&
+        match[3] != "0")
+      partway = true;
+    time_left = time_left || text.find(", reste ") != std::string::npos;
+    EXPECT_NE(text.find(" copiés, "), std::string::npos) << text;
+    EXPECT_NE(text.find("/s"), std::string::npos) << text;  // the speed
+  }
+  EXPECT_TRUE(partway) << "no figures between the start and the end";
+  EXPECT_TRUE(time_left) << "no time left shown";
+
+  // The file lines and the summary stay, one each, as into a file.
+  EXPECT_EQ(CountLinesStartingWith(lines, "  copie "), kFiles);
+  EXPECT_EQ(CountLinesStartingWith(lines, "SourceFile = "), kFiles);
+  EXPECT_EQ(lines.find(" sur 1000 fichiers"), std::string::npos) << "a status line left on screen";
+  EXPECT_TRUE(HasLine(lines, "1000 images copiées"));
+  EXPECT_EQ(LastLine(lines).rfind("Terminé en ", 0), 0u);
+
+  // New figures at most four times a second: a run of S seconds draws at most 4 S + 1.
+  const std::string end_line = LastLine(lines);
+  const std::regex took("Terminé en +(?:(\\d+)mn +)?(?:(\\d+)s +)?\\d+ms");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(end_line, match, took)) << end_line;
+  const int seconds = (match[1].matched ? std::stoi(match[1]) * 60 : 0) +
+                      (match[2].matched ? std::stoi(match[2]) : 0) + 1;
+  EXPECT_LE(distinct.size(), static_cast<std::size_t>(4 * seconds + 1));
 }
 
 TEST(CliInfo, HelpAndVersionAnswerAndExit0) {

@@ -110,7 +110,8 @@ TEST_F(CliWin32Test, RefusalsAndFailuresShowInTheExitStatus) {
   };
   const Case cases[] = {
       {{src, dst}, 2, "n'existe pas"},
-      {{src, "photos"}, 2, "chemin absolu"},
+      // Taken from the current folder, as copy and robocopy take it: there, it is missing.
+      {{src, "photos"}, 2, "\\photos> n'existe pas"},
       {{src, src.substr(0, 3)}, 2, "racine"},
       {{"--suffix", "a:b", "--mkdir", src, dst}, 2, "suffixe"},
   };

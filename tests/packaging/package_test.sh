@@ -41,7 +41,8 @@ expect_field '^Maintainer: [^<]* <[^@ ]*@[^> ]*>$'
 expect_field 'libc6'
 expect_field 'libstdc++6'
 if [ -n "$close_soon" ]; then
-  for dependency in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation fonts-freefont-ttf; do
+  for dependency in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-translations-l10n \
+    fonts-liberation fonts-freefont-ttf; do
     expect_field "$dependency"
   done
 fi
@@ -86,8 +87,25 @@ cp "$data/exif/test1.jpg" "$work/dates/card/photo.jpg"
 [ -n "$close_soon" ] || exit 0
 
 echo "== menu entry and software-centre entry"
-desktop-file-validate "$root/usr/share/applications/trimagor.desktop" ||
-  fail "desktop-file-validate"
+desktop=$root/usr/share/applications/trimagor.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+# A key of the [Desktop Entry] group, as a desktop reads it.
+entry() {
+  awk -F= -v key="$1" '/^\[/ { group = $0 } group == "[Desktop Entry]" && $1 == key {
+    sub(/^[^=]*=/, ""); print; exit }' "$desktop"
+}
+# An inserted camera card offers the programs that declare its content type; each
+# declared type must be one that shared-mime-info knows, or no desktop ever matches it.
+mime_types=$(entry MimeType)
+[[ ";$mime_types" == *";x-content/image-dcf;"* ]] ||
+  fail "MimeType does not offer the window for camera cards: '$mime_types'"
+IFS=';' read -r -a declared <<<"$mime_types"
+for type in "${declared[@]}"; do
+  grep -q "<mime-type type=\"$type\"" /usr/share/mime/packages/freedesktop.org.xml ||
+    fail "MimeType $type is not a type of shared-mime-info"
+done
+exec_line=$(entry Exec)
+[[ $exec_line == *' %f' ]] || fail "Exec does not take the card's folder: '$exec_line'"
 appstreamcli validate --no-net --strict \
   "$root/usr/share/metainfo/io.github.trimagor.trimagor.metainfo.xml" || fail "appstreamcli validate"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
@@ -99,9 +117,15 @@ printf 'old run\r\n' >"$root/usr/bin/Trimagor.log"
 home=$work/home
 mkdir -p "$home"
 mkdir -m 700 "$work/runtime"
+# Started as the desktop starts it for an inserted card: the Exec line, %f the card.
+card=$work/card
+mkdir -p "$card/DCIM/100CAMERA"
+cp "$data/exif/test1.jpg" "$card/DCIM/100CAMERA/"
+read -r -a command <<<"${exec_line//%f/$card}"
+command[0]=$root/usr/bin/${command[0]}
 before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
 env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen LD_PRELOAD="$close_soon" \
-  timeout 60 "$root/usr/bin/Trimagor" >"$work/window.txt" 2>&1 ||
+  timeout 60 "${command[@]}" >"$work/window.txt" 2>&1 ||
   fail "the window did not close by itself: $(cat "$work/window.txt")"
 after=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
 diff <(echo "$before") <(echo "$after") || fail "the window changed files under the unpacked /usr"
@@ -111,4 +135,6 @@ grep -q '^old run' "$home/.config/trimagor/Trimagor.log" ||
   fail "the old run log was not carried over"
 grep -q '^Edit3.text=carte' "$home/.config/trimagor/Trimagor.ini" ||
   fail "the old settings were not carried over: $(cat "$home/.config/trimagor/Trimagor.ini")"
+grep -qxF "Edit1.text=$card"$'\r' "$home/.config/trimagor/Trimagor.ini" ||
+  fail "the card was not the source saved at close: $(cat "$home/.config/trimagor/Trimagor.ini")"
 echo "ok"

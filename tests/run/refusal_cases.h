@@ -12,6 +12,8 @@ struct RefusalCase {
   const char* suffix;
   const char* message;  // how the refusal's message starts
   bool window_silent;   // the window refuses these without a word, as it always did
+  // The command line takes a relative destination from the current folder, as cp does.
+  bool window_only = false;
 };
 
 inline constexpr RefusalCase kRefusalCases[] = {
@@ -31,9 +33,9 @@ inline constexpr RefusalCase kRefusalCases[] = {
     {"RootThroughDots", "SRC", "/tmp/..", "tel= oppo",
      "Problème : la destination ne peut pas être la racine /", true},
     {"RelativeDestination", "SRC", "photos/2026", "tel= oppo",
-     "Problème : la destination doit être un chemin absolu", false},
+     "Problème : la destination doit être un chemin absolu", false, true},
     {"LeadingBlankMakesItRelative", "SRC", " TMP/dst", "tel= oppo",
-     "Problème : la destination doit être un chemin absolu", false},
+     "Problème : la destination doit être un chemin absolu", false, true},
     {"SuffixLeadingOutOfTheDestination", "SRC", "TMP/dst", "x/../../../outside",
      "Problème : le suffixe des dossiers ne peut pas contenir « / »", false},
     {"MissingSource", "TMP/none", "TMP/dst", "tel= oppo", "Problème : dossier source <", false},

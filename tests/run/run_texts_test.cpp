@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 TEST(RunLogLines, HaveTheirExactBlanks) {
   EXPECT_EQ(LogStartLine("15/03/2026 10:11:12", "jpg"),
             "15/03/2026 10:11:12" + std::string(17, ' ') + "jpg");
@@ -33,4 +36,17 @@ TEST(RunTexts, PanelCountsFailuresAndConflictsInWords) {
   EXPECT_EQ(CopiedText(1) + "|" + ProcessedText(0) + "|" + ToCopyText(2),
             "1 images copiées|0 images traitées|2 images à copier");
   EXPECT_EQ(LogConflictLine(1), std::string(39, ' ') + "---> 1 fichiers en conflit");
+}
+
+TEST(RunTexts, SizesReadAsAFrenchFileManagerShowsThem) {
+  const std::pair<uint64_t, const char*> cases[] = {
+      {0, "0 octets"},           {999, "999 octets"},
+      {1000, "1,0 ko"},          {12'345'678, "12,3 Mo"},
+      {99'999'999, "99,9 Mo"},   {123'456'789, "123 Mo"},
+      {999'999'999, "999 Mo"},   {250'000'000'000, "250 Go"},
+      {UINT64_MAX, "18,4 Eo"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeText(bytes), text) << bytes;
+  EXPECT_EQ(ClosingCountsText(21, 1'500, false), "21 déjà présents, 1,5 ko copiés");
+  EXPECT_EQ(ClosingCountsText(21, 0, true), "21 déjà présents");
 }

@@ -22,7 +22,7 @@ run() {
     >"$work/out" 2>"$work/err" </dev/null
 }
 
-for case in "--help|Usage : Trimagor [options]" "-h|Usage : Trimagor [options]" \
+for case in "--help|Usage : Trimagor [options] [DOSSIER]" "-h|Usage : Trimagor [options] [DOSSIER]" \
   "--version|Trimagor $version" "-V|Trimagor $version" \
   "-platform xcb --version|Trimagor $version"; do
   read -r -a args <<<"${case%%|*}"

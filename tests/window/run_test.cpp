@@ -2,6 +2,7 @@
 // "Traiter" driven as a user would, over small real folder trees.
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -296,6 +298,36 @@ class RunTest : public WindowTest {
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox2.checked=1"));
     auto again = OpenWindow(*dialogs_, scratch_->Files());
     QVERIFY(again->CheckBox2->isChecked());
+  }
+
+  // Sorted once, then with another suffix: with the third box ticked nothing is copied
+  // twice, and the end of the run says how many were there already.
+  void skipSortedBoxLeavesPhotosSortedUnderAnotherSuffix() {
+    auto window = OpenOnPhotos();
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(Lines(window->Memo1).last(), QStringLiteral(" 0 déjà présents, 6 octets copiés"));
+    window->Edit3->setText(QStringLiteral("autre"));
+
+    QVERIFY(!window->CheckBox3->isChecked());  // off unless asked for
+    QCOMPARE(window->CheckBox3->text(),
+             QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"));
+    QTest::mouseClick(window->CheckBox3, Qt::LeftButton);
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(window->Label5->text(), QStringLiteral("0 images copiées"));
+    const QStringList progress = Lines(window->Memo1);
+    QCOMPARE(progress.filter(QStringLiteral("  déjà trié ")).size(), 3);
+    // Each names the copy it found.
+    const QRegularExpression found(u"^  déjà trié \\d+  ==> "_s +
+                                   QRegularExpression::escape(destination_) +
+                                   u"/2025-12-01 tel= oppo/2025-12-24 b\\.JPG$"_s);
+    QCOMPARE(progress.filter(found).size(), 1);
+    QCOMPARE(progress.last(), QStringLiteral(" 3 déjà présents, 0 octets copiés"));
+    QVERIFY(!QFileInfo::exists(destination_ + u"/2026-03-01 autre"_s));
+
+    QVERIFY(window->close());
+    QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox3.checked=1"));
+    auto again = OpenWindow(*dialogs_, scratch_->Files());
+    QVERIFY(again->CheckBox3->isChecked());
   }
 
   void noFilterListsEveryExtensionTaken() {

@@ -14,7 +14,11 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+#include <QFileDialog>
+#include <QMenu>
+#include <QRegularExpression>
 
+#include "QtTranslation.h"
 #include "window_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -104,6 +108,68 @@ class StartTest : public QObject {
     window->ComboBox1->setCurrentIndex(0);  // the empty choice: every file
     QCOMPARE(window->Label13->text(), QStringLiteral("retenues"));
     QVERIFY(Items(window->ListBox1).isEmpty());
+  }
+
+  // A camera card that the desktop opens with the window: the source for this start,
+  // counted at once, and kept at close as a folder chosen with the button is.
+  void startedOnAFolderTakesItAsTheSource() {
+    const QString card = scratch_->Path(QStringLiteral("card"));
+    WriteBytes(card + u"/DCIM/100CAMERA/IMG_0001.JPG"_s, "1");
+    WriteBytes(card + u"/DCIM/100CAMERA/IMG_0002.JPG"_s, "2");
+    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=/earlier/source\r\n");
+    auto window = OpenWindow(*dialogs_, scratch_->Files(), card);
+    QCOMPARE(window->Edit1->text(), card);
+    QCOMPARE(window->Label7->text(), QStringLiteral("2 fichiers dans 2 dossiers"));
+    QVERIFY(dialogs_->messages.isEmpty());
+    QVERIFY(dialogs_->confirmations.isEmpty());
+    QVERIFY(window->close());
+    QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("Edit1.text=" + card.toUtf8() + "\r\n"));
+  }
+
+  void startedOnAMissingFolderOrAFileKeepsTheSettings_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing") << u"card"_s << u"Problème : dossier source <%1> : "_s;
+    QTest::newRow("file") << u"photo.jpg"_s << u"Problème : la source <%1> n'est pas un dossier"_s;
+  }
+
+  void startedOnAMissingFolderOrAFileKeepsTheSettings() {
+    QFETCH(QString, argument);
+    QFETCH(QString, why);
+    const QString source = scratch_->Path(QStringLiteral("earlier"));
+    WriteBytes(source + u"/a.jpg"_s, "a");
+    WriteBytes(scratch_->Path(QStringLiteral("photo.jpg")), "not a folder");
+    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source.toUtf8() + "\r\n");
+    const QString path = scratch_->Path(argument);
+    auto window = OpenWindow(*dialogs_, scratch_->Files(), path);
+    QCOMPARE(window->Edit1->text(), source);
+    QCOMPARE(window->Label7->text(), QStringLiteral("1 fichiers dans 0 dossiers"));
+    QCOMPARE(dialogs_->messages.size(), 1);
+    QVERIFY2(dialogs_->messages[0].startsWith(why.arg(path)), qPrintable(dialogs_->messages[0]));
+    QVERIFY2(dialogs_->messages[0].endsWith(u"Le dossier origine reste <"_s + source + u'>'),
+             qPrintable(dialogs_->messages[0]));
+    QVERIFY(window->close());
+    QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("Edit1.text=" + source.toUtf8() + "\r\n"));
+  }
+
+  // Qt's folder dialog and text-field menus speak the window's French.
+  void qtsOwnTextsAreFrench() {
+    QVERIFY(InstallQtTranslation(*QCoreApplication::instance()));
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) texts << action->text().remove(u'&');
+    QVERIFY2(texts.filter(QRegularExpression(QStringLiteral("^Copier"))).size() == 1,
+             qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.filter(QRegularExpression(QStringLiteral("^Coller"))).size() == 1,
+             qPrintable(texts.join(u'|')));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    const auto* look_in = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    QVERIFY(look_in != nullptr);
+    QVERIFY2(!look_in->text().isEmpty() && !look_in->text().startsWith(u"Look in"_s),
+             qPrintable(look_in->text()));
   }
 
   void folderButtonsAskBeforeReplacingAFolder() {

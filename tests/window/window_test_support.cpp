@@ -112,8 +112,10 @@ StoragePaths Scratch::Files() const {
           QFile::encodeName(LogPath()).toStdString()};
 }
 
-std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files) {
+std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files,
+                                   const std::optional<QString>& start_folder) {
   auto window = std::make_unique<TForm1>(dialogs, files);
+  if (start_folder) window->StartOnFolder(*start_folder);
   window->show();
   // Start-up ends with the censuses replacing the form's placeholder.
   for (int i = 0; i < 200 && window->Label7->text() == QStringLiteral(".---."); ++i) {

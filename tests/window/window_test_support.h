@@ -51,8 +51,10 @@ class Scratch {
   QTemporaryDir dir_;
 };
 
-// Creates the window, shows it and waits until it has done its start-up.
-std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files);
+// Creates the window, shows it and waits until it has done its start-up; with
+// `start_folder`, as the program started on that folder.
+std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files,
+                                   const std::optional<QString>& start_folder = std::nullopt);
 
 // A test class whose every test function starts with a fresh scratch folder, answered
 // dialogs, and a source and a destination folder named in it.
