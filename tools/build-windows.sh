@@ -3,13 +3,15 @@
 # Builds Trimagor for Windows with mingw-w64:
 #   1. Qt 6 for Windows, once, from Debian's own qt6-base source package, into a cache
 #      outside the clone (${XDG_CACHE_HOME:-~/.cache}/trimagor/qt6-mingw), reused while
-#      the installed qt6-base and the recipe below stay the same;
+#      the installed qt6-base and the recipe below stay the same; the same for the
+#      capture-date readers (tools/windows/build-readers.sh);
 #   2. Trimagor.exe, trimagor-cli.exe and the tests into build-windows/;
 #   3. build-windows/trimagor-windows.zip: both programs with the DLLs and plugins they need.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bash tools/deps.sh run windows
+. tools/windows/debian-source.sh
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/trimagor
 qt_prefix=$cache/qt6-mingw
@@ -69,26 +71,6 @@ qt_recipe=$(
 )
 qt_recipe=$(sha256sum <<<"$qt_recipe" | cut -d' ' -f1)
 
-# Debian's source package, fetched through a private list of deb-src lines so that the
-# machine's own apt configuration is left as it is.
-fetch_qt_source() {
-  local apt=$cache/apt
-  mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/sources.d"
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources
-  else
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\n'
-    printf 'Components: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
-  fi >"$apt/sources.d/trimagor-src.sources"
-  local options=(
-    -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/sources.d"
-    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::Archives=$apt/archives"
-    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=" -o "APT::Sandbox::User=$(id -un)"
-  )
-  apt-get "${options[@]}" update -qq
-  (cd "$1" && apt-get "${options[@]}" source -qq "qt6-base=$qt_version")
-}
-
 build_qt() {
   local work=$cache/qt6-mingw-work started=$SECONDS
   # A build stopped halfway (a session or a CI run that ended) goes on where it was.
@@ -96,7 +78,7 @@ build_qt() {
     rm -rf "$work"
     mkdir -p "$work"
     echo "== Qt $qt_version for Windows: one-time build into $qt_prefix"
-    fetch_qt_source "$work"
+    fetch_debian_source "$cache/apt" "$work" "qt6-base=$qt_version"
     local src
     src=$(echo "$work"/qt6-base-*/)
     patch -d "$src" -p1 -s <tools/windows/qt6-base-mingw.patch
@@ -125,11 +107,13 @@ if [ "$(cat "$qt_prefix/.recipe" 2>/dev/null)" != "$qt_recipe" ]; then
   build_qt
 fi
 flock -u 9
+bash tools/windows/build-readers.sh
 
 echo "== Trimagor for Windows into build-windows/"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-toolchain.cmake" \
-  -DTRIMAGOR_QT_PREFIX="$qt_prefix" -DQT_HOST_PATH=/usr \
+  -DTRIMAGOR_QT_PREFIX="$qt_prefix" -DTRIMAGOR_READERS_PREFIX="$cache/readers-mingw" \
+  -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DTRIMAGOR_WINDOW=ON -DTRIMAGOR_TESTS=ON -DTRIMAGOR_BENCH=OFF >/dev/null
 cmake --build build-windows --parallel "$jobs"
