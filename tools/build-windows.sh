@@ -6,7 +6,9 @@
 #      the installed qt6-base and the recipe below stay the same; the same for the
 #      capture-date readers (tools/windows/build-readers.sh);
 #   2. Trimagor.exe, trimagor-cli.exe and the tests into build-windows/;
-#   3. build-windows/trimagor-windows.zip: both programs with the DLLs and plugins they need.
+#   3. build-windows/trimagor-windows.zip: both programs with the DLLs and plugins they
+#      need, and Qt's French translation; the same files in the installer
+#      build-windows/trimagor-<version>-setup.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -124,8 +126,10 @@ cmake --build build-windows --parallel "$jobs"
 echo "== build-windows/trimagor-windows.zip"
 stage=build-windows/trimagor-windows
 rm -rf "$stage" build-windows/trimagor-windows.zip
-mkdir -p "$stage/platforms" "$stage/styles"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
 cp build-windows/Trimagor.exe build-windows/cli/trimagor-cli.exe "$stage/"
+# Qt's own texts (buttons of its dialogs) in French, from Debian's translations.
+cp /usr/share/qt6/translations/qtbase_fr.qm "$stage/translations/"
 cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
@@ -134,3 +138,11 @@ cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
 x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
 (cd build-windows && zip -qr9 trimagor-windows.zip trimagor-windows)
 ls -l build-windows/trimagor-windows.zip
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+installer=build-windows/trimagor-$version-setup.exe
+echo "== $installer"
+rm -f build-windows/trimagor-*-setup.exe
+bash tools/windows/make-installer.sh "$stage" "$version" \
+  build-windows/packaging/windows/trimagor.ico "$installer"
+ls -l "$installer"
