@@ -20,10 +20,8 @@ host=x86_64-w64-mingw32
 mkdir -p "$cache"
 
 # The versions Debian would install now: the Linux build reads with the same ones.
-sources=(
-  "$(debian_source_of zlib1g-dev)" "$(debian_source_of libexpat1-dev)"
-  "$(debian_source_of libexiv2-dev)" "$(debian_source_of libavformat-dev)"
-)
+mapfile -t sources < <(debian_source_of zlib1g-dev libexpat1-dev libexiv2-dev libavformat-dev)
+[ ${#sources[@]} -eq 4 ] || { echo "build-readers.sh: apt knows not all four libraries" >&2; exit 1; }
 
 cmake_common=(
   -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF

@@ -50,13 +50,14 @@ fetch_newest_debian_source() {
   return 1
 }
 
-# debian_source_of BINARY_PACKAGE
-# The source package and version (source=version) of the binary package apt would
-# install now.
+# debian_source_of BINARY_PACKAGE...
+# The source package and version (source=version) of each binary package as apt would
+# install it now, one a line, in the order asked.
 debian_source_of() {
-  apt-cache show --no-all-versions "$1" | awk -v binary="$1" '
-    /^Package:/ { source = $2 }
+  apt-cache show --no-all-versions "$@" | awk '
+    /^Package:/ { source = $2; version = "" }
     /^Source:/ { source = $2; if ($3 ~ /^\(/) version = substr($3, 2, length($3) - 2) }
     /^Version:/ && version == "" { version = $2 }
-    END { print source "=" version }'
+    /^$/ && source != "" { print source "=" version; source = "" }
+    END { if (source != "") print source "=" version }'
 }
