@@ -71,10 +71,12 @@ FunctionEnd
 !insertmacro ChooseUsers "un."
 
 Function .onInit
+  ; The user's own folder, read before the mode may make $LOCALAPPDATA everyone's.
+  StrCpy $R0 "$LOCALAPPDATA\Programs\${APP}"
   Call ChooseUsers
   ; /D= wins over the folder of the mode.
   ${If} $2 == "all"
-  ${AndIf} $INSTDIR == "$LOCALAPPDATA\Programs\${APP}"
+  ${AndIf} $INSTDIR == $R0
     StrCpy $INSTDIR "$PROGRAMFILES64\${APP}"
   ${EndIf}
 FunctionEnd
