@@ -123,8 +123,11 @@ build_ffmpeg() {
   local src build=$work/build-ffmpeg
   src=$(source_dir ffmpeg)
   mkdir -p "$build"
-  [ -f "$build/ffbuild/config.mak" ] ||
+  # Marked once done: a configure that was stopped may have left half its files.
+  if [ ! -f "$work/ffmpeg.configured" ]; then
     (cd "$build" && "$src/configure" --prefix="$prefix" "${ffmpeg_options[@]}")
+    touch "$work/ffmpeg.configured"
+  fi
   make -C "$build" -j"$jobs"
   make -C "$build" install
 }
