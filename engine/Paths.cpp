@@ -118,3 +118,11 @@ std::string WithSeparator(std::string_view folder, PathStyle style) {
 std::string JoinPath(std::string_view folder, std::string_view name, PathStyle style) {
   return WithSeparator(folder, style) + std::string(name);
 }
+
+std::string WithStyleSeparators(std::string_view path, PathStyle style) {
+  std::string result(path);
+  for (char& c : result) {
+    if (IsSeparator(c, style)) c = SeparatorOf(style);
+  }
+  return result;
+}

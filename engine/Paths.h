@@ -57,3 +57,9 @@ std::string WithSeparator(std::string_view folder, PathStyle style = kSystemStyl
 // `name` in `folder`: WithSeparator(folder) + name.
 std::string JoinPath(std::string_view folder, std::string_view name,
                      PathStyle style = kSystemStyle);
+
+// `path` with each separator the style reads written as the one it puts between names:
+// "E:/Photos/2026" is "E:\\Photos\\2026" on Windows, so that a path a dialog or the user
+// gave reads the same way as the folders the program adds to it. A Posix path is
+// returned as it is.
+std::string WithStyleSeparators(std::string_view path, PathStyle style = kSystemStyle);

@@ -18,6 +18,15 @@ Refusal Refuse(Refusal::Reason reason, std::string_view message) {
   return {reason, ProblemText(message)};
 }
 
+// A folder that Qt's dialog gave or the user typed with "/" on Windows is shown, logged
+// and refused with "\", as the folders the run adds to it are.
+RunParams WithSystemSeparators(RunParams params) {
+  params.source = WithStyleSeparators(params.source);
+  params.destination = WithStyleSeparators(params.destination);
+  params.log_path = WithStyleSeparators(params.log_path);
+  return params;
+}
+
 #ifdef _WIN32
 constexpr const char* kAbsoluteHint = "la destination doit être un chemin absolu (comme E:\\photos) : ";
 constexpr const char* kRootText = "la destination ne peut pas être la racine d'un disque";
@@ -97,7 +106,8 @@ bool SuffixAllowed(const std::string& suffix) {
   return suffix.find_first_of(kSuffixForbidden) == std::string::npos;
 }
 
-Refusal CheckRun(const RunParams& params) {
+Refusal CheckRun(const RunParams& typed) {
+  const RunParams params = WithSystemSeparators(typed);
   const std::string& source = params.source;
   const std::string& destination = params.destination;
   const std::string_view s = TrimBlanks(source);
@@ -157,7 +167,7 @@ std::string CensusOf(const std::string& folder, SortedIndex* index) {
 }
 
 RunDriver::RunDriver(RunParams params, RunState& state, FilterState& filter, SortView& view)
-    : params_(std::move(params)), state_(state), filter_(filter), view_(view) {}
+    : params_(WithSystemSeparators(std::move(params))), state_(state), filter_(filter), view_(view) {}
 
 Refusal RunDriver::Start() {
   if (Refusal refusal = CheckRun(params_)) return refusal;

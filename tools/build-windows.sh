@@ -3,13 +3,17 @@
 # Builds Trimagor for Windows with mingw-w64:
 #   1. Qt 6 for Windows, once, from Debian's own qt6-base source package, into a cache
 #      outside the clone (${XDG_CACHE_HOME:-~/.cache}/trimagor/qt6-mingw), reused while
-#      the installed qt6-base and the recipe below stay the same;
+#      the installed qt6-base and the recipe below stay the same; the same for the
+#      capture-date readers (tools/windows/build-readers.sh);
 #   2. Trimagor.exe, trimagor-cli.exe and the tests into build-windows/;
-#   3. build-windows/trimagor-windows.zip: both programs with the DLLs and plugins they need.
+#   3. build-windows/trimagor-windows.zip: both programs with the DLLs and plugins they
+#      need, and Qt's French translation; the same files in the installer
+#      build-windows/trimagor-<version>-setup.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bash tools/deps.sh run windows
+. tools/windows/debian-source.sh
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/trimagor
 qt_prefix=$cache/qt6-mingw
@@ -69,26 +73,6 @@ qt_recipe=$(
 )
 qt_recipe=$(sha256sum <<<"$qt_recipe" | cut -d' ' -f1)
 
-# Debian's source package, fetched through a private list of deb-src lines so that the
-# machine's own apt configuration is left as it is.
-fetch_qt_source() {
-  local apt=$cache/apt
-  mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/sources.d"
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources
-  else
-    printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\n'
-    printf 'Components: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
-  fi >"$apt/sources.d/trimagor-src.sources"
-  local options=(
-    -o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/sources.d"
-    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache::Archives=$apt/archives"
-    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=" -o "APT::Sandbox::User=$(id -un)"
-  )
-  apt-get "${options[@]}" update -qq
-  (cd "$1" && apt-get "${options[@]}" source -qq "qt6-base=$qt_version")
-}
-
 build_qt() {
   local work=$cache/qt6-mingw-work started=$SECONDS
   # A build stopped halfway (a session or a CI run that ended) goes on where it was.
@@ -96,7 +80,7 @@ build_qt() {
     rm -rf "$work"
     mkdir -p "$work"
     echo "== Qt $qt_version for Windows: one-time build into $qt_prefix"
-    fetch_qt_source "$work"
+    fetch_debian_source "$cache/apt" "$work" "qt6-base=$qt_version"
     local src
     src=$(echo "$work"/qt6-base-*/)
     patch -d "$src" -p1 -s <tools/windows/qt6-base-mingw.patch
@@ -125,11 +109,13 @@ if [ "$(cat "$qt_prefix/.recipe" 2>/dev/null)" != "$qt_recipe" ]; then
   build_qt
 fi
 flock -u 9
+bash tools/windows/build-readers.sh
 
 echo "== Trimagor for Windows into build-windows/"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-toolchain.cmake" \
-  -DTRIMAGOR_QT_PREFIX="$qt_prefix" -DQT_HOST_PATH=/usr \
+  -DTRIMAGOR_QT_PREFIX="$qt_prefix" -DTRIMAGOR_READERS_PREFIX="$cache/readers-mingw" \
+  -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DTRIMAGOR_WINDOW=ON -DTRIMAGOR_TESTS=ON -DTRIMAGOR_BENCH=OFF >/dev/null
 cmake --build build-windows --parallel "$jobs"
@@ -140,8 +126,10 @@ cmake --build build-windows --parallel "$jobs"
 echo "== build-windows/trimagor-windows.zip"
 stage=build-windows/trimagor-windows
 rm -rf "$stage" build-windows/trimagor-windows.zip
-mkdir -p "$stage/platforms" "$stage/styles"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
 cp build-windows/Trimagor.exe build-windows/cli/trimagor-cli.exe "$stage/"
+# Qt's own texts (buttons of its dialogs) in French, from Debian's translations.
+cp /usr/share/qt6/translations/qtbase_fr.qm "$stage/translations/"
 cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
@@ -150,3 +138,11 @@ cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
 x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
 (cd build-windows && zip -qr9 trimagor-windows.zip trimagor-windows)
 ls -l build-windows/trimagor-windows.zip
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+installer=build-windows/trimagor-$version-setup.exe
+echo "== $installer"
+rm -f build-windows/trimagor-*-setup.exe
+bash tools/windows/make-installer.sh "$stage" "$version" \
+  build-windows/packaging/windows/trimagor.ico "$installer"
+ls -l "$installer"

@@ -30,12 +30,14 @@ test=(
 )
 
 # What the Windows build adds: the cross compiler; what fetches, unpacks and patches
-# Debian's Qt source; GoogleTest's source for the tests; Wine to run them; zip for the
-# archive.
+# Debian's sources of Qt and of the metadata readers; GoogleTest's source for the tests;
+# Wine to run them; what draws the icon; zip for the archive, NSIS for the installer,
+# and Qt's French translation that both carry.
 windows=(
   g++-mingw-w64-x86-64-posix
   dpkg-dev patch xz-utils
-  googletest wine wine64 zip
+  googletest wine wine64
+  librsvg2-bin icoutils zip nsis qt6-translations-l10n
 )
 
 [ $# -gt 0 ] || { echo "usage: deps.sh run [test] [windows]" >&2; exit 2; }

@@ -55,3 +55,7 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 build-windows/wine-run.sh cmd /c exit >/dev/null 2>&1
 ctest --test-dir build-windows --output-on-failure --timeout 600 -j "$jobs"
 took "the Windows tests under Wine"
+
+echo "== the Windows installer under Wine"
+bash tests/windows/installer-test.sh build-windows/trimagor-*-setup.exe build/cli/trimagor-cli
+took "the Windows installer test"

@@ -44,7 +44,8 @@ std::optional<QString> QtDialogs::ChooseFolder() {
       owner_, QStringLiteral("Choisir un dossier"), QDir::homePath(), QFileDialog::ShowDirsOnly);
   if (owner_ != nullptr) owner_->activateWindow();
   if (folder.isEmpty()) return std::nullopt;
-  return folder;
+  // Qt answers with "/" on Windows too; the field shows the folder the system's way.
+  return QDir::toNativeSeparators(folder);
 }
 
 Dialogs::SaveFailureAnswer QtDialogs::SaveFailed(const QString& file, const QString& reason) {

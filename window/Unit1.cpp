@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -36,8 +37,10 @@ TForm1::TForm1(QWidget* parent)
     : QWidget(parent),
       own_dialogs_(std::make_unique<QtDialogs>(this)),
       dialogs_(*own_dialogs_),
-      paths_(StoragePathsFor(
-          QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString())) {
+      // Qt gives the program's path with "/" on Windows too: the settings and log
+      // paths that messages show read the system's way.
+      paths_(StoragePathsFor(QFile::encodeName(QDir::toNativeSeparators(
+          QCoreApplication::applicationFilePath())).toStdString())) {
   CreateControls();
   Wire();
   FormCreate();

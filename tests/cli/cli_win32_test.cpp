@@ -129,3 +129,22 @@ TEST_F(CliWin32Test, RefusalsAndFailuresShowInTheExitStatus) {
   EXPECT_NE(result.output.find("  échec 1  ==> "), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("1 fichiers en échec\r\n"), std::string::npos) << result.output;
 }
+
+// Folders given with "/", as Qt's folder dialog and some users write them: every path
+// shown or logged reads with "\", never a mix.
+TEST_F(CliWin32Test, PathsGivenWithSlashesAreShownAndLoggedWithBackslashes) {
+  WriteFile(src + "\\Caméra\\garçon.jpg", "g", LocalTime(2024, 7, 14));
+  const std::string log = tmp / "journal.log";
+  const std::string slashed_src = tmp / "Été 2024", slashed_dst = tmp / "Photos triées";
+  const Result result = RunCli({"--mkdir", "--log", log, slashed_src, slashed_dst}, tmp.path());
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("SourceFile = " + src + "\\Caméra\\garçon.jpg\r\n"), std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("==> " + dst + "\\2024-07-01 tel= oppo\\garçon.jpg"), std::string::npos)
+      << result.output;
+  const std::string entry = ReadFile(log);
+  EXPECT_NE(entry.find(" de <" + src + ">"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("<" + dst + ">"), std::string::npos) << entry;
+  // The temporary folder's own path is written with "/": it must show nowhere as such.
+  EXPECT_EQ((result.output + entry).find(tmp.path()), std::string::npos) << result.output << entry;
+}

@@ -102,3 +102,17 @@ TEST(Paths, JoinAddsTheStylesSeparatorOnlyWhenMissing) {
   }
   EXPECT_EQ(SeparatorOf(kSystemStyle), kSystemStyle == W ? '\\' : '/');
 }
+
+TEST(Paths, SeparatorsAreWrittenTheStylesWay) {
+  struct Case {
+    PathStyle style;
+    const char* path;
+    const char* written;
+  };
+  for (const Case& c :
+       {Case{W, "E:/Photos/Été 2024/", "E:\\Photos\\Été 2024\\"}, Case{W, "//nas/photos", "\\\\nas\\photos"},
+        Case{W, "E:\\mixed/path", "E:\\mixed\\path"}, Case{W, "", ""},
+        Case{P, "/photos/a\\b", "/photos/a\\b"}}) {
+    EXPECT_EQ(WithStyleSeparators(c.path, c.style), c.written) << c.path;
+  }
+}

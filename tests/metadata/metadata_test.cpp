@@ -3,20 +3,26 @@
 // download, a backup or a phone over MTP would leave them.
 #include "MediaMetadata.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "test_support.h"
 
 namespace {
 
-const std::string kDebian = "/usr/share/forensics-samples/original-files/";
-const std::string kData = TRIMAGOR_TEST_DATA;
+// The Windows build runs under Wine, where the Linux file system is the drive Z:.
+#ifdef _WIN32
+const std::string kRoot = "Z:";
+#else
+const std::string kRoot;
+#endif
+const std::string kDebian = kRoot + "/usr/share/forensics-samples/original-files/";
+const std::string kRawtran = kRoot + "/usr/share/doc/rawtran/";
+const std::string kData = kRoot + TRIMAGOR_TEST_DATA;
 
 struct Sample {
   std::string path;
@@ -116,7 +122,7 @@ TEST_F(MetadataTest, RealCameraAndPhoneFilesLandInTheMonthTheyWereTaken) {
       {kDebian + "movie1/VID_20191220_170832.mp4", "Android phone", "2019-12", "vidéo"},
       {kDebian + "movie2/movie-hello.mp4", "zero creation date", "now", "date du fichier"},
       {kDebian + "pic1/debian_logo.jpg", "drawing, no EXIF", "now", "date du fichier"},
-      {"/usr/share/doc/rawtran/IMG_5952.CR2", "Canon EOS 30D", "2009-07", "exif"},
+      {kRawtran + "IMG_5952.CR2", "Canon EOS 30D", "2009-07", "exif"},
       {kData + "/go4/park.heic", "Apple iPhone (HEIC)", "2018-04", "exif"},
       {kData + "/exif/test1.jpg", "Apple iPhone 4S", "2013-02", "exif"},
       {kData + "/exif/evil1.jpg", "Canon PowerShot S400", "2003-05", "exif"},
@@ -129,7 +135,7 @@ TEST_F(MetadataTest, RealCameraAndPhoneFilesLandInTheMonthTheyWereTaken) {
   Sorter sorter;
   sorter.state.Reset(platform::Ticks());
   SortRun run(sorter.state, sorter.filter, sorter.view, SortRun::Mode::Copy, reader.get());
-  run.SortFolder(src, dst);
+  run.SortFolder(Native(src), Native(dst));
 
   const auto lines = sorter.view.LinesStartingWith("  copie");
   std::printf("%-28s %-26s %-8s %-8s %s\n", "file", "camera", "expected", "found", "source");
@@ -137,10 +143,10 @@ TEST_F(MetadataTest, RealCameraAndPhoneFilesLandInTheMonthTheyWereTaken) {
     const std::string name = BaseName(s.path);
     const std::string expected = std::string(s.expected) == "now" ? ThisMonth() : s.expected;
     const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.find("/" + name + "  (") != std::string::npos;
+      return l.find(Native("/" + name + "  (")) != std::string::npos;
     });
     ASSERT_NE(line, lines.end()) << name;
-    const std::size_t folder = line->find(dst + "/") + dst.size() + 1;
+    const std::size_t folder = line->find(Native(dst + "/")) + dst.size() + 1;
     const std::string found = line->substr(folder, 7);
     const std::string origin = line->substr(line->rfind("  (") + 3);
     std::printf("%-28s %-26s %-8s %-8s %s\n", name.c_str(), s.camera, expected.c_str(),
@@ -156,6 +162,8 @@ TEST_F(MetadataTest, VideoCreationTimeIsUniversalAndLandsInTheLocalMonthOfThatDa
   CopyNow(kDebian + "movie2/movie-hello.mp4", video);
   // 2019-12-31 23:30:00 UTC: already 2020 in Paris, still 2019 in New York.
   SetMovieCreation(video, 3660679800u);
+  // Windows takes its time zone from the machine's settings, not from TZ.
+#ifndef _WIN32
   struct Case {
     const char* zone;
     int year, month;
@@ -170,6 +178,7 @@ TEST_F(MetadataTest, VideoCreationTimeIsUniversalAndLandsInTheLocalMonthOfThatDa
     EXPECT_EQ(month, c.month) << c.zone;
     EXPECT_EQ(origin, DateOrigin::Video);
   }
+#endif
   // The QuickTime epoch itself and the Unix epoch are "no date".
   for (const uint32_t zero : {0u, 2082844800u}) {
     SetMovieCreation(video, zero);
@@ -190,7 +199,7 @@ TEST_F(MetadataTest, DamagedMissingAndForeignFilesHaveNoDate) {
   WriteFile(tmp / "empty.heic", "");
   WriteFile(tmp / "photo.mp4", photo);                        // a photo under a video's name
   WriteFile(tmp / "movie.txt", movie);                        // not a photo or video name
-  ::mkdir((tmp / "folder.jpg").c_str(), 0755);
+  std::filesystem::create_directory(PathOf(tmp / "folder.jpg"));
   for (const char* name : {"cut.jpg", "cut.mp4", "text.jpg", "empty.heic", "photo.mp4",
                            "movie.txt", "folder.jpg", "missing.jpg"}) {
     int year = 0, month = 0;
@@ -218,10 +227,10 @@ TEST_F(MetadataTest, DamagedMissingAndForeignFilesHaveNoDate) {
 // their month comes from the usual rule instead of filling the memory.
 TEST_F(MetadataTest, RawFilesTooLargeToReadWholeHaveNoDate) {
   const std::string raw = tmp / "huge.cr2";
-  CopyNow("/usr/share/doc/rawtran/IMG_5952.CR2", raw);
+  CopyNow(kRawtran + "IMG_5952.CR2", raw);
   int year = 0, month = 0;
   DateOrigin origin = DateOrigin::FileTime;
   ASSERT_TRUE(Read(raw, year, month, origin));
-  ASSERT_EQ(::truncate(raw.c_str(), (256 << 20) + 1), 0);  // sparse: nothing is written
+  std::filesystem::resize_file(PathOf(raw), (256 << 20) + 1);  // sparse: nothing is written
   EXPECT_FALSE(Read(raw, year, month, origin));
 }
