@@ -159,10 +159,11 @@ std::string LogDateTime(std::time_t when) {
   return text;
 }
 
-std::string CensusOf(const std::string& folder, SortedIndex* index) {
+std::string CensusOf(const std::string& folder, SortedIndex* index, int32_t* files_out) {
   int32_t files = 0;
   int32_t folders = 0;
   CountTree(folder, files, folders, index);
+  if (files_out != nullptr) *files_out = files;
   return CensusText(files, folders);
 }
 
@@ -182,15 +183,9 @@ Refusal RunDriver::Start() {
   state_.Reset(platform::Ticks());
   opening_.clear();
   opening_.push_back(LogStartLine(LogDateTime(std::time(nullptr)), params_.filter_text));
-  std::string source_census;
-  if (params_.source_census) {
-    source_census = *params_.source_census;
-  } else {
-    int32_t folders = 0;
-    source_files_ = 0;
-    CountTree(params_.source, source_files_, folders);
-    source_census = CensusText(source_files_, folders);
-  }
+  const std::string source_census = params_.source_census
+                                        ? *params_.source_census
+                                        : CensusOf(params_.source, nullptr, &source_files_);
   opening_.push_back(LogSourceLine(ShowablePath(params_.source), source_census));
   census_before_ = CensusOf(params_.destination, params_.skip_sorted ? &sorted_ : nullptr);
   opening_.push_back(LogDestinationLine(ShowablePath(params_.destination), census_before_));

@@ -120,6 +120,7 @@ class RunDriver {
   SortedIndex sorted_;                    // what the census found, when asked
 };
 
-// The destination census text: "12 fichiers dans 3 dossiers". With `index`, also notes
-// what the month folders hold.
-std::string CensusOf(const std::string& folder, SortedIndex* index = nullptr);
+// A folder's census text: "12 fichiers dans 3 dossiers". With `index`, also notes what
+// the month folders hold; with `files_out`, gives the file count too.
+std::string CensusOf(const std::string& folder, SortedIndex* index = nullptr,
+                     int32_t* files_out = nullptr);
