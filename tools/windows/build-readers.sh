@@ -9,7 +9,6 @@
 # stopped goes on with the library it had reached.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root=$PWD
 . tools/windows/debian-source.sh
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/trimagor
@@ -25,7 +24,7 @@ mapfile -t sources < <(debian_source_of zlib1g-dev libexpat1-dev libexiv2-dev li
 
 cmake_common=(
   -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
-  -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-toolchain.cmake"
+  -DCMAKE_TOOLCHAIN_FILE="$cache/readers-toolchain.cmake"
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
   -DCMAKE_INSTALL_PREFIX="$prefix"
 )
@@ -59,10 +58,15 @@ ffmpeg_options=(
   --disable-avdevice --disable-swresample --disable-swscale --disable-postproc
   --disable-avfilter --disable-everything --enable-demuxer=mov --enable-protocol=file
 )
+# The key holds what changes the libraries: the versions, the options, the toolchain
+# file's contents and the cross compiler's own version, never a path of the clone: every
+# clone on the machine shares one build, and two clones building at once wait for each
+# other instead of wiping each other's.
 recipe=$(
   echo "${sources[*]}"
   echo "${cmake_common[*]} ${expat_options[*]} ${exiv2_options[*]} ${ffmpeg_options[*]}"
   sed '/SPDX-License-Identifier/d' tools/windows/mingw-toolchain.cmake
+  $host-gcc-posix --version | head -n 1
 )
 recipe=$(sha256sum <<<"$recipe" | cut -d' ' -f1)
 
@@ -134,6 +138,9 @@ build_ffmpeg() {
 
 exec 9>"$cache/readers-mingw.lock"
 flock 9
+# The builds below name the toolchain file in the cache, so that a build stopped in one
+# clone can go on from another after the first is gone.
+cp tools/windows/mingw-toolchain.cmake "$cache/readers-toolchain.cmake"
 [ "$(cat "$prefix/.recipe" 2>/dev/null)" = "$recipe" ] && exit 0
 started=$SECONDS
 if [ "$(cat "$work/.recipe" 2>/dev/null)" != "$recipe" ]; then
