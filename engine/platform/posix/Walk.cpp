@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,18 @@ namespace platform {
 namespace posix {
 
 namespace {
+
+// The date helper's lock-down lets a descriptor be examined by the fstat call alone:
+// glibc's fstat names the file by an empty path to newfstatat, and a system call filter
+// cannot tell an empty path from any other. Where the kernel's record is glibc's own,
+// the call is made directly.
+int StatOpen(int fd, struct stat& st) {
+#if defined(__linux__) && defined(__LP64__) && defined(SYS_fstat)
+  return static_cast<int>(::syscall(SYS_fstat, fd, &st));
+#else
+  return ::fstat(fd, &st);
+#endif
+}
 
 Kind KindOfDirent(unsigned char type) {
   switch (type) {
@@ -94,7 +107,7 @@ ReadOnlyFile::~ReadOnlyFile() {
 int ReadOnlyFile::Adopt(intptr_t handle) {
   posix::Fd fd(static_cast<int>(handle));
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (posix::StatOpen(fd.get(), st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
   handle_ = fd.release();

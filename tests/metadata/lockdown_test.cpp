@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The date helper's lock-down, seen from inside: a probe locked down the same way tries
+// each way out a hostile file could take, with a file left open by its parent and its
+// standard output sent to a file.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs the probe with `left` open in it and `writable` as its standard output, and
+// returns its report.
+std::map<std::string, int> Probe(int left, int writable) {
+  int ends[2];
+  EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, writable, STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+  const std::string program = TRIMAGOR_LOCKDOWN_PROBE, descriptor = std::to_string(left);
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(descriptor.c_str()), nullptr};
+  pid_t pid = -1;
+  EXPECT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  std::map<std::string, int> report;
+  pollfd ready{ends[0], POLLIN, 0};
+  if (::poll(&ready, 1, 60'000) == 1) {
+    char text[4096];
+    const ssize_t n = ::recv(ends[0], text, sizeof text, 0);
+    std::istringstream lines(std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0));
+    std::string what;
+    int error;
+    while (lines >> what >> error) report[what] = error;
+  }
+  ::close(ends[0]);
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  return report;
+}
+
+}  // namespace
+
+TEST(LockDownTest, RefusesEveryWayOutAndKeepsWhatReadingNeeds) {
+  TempDir tmp;
+  WriteFile(tmp / "left.txt", "what the caller had open");
+  WriteFile(tmp / "output.txt", "the output file's own bytes");
+  // Left open the way a careless caller leaves it: without close-on-exec, and well
+  // above the descriptors the probe is started with.
+  const int opened = ::open((tmp / "left.txt").c_str(), O_RDONLY);
+  const int left = ::fcntl(opened, F_DUPFD, 10);
+  ::close(opened);
+  const int writable = ::open((tmp / "output.txt").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(left, 10);
+  ASSERT_GE(writable, 0);
+  const auto report = Probe(left, writable);
+  ::close(left);
+  ::close(writable);
+
+  const std::map<std::string, int> expected = {
+      {"read-left-descriptor", EBADF},
+      {"map-shared-writable", EPERM},
+      {"map-shared-validate-writable", EPERM},
+      {"map-shared-readable", EPERM},  // mprotect could make it writable afterwards
+      {"map-executable", EPERM},
+      {"map-file-executable", EPERM},
+      {"mprotect-executable", EPERM},
+      {"pkey-mprotect-executable", EPERM},
+      {"stat-path", EPERM},
+      {"stat-path-empty-flag", EPERM},
+      {"stat-glibc", EPERM},
+      {"map-private-writable", 0},
+      {"adopt-output-file", 0},
+  };
+  for (const auto& [what, error] : expected) {
+    const auto got = report.find(what);
+    ASSERT_NE(got, report.end()) << what << ": no answer from the probe";
+    EXPECT_EQ(got->second, error) << what << ": " << std::strerror(got->second);
+  }
+  EXPECT_EQ(ReadFile(tmp / "output.txt"), "the output file's own bytes");
+}
