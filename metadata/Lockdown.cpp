@@ -21,7 +21,10 @@ constexpr rlim_t kMemoryBytes = rlim_t{1} << 30;
 constexpr rlim_t kProcessorSeconds = 600;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // its shadow memory needs terabytes of address space
+// Its shadow memory needs terabytes of address space, and before any call that does not
+// return (_exit, abort) it asks for the signal stack: refused, that check fails, and
+// the report of the failure fails the same way, without end.
+constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
@@ -85,7 +88,7 @@ bool AllowOnly(scmp_filter_ctx filter, int socket) {
                       SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(getpid),
                       SCMP_SYS(gettid), SCMP_SYS(sched_yield), SCMP_SYS(sched_getaffinity),
                       SCMP_SYS(getrandom)}) ||
-      !AllowMemory(filter))
+      !AllowMemory(filter) || (kSanitized && !Allow(filter, {SCMP_SYS(sigaltstack)})))
     return false;
   const unsigned fd = static_cast<unsigned>(socket);
   for (const int call : {SCMP_SYS(recvmsg), SCMP_SYS(sendmsg), SCMP_SYS(write), SCMP_SYS(recvfrom),

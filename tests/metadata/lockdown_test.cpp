@@ -4,6 +4,7 @@
 // standard output sent to a file.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -22,6 +23,20 @@
 extern char** environ;
 
 namespace {
+
+// The probe's exit status, or -1 when it was still running after a minute (a locked-down
+// process that spins instead of ending is a fault too).
+int Ended(pid_t pid) {
+  for (int tenths = 0; tenths < 600; ++tenths) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ::usleep(100'000);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
 
 // Runs the probe with `left` open in it and `writable` as its standard output, and
 // returns its report.
@@ -49,9 +64,7 @@ std::map<std::string, int> Probe(int left, int writable) {
     while (lines >> what >> error) report[what] = error;
   }
   ::close(ends[0]);
-  int status = 0;
-  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(Ended(pid), 0) << "the probe did not end as it should";
   return report;
 }
 
