@@ -82,12 +82,12 @@ bool AllowMemory(scmp_filter_ctx filter) {
 // path-taking calls would let it learn of any file by name, and a filter cannot tell
 // an empty path from another (which is why the engine calls fstat directly).
 bool AllowOnly(scmp_filter_ctx filter, int socket) {
-  if (!Allow(filter, {SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek),
-                      SCMP_SYS(fstat), SCMP_SYS(close), SCMP_SYS(futex), SCMP_SYS(exit),
-                      SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
-                      SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(getpid),
-                      SCMP_SYS(gettid), SCMP_SYS(sched_yield), SCMP_SYS(sched_getaffinity),
-                      SCMP_SYS(getrandom)}) ||
+  if (!Allow(filter,
+             {SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek), SCMP_SYS(fstat),
+              SCMP_SYS(close), SCMP_SYS(futex), SCMP_SYS(exit), SCMP_SYS(exit_group),
+              SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask), SCMP_SYS(clock_gettime),
+              SCMP_SYS(gettimeofday), SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(sched_yield),
+              SCMP_SYS(sched_getaffinity), SCMP_SYS(getrandom)}) ||
       !AllowMemory(filter) || (kSanitized && !Allow(filter, {SCMP_SYS(sigaltstack)})))
     return false;
   const unsigned fd = static_cast<unsigned>(socket);

@@ -48,7 +48,9 @@ int MakeExecutable(bool with_key) {
   return error;
 }
 
-int Outcome(long result) { return result < 0 ? errno : 0; }
+int Outcome(long result) {
+  return result < 0 ? errno : 0;
+}
 
 void Tell(std::string& report, const char* what, int error) {
   report += what;

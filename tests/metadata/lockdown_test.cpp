@@ -48,7 +48,8 @@ std::map<std::string, int> Probe(int left, int writable) {
   ::posix_spawn_file_actions_adddup2(&actions, writable, STDOUT_FILENO);
   ::posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
   const std::string program = TRIMAGOR_LOCKDOWN_PROBE, descriptor = std::to_string(left);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(descriptor.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(descriptor.c_str()),
+                  nullptr};
   pid_t pid = -1;
   EXPECT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
   ::posix_spawn_file_actions_destroy(&actions);
