@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/Folders.h"
 
@@ -15,6 +16,21 @@ int FlushFileSystem(const Folder& folder);
 // Whether the file system holding `path` (or its nearest existing parent) takes names
 // that differ only in letter case for the same name. Creates nothing.
 bool NamesIgnoreCase(const std::string& path);
+
+// The spelling under which a file system that takes names differing only in letter case
+// for one files `name`: each letter upper-cased by Unicode's simple mapping, as exFAT's
+// up-case table and NTFS's $UpCase hold it, so that Фото and фото, Ωmega and ωmega meet.
+// Bytes that are not UTF-8 stay as they are.
+std::string CaseBlindKey(std::string_view name);
+
+// The mount point that `path` is, or lies under, which the system lists among the file
+// systems it mounts (fstab, systemd's mount units) and which has nothing mounted on it
+// now: its disk is unplugged, and its empty folder belongs to the disk above. Empty when
+// there is none, and on systems that mount no such list.
+std::string UnmountedMountPoint(const std::string& path);
+// Where tests keep those lists: a file in fstab's form, a folder of mount units and a
+// file in the form of /proc/self/mounts. Empty texts restore the system's own.
+void SetMountTables(std::string fstab, std::string units, std::string mounted);
 
 // Gives the last-write time `given_ns` (nanoseconds since 1970) to a temporary file of
 // our own in `folder`, and reads back in `stored_ns` what the file system kept of it;

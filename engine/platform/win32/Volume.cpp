@@ -7,6 +7,7 @@
 #include "Native.h"
 #include "Paths.h"
 #include "Shared.h"
+#include "Utf8.h"
 
 namespace platform {
 namespace {
@@ -83,6 +84,25 @@ bool NamesIgnoreCase(const std::string& path) {
   });
   return answer != 0;
 }
+
+std::string CaseBlindKey(std::string_view name) {
+  std::u16string wide;
+  if (name.empty() || !Utf16FromWtf8(name, wide)) return std::string(name);
+  // The invariant locale's upper case without linguistic rules is the simple mapping
+  // that NTFS's own up-case table was made from.
+  std::u16string upper(wide.size(), u'\0');
+  const int length = static_cast<int>(wide.size());
+  if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, reinterpret_cast<LPCWSTR>(wide.data()),
+                      length, reinterpret_cast<LPWSTR>(upper.data()), length, nullptr, nullptr,
+                      0) != length)
+    return std::string(name);
+  return Wtf8FromUtf16(upper);
+}
+
+// Windows mounts its disks on drive letters of their own: a missing disk is a missing
+// destination.
+std::string UnmountedMountPoint(const std::string&) { return std::string(); }
+void SetMountTables(std::string, std::string, std::string) {}
 
 int StoreTime(const Folder& folder, int64_t given_ns, int64_t& stored_ns) {
   if (const int e = shared::Injected(Call::NamedTemp, folder.path())) return e;
