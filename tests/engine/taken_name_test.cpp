@@ -144,6 +144,44 @@ TEST(TakenNameAcrossRuns, WholeSecondsTwoSecondsApartOnAFineFileSystemAreAConfli
   EXPECT_EQ(ReadFile(month + "IMG_0001.JPG"), std::string(1000, 'x'));
 }
 
+// Another program gives the name to a different file while the copy is being made (or
+// the file system takes the name for one the run did not expect it to): the copy is
+// left out as for any taken name, and with keep both it takes the next number.
+TEST(TakenNameDuringTheCopy, KeepBothTakesTheNextNumberAndNothingIsReplaced) {
+  for (const bool keep_both : {false, true}) {
+    SCOPED_TRACE(keep_both ? "keep both" : "a conflict");
+    TempDir tmp;
+    const std::string src = tmp / "src", dst = tmp / "dst";
+    const std::string month = dst + "/2026-03-01 tel= oppo/";
+    WriteFile(src + "/2026-03-15 a.jpg", "ours");
+    platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+      if ((call == platform::Call::Link || call == platform::Call::RenameNoReplace ||
+           call == platform::Call::LinkThenUnlink) &&
+          path == "2026-03-15 a.jpg" && !Exists(month + "2026-03-15 a.jpg"))
+        WriteFile(month + "2026-03-15 a.jpg", "theirs");
+      return 0;
+    });
+    Sorter sorter;
+    sorter.state.Reset(0);
+    {
+      SortRun run(sorter.state, sorter.filter, sorter.view);
+      run.KeepBoth(keep_both);
+      run.SortFolder(src, dst);
+    }
+    platform::SetFaultHook(nullptr);
+    EXPECT_EQ(ReadFile(month + "2026-03-15 a.jpg"), "theirs");
+    EXPECT_EQ(sorter.state.FailedCount, 0);
+    if (keep_both) {
+      EXPECT_EQ(ReadFile(month + "2026-03-15 a (2).jpg"), "ours");
+      EXPECT_EQ(sorter.state.CopiedCount, 1);
+      EXPECT_EQ(sorter.view.LinesStartingWith("  copie 1  ==> " + Native(month) + "2026-03-15 a (2).jpg").size(), 1u);
+    } else {
+      EXPECT_EQ(TreeOf(dst).size(), 2u);
+      EXPECT_EQ(sorter.state.ConflictCount, 1);
+    }
+  }
+}
+
 TEST(NumberedName, NumberGoesBeforeTheExtension) {
   EXPECT_EQ(NumberedName("IMG_0001.JPG", 2), "IMG_0001 (2).JPG");
   EXPECT_EQ(NumberedName("archive.tar.gz", 3), "archive.tar (3).gz");
