@@ -23,15 +23,6 @@ bool NamesIgnoreCase(const std::string& path);
 // Bytes that are not UTF-8 stay as they are.
 std::string CaseBlindKey(std::string_view name);
 
-// The mount point that `path` is, or lies under, which the system lists among the file
-// systems it mounts (fstab, systemd's mount units) and which has nothing mounted on it
-// now: its disk is unplugged, and its empty folder belongs to the disk above. Empty when
-// there is none, and on systems that mount no such list.
-std::string UnmountedMountPoint(const std::string& path);
-// Where tests keep those lists: a file in fstab's form, a folder of mount units and a
-// file in the form of /proc/self/mounts. Empty texts restore the system's own.
-void SetMountTables(std::string fstab, std::string units, std::string mounted);
-
 // Gives the last-write time `given_ns` (nanoseconds since 1970) to a temporary file of
 // our own in `folder`, and reads back in `stored_ns` what the file system kept of it;
 // the file is then removed. Returns 0 or the errno of the failure.

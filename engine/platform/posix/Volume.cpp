@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include <locale.h>
-#include <mntent.h>
 #include <wctype.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <vector>
 
 #include "Native.h"
@@ -49,84 +49,6 @@ int CaseAnswerFromEntries(int dir) {
 locale_t UnicodeCase() {
   static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
   return unicode;
-}
-
-struct MountTables {
-  std::string fstab = "/etc/fstab";
-  std::string units = "/etc/systemd/system";
-  std::string mounted = "/proc/self/mounts";
-};
-MountTables& Tables() {
-  static MountTables tables;
-  return tables;
-}
-
-// `path` without ".", "..", doubled or trailing separators.
-std::string Lexical(const std::string& path) {
-  std::vector<std::string> parts;
-  for (std::size_t at = 0; at <= path.size();) {
-    const std::size_t end = std::min(path.find('/', at), path.size());
-    const std::string part = path.substr(at, end - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    at = end + 1;
-  }
-  std::string normal;
-  for (const std::string& part : parts) normal += "/" + part;
-  return normal.empty() ? "/" : normal;
-}
-
-// `path` with the links of its existing part followed, the rest as written.
-std::string Resolved(const std::string& path) {
-  std::string head = Lexical(path);
-  std::string tail;
-  for (;;) {
-    if (char* real = ::realpath(head.c_str(), nullptr)) {
-      std::string resolved = real;
-      std::free(real);
-      return Lexical(resolved + tail);
-    }
-    if (head == "/") return Lexical(path);
-    const std::size_t cut = head.rfind('/');
-    tail = head.substr(cut) + tail;
-    head = cut == 0 ? "/" : head.substr(0, cut);
-  }
-}
-
-// The mount points of a table in fstab's form; /proc/self/mounts has that form too.
-void AddMountPoints(const std::string& table, std::vector<std::string>& points) {
-  FILE* file = ::setmntent(table.c_str(), "re");
-  if (file == nullptr) return;
-  mntent entry;
-  char buffer[4096];
-  while (::getmntent_r(file, &entry, buffer, sizeof buffer) != nullptr) {
-    if (entry.mnt_dir[0] == '/') points.push_back(Lexical(entry.mnt_dir));
-  }
-  ::endmntent(file);
-}
-
-// The "Where=" of systemd's mount units in `folder`.
-void AddUnitMountPoints(const std::string& folder, std::vector<std::string>& points) {
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name.size() <= 6 || name.compare(name.size() - 6, 6, ".mount") != 0) continue;
-    std::ifstream unit(folder + "/" + name);
-    for (std::string line; std::getline(unit, line);) {
-      if (line.rfind("Where=", 0) == 0 && line.size() > 7 && line[6] == '/')
-        points.push_back(Lexical(line.substr(6)));
-    }
-  }
-  ::closedir(listing);
-}
-
-bool Under(const std::string& path, const std::string& folder) {
-  return path == folder || (path.size() > folder.size() && path.starts_with(folder) &&
-                            path[folder.size()] == '/');
 }
 
 bool CaseBlindFileSystemType(int dir) {
@@ -194,30 +116,6 @@ std::string CaseBlindKey(std::string_view name) {
     name.remove_prefix(sequence.length);
   }
   return key;
-}
-
-std::string UnmountedMountPoint(const std::string& path) {
-  if (path.empty() || path.front() != '/') return std::string();
-  const MountTables& tables = Tables();
-  std::vector<std::string> listed;
-  AddMountPoints(tables.fstab, listed);
-  AddUnitMountPoints(tables.units, listed);
-  const std::string where = Resolved(path);
-  std::vector<std::string> mounted;
-  for (const std::string& point : listed) {
-    if (point == "/" || !Under(where, point)) continue;
-    if (mounted.empty()) AddMountPoints(tables.mounted, mounted);
-    if (std::find(mounted.begin(), mounted.end(), point) == mounted.end()) return point;
-  }
-  return std::string();
-}
-
-void SetMountTables(std::string fstab, std::string units, std::string mounted) {
-  MountTables& tables = Tables();
-  const MountTables system;
-  tables.fstab = fstab.empty() ? system.fstab : std::move(fstab);
-  tables.units = units.empty() ? system.units : std::move(units);
-  tables.mounted = mounted.empty() ? system.mounted : std::move(mounted);
 }
 
 int StoreTime(const Folder& folder, int64_t given_ns, int64_t& stored_ns) {

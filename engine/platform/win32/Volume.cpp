@@ -2,6 +2,7 @@
 #include "platform/Volume.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "Native.h"
@@ -98,11 +99,6 @@ std::string CaseBlindKey(std::string_view name) {
     return std::string(name);
   return Wtf8FromUtf16(upper);
 }
-
-// Windows mounts its disks on drive letters of their own: a missing disk is a missing
-// destination.
-std::string UnmountedMountPoint(const std::string&) { return std::string(); }
-void SetMountTables(std::string, std::string, std::string) {}
 
 int StoreTime(const Folder& folder, int64_t given_ns, int64_t& stored_ns) {
   if (const int e = shared::Injected(Call::NamedTemp, folder.path())) return e;
