@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Faults.h"
 #include "platform/Folders.h"
+#include "platform/Mounts.h"
 #include "platform/OwnFiles.h"
 #include "platform/Volume.h"
 #include "platform/Walk.h"

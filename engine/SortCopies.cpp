@@ -23,7 +23,7 @@ int CopyThreads() {
 // does one to a name that differs only in letter case, which FAT and exFAT take for the
 // same name: the first file met wins there, as it would one copy at a time.
 void SortRun::WaitForCopyTo(const std::string& target) {
-  if (const auto copying = copying_.find(FoldCase(target)); copying != copying_.end()) {
+  if (const auto copying = copying_.find(platform::CaseBlindKey(target)); copying != copying_.end()) {
     const std::shared_ptr<CopyJob> earlier = copying->second;
     Await([&](uint32_t ms) { return workers_->WaitFor(*earlier, ms); });
   }
@@ -43,7 +43,7 @@ void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::st
   }
   Await([&](uint32_t ms) { return workers_->WaitForRoom(ms); });
   workers_->Submit(job);
-  const std::string key = FoldCase(target);
+  const std::string key = platform::CaseBlindKey(target);
   made_.insert(std::hash<std::string>()(key));
   copying_[key] = job;
   pending_.push_back({std::string(), std::move(job), said_});
@@ -65,7 +65,7 @@ void SortRun::Settle(bool all) {
         continue;
       }
       Report(*job, pending_.front().origin);
-      if (const auto copying = copying_.find(FoldCase(job->target));
+      if (const auto copying = copying_.find(platform::CaseBlindKey(job->target));
           copying != copying_.end() && copying->second == job)
         copying_.erase(copying);
     } else {
@@ -85,8 +85,9 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
                             ShowablePath(job.target) + OriginNote(origin));
       return;
     case platform::CopyResult::TargetExists: {
-      // The name was taken since the look before the copy, by another program: left
-      // alone, and said when it is another file, which only its bytes can tell.
+      // The name was taken since the look before the copy, by another program, or by a
+      // name the file system takes for this one: left alone, and said when it is another
+      // file, which only its bytes can tell.
       bool same = false;
       const int error =
           platform::SameBytes(*job.source_folder, job.source_name, *job.folder, job.name, same);
@@ -95,6 +96,8 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
         view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, error));
       } else if (same) {
         AlreadyThere();
+      } else if (keep_both_) {
+        CopyNumbered(job, origin);
       } else {
         ++state_.ConflictCount;
         view_.AddProgressLine(ConflictLine("  conflit ", job.processed, job.target));
@@ -109,5 +112,29 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
       view_.AddProgressLine("  interrompue " + std::to_string(job.processed) + "  ==> " +
                             ShowablePath(job.target));
       return;
+  }
+}
+// Done here, one at a time: a name taken under a copy is rare, and the walk's other
+// copies keep their order meanwhile. Each number found taken is judged as the first
+// name was: the same file ends the search, another one goes on to the next number.
+void SortRun::CopyNumbered(const CopyJob& taken, const char* origin) {
+  const std::string prefix = taken.target.substr(0, taken.target.size() - taken.name.size());
+  CopyJob next = taken;
+  for (int number = 2;; ++number) {
+    next.name = NumberedName(taken.source_name, number);
+    next.target = prefix + next.name;
+    next.result = platform::CopyNew(*next.source_folder, next.source_name, *next.folder,
+                                    next.name, next.error, &state_.StopRequested, &next.bytes);
+    if (next.result == platform::CopyResult::Copied)
+      made_.insert(std::hash<std::string>()(platform::CaseBlindKey(next.target)));
+    if (next.result != platform::CopyResult::TargetExists) return Report(next, origin);
+    bool same = false;
+    next.error = platform::SameBytes(*next.source_folder, next.source_name, *next.folder,
+                                     next.name, same);
+    if (next.error != 0) {
+      next.result = platform::CopyResult::Failed;
+      return Report(next, origin);
+    }
+    if (same) return AlreadyThere();
   }
 }

@@ -39,16 +39,16 @@ bool SortRun::SortedElsewhere(const Source& source, const std::string& month_nam
 }
 int SortRun::SameAsTaken(const Source& source, const platform::Folder& folder,
                          const std::string& name, const std::string& target, bool& same) {
-  if (made_.count(std::hash<std::string>()(FoldCase(target))) != 0)
+  if (made_.count(std::hash<std::string>()(platform::CaseBlindKey(target))) != 0)
     return platform::SameBytes(*source.folder, source.name, folder, name, same);
   return CompareWithTaken(*source.folder, source.name, folder, name,
                           [&]() { return TimeStep(folder); }, same);
 }
 int64_t SortRun::TimeStep(const platform::Folder& folder) {
-  // A dry run writes nothing, not even a probe: only equal times spare it the bytes.
-  if (mode_ == Mode::Dry) return 1;
   if (!time_step_) {
-    // Asked once, of the file system itself: FAT keeps 2 s, most others whole times.
+    // Asked once, of the file system itself, by a dry run too (its probe is an unnamed
+    // file, or one removed at once): FAT keeps 2 s, most others whole times. A forecast
+    // that took another step would judge other files already there than the run.
     int64_t stored = kEveryDigitNs;
     time_step_ = platform::StoreTime(folder, kEveryDigitNs, stored) == 0 ? TimeStepOf(stored) : 1;
   }
@@ -82,6 +82,17 @@ void SortRun::Conflict(int32_t processed, const std::string& target) {
   ++state_.ConflictCount;
   Say(ConflictLine(mode_ == Mode::Dry ? "  conflit prévu " : "  conflit ", processed, target));
 }
+int SortRun::Refused(const std::string& name) {
+  // A destination yet to be made is asked nothing: the run would make it where the
+  // user said, and the names are asked then.
+  if (into_ == nullptr) return 0;
+  const auto known = refused_.find(name);
+  if (known != refused_.end()) return known->second;
+  const int error = platform::TryName(*into_, name);
+  if (refused_.size() >= kMaxOpenMonths) refused_.clear();
+  refused_.emplace(name, error);
+  return error;
+}
 void SortRun::Plan(const Source& source, const std::string& month_name,
                    const std::string& month_folder) {
   const std::string prefix = WithBackslash(month_folder);
@@ -97,7 +108,7 @@ void SortRun::Plan(const Source& source, const std::string& month_name,
   for (int number = 1;; ++number) {
     const std::string taken_name = number == 1 ? name : NumberedName(name, number);
     const std::string target = prefix + taken_name;
-    const std::string key = *planned_ignore_case_ ? FoldCase(target) : target;
+    const std::string key = *planned_ignore_case_ ? platform::CaseBlindKey(target) : target;
     bool same = false;
     // A file that this run would already have copied there, or one that is there.
     if (const auto planned = planned_.find(key); planned != planned_.end()) {
@@ -114,6 +125,10 @@ void SortRun::Plan(const Source& source, const std::string& month_name,
       }
       if (presence == platform::Presence::Absent) {
         if (number == 1 && SortedElsewhere(source, month_name)) return;
+        // A month folder yet to be made, then the copy's name, fail in the run when the
+        // file system cannot store them.
+        if (dir == nullptr && (error = Refused(month_name)) != 0) return Fail(prefix + name, error);
+        if ((error = Refused(taken_name)) != 0) return Fail(target, error);
         planned_.emplace(key, PlannedFile{source.folder, name});
         ++state_.CopiedCount;
         view_.ShowCopied(state_.CopiedCount);

@@ -79,8 +79,10 @@ std::string MonthFolder(const std::string& destination, int year, int month,
 // line ("  interrompue").
 class SortRun {
  public:
-  // A dry run creates nothing: it says which files it would copy where ("  copierait"),
-  // which would fail ("  échec prévu"), and counts them as a run would.
+  // A dry run leaves nothing: it says which files it would copy where ("  copierait"),
+  // which would fail ("  échec prévu"), and counts them as a run would. What only the
+  // destination's file system knows (its time step, the names it cannot store) it asks
+  // with probes that are gone at once.
   enum class Mode : uint8_t { Copy, Dry };
 
   // With `dates`, the month of a file is its capture date (metadata, then a name pattern)
@@ -146,6 +148,9 @@ class SortRun {
   // Shows what is ready at the head of the pending lines; with `all`, waits for it all.
   void Settle(bool all);
   void Report(const CopyJob& job, const char* origin);
+  // With keep both, copies a file whose name was found taken only by its copy under
+  // the next free numbered name.
+  void CopyNumbered(const CopyJob& taken, const char* origin);
   void PumpIfDue();
   // Waits until `ready(ms)`, which may itself wait up to `ms` milliseconds, returns true;
   // the window answers meanwhile at its usual pace.
@@ -165,6 +170,9 @@ class SortRun {
   const MonthDir* OpenMonth(const std::string& name, const std::string& path, int& error,
                             bool make);
   void Plan(const Source& source, const std::string& month_name, const std::string& month_folder);
+  // For a forecast: why the run would fail to give a new file or folder `name` in the
+  // destination, asked of its file system once per name; 0 when it would not.
+  int Refused(const std::string& name);
   void Fail(const std::string& target, int error);
   // Whether the file `name` of `folder`, which holds a target's name, is the source file:
   // by its bytes when this run put it there (two cards of one camera give different
@@ -196,7 +204,7 @@ class SortRun {
   platform::Folder own_into_;   // the destination, when the walk opened it
   int destination_error_ = 0;   // why no file can go into the destination any more
   std::optional<int64_t> time_step_;  // of the destination's file system, once asked
-  // The targets this run copies to, by a hash of their name in folded case.
+  // The targets this run copies to, by a hash of their case-blind spelling.
   std::unordered_set<std::size_t> made_;
   std::vector<platform::FolderId> walking_;
   std::unordered_set<platform::FolderId, platform::FolderIdHash> walked_;
@@ -211,9 +219,10 @@ class SortRun {
   bool keep_both_ = false;
   const SortedIndex* sorted_ = nullptr;
   std::optional<bool> planned_ignore_case_;  // whether the destination's names do
+  std::unordered_map<std::string, int> refused_;  // what Refused answered, by name
   std::deque<Pending> pending_;
-  // Copies under way, by target path in lower case: a copy to a name that may be the
-  // same on a file system that ignores case waits for the earlier one.
+  // Copies under way, by the case-blind spelling of their target: a copy to a name that
+  // may be the same on a file system that ignores case waits for the earlier one.
   std::unordered_map<std::string, std::shared_ptr<CopyJob>> copying_;
   std::unique_ptr<CopyWorkers> workers_;
 };

@@ -15,20 +15,21 @@ int64_t Nanoseconds(const platform::FileInfo& info) {
 int CompareWithTaken(const platform::Folder& source_folder, const std::string& source,
                      const platform::Folder& taken_folder, const std::string& taken,
                      const std::function<int64_t()>& time_step, bool& same) {
-  platform::FileInfo from;
-  platform::FileInfo there;
-  if (const int e = platform::StatAt(source_folder, source, from)) return e;
-  if (const int e = platform::StatAt(taken_folder, taken, there)) return e;
+  platform::Sample sample;
+  if (const int e = platform::SampleBoth(source_folder, source, taken_folder, taken, sample))
+    return e;
   same = false;
-  if (from.size != there.size) return 0;
-  const int64_t apart = Nanoseconds(from) - Nanoseconds(there);
+  // Other first bytes are another photo, whatever its name, size and time say: cameras
+  // with a reset clock, fixed-size raw files and restarted counters agree on all three.
+  if (sample.a.size != sample.b.size || !sample.same_start) return 0;
+  const int64_t apart = Nanoseconds(sample.a) - Nanoseconds(sample.b);
   const int64_t distance = apart < 0 ? -apart : apart;
   if (distance == 0 || (distance < kCoarsestStepNs && distance < time_step())) {
     same = true;
     return 0;
   }
-  // Same size, another time: a copy made by a tool that did not keep the time, or a
-  // different photo of the same length. Only the bytes can tell.
+  // Same size and start, another time: a copy made by a tool that did not keep the
+  // time, or a different photo of the same length. Only the rest of the bytes can tell.
   return platform::SameBytes(source_folder, source, taken_folder, taken, same);
 }
 

@@ -10,10 +10,11 @@
 #include "Platform.h"
 
 // Sets `same` when the file `taken` of `taken_folder` is a copy of the file `source` of
-// `source_folder`, made by an earlier run: sizes differ, it is not; last-write times
-// agree, it is, as every copy carries its source's time; times less than 2 s apart agree
-// where the destination keeps times in steps that coarse (`time_step` answers the step
-// in nanoseconds, and is asked only then); otherwise the contents decide.
+// `source_folder`, made by an earlier run: sizes or first bytes (a sample of
+// platform::kSampleBytes) differ, it is not; last-write times agree, it is, as every copy
+// carries its source's time; times less than 2 s apart agree where the destination keeps
+// times in steps that coarse (`time_step` answers the step in nanoseconds, and is asked
+// only then); otherwise the rest of the contents decide.
 // Returns 0 or the errno of the failure.
 int CompareWithTaken(const platform::Folder& source_folder, const std::string& source,
                      const platform::Folder& taken_folder, const std::string& taken,

@@ -64,6 +64,11 @@ std::string NearestExisting(std::string path) {
 
 Refusal CheckDestinationFolder(const RunParams& params) {
   const std::string& destination = params.destination;
+  // The empty folder of an unplugged disk's mount point lies on the disk above it, which
+  // a run would fill in its place.
+  if (!platform::UnmountedMountPoint(destination).empty())
+    return Refuse(Refusal::Reason::DiskNotMounted,
+                  "le disque de " + Quoted(destination) + " n'est pas monté");
   platform::FileInfo info;
   const int error = platform::StatFollow(destination, info);
   if (error == 0) {

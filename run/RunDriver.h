@@ -47,6 +47,7 @@ struct Refusal {
     Root,
     RelativeDestination,
     MissingDestination,
+    DiskNotMounted,  // the destination lies where a listed disk is mounted, and it is not
     DestinationNotCreatable,
     BadSuffix,
     BadSource,

@@ -58,6 +58,8 @@ void TForm1::Button1Click() {
       Edit2->text() + QStringLiteral(">\n\n   dans des sous répertoires de type \n\n") +
       Edit2->text() + QStringLiteral("/2026-03-01 ") + Edit3->text();
   if (!dialogs_.Confirm(question)) return;
+  if (!ConfirmSameDisk(params.destination)) return;
+  const std::string destination = params.destination;
 
   running_ = true;
   RunDriver run(std::move(params), run_state_, filter_, *this);
@@ -66,6 +68,9 @@ void TForm1::Button1Click() {
     dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
+  // Once made, the destination tells which disk it is on.
+  last_disk_ = platform::FileSystemIdentity(destination);
+  last_disk_path_ = last_disk_.empty() ? std::string() : destination;
   ShowRunStart(run);
   run.Walk();
   FlushProgress();
@@ -79,6 +84,15 @@ void TForm1::Button1Click() {
     close_after_run_ = false;
     close();
   }
+}
+
+bool TForm1::ConfirmSameDisk(const std::string& destination) {
+  if (last_disk_.empty() || destination != last_disk_path_) return true;
+  const std::string now = platform::FileSystemIdentity(destination);
+  if (now.empty() || now == last_disk_) return true;
+  return dialogs_.Confirm(QStringLiteral(" Le répertoire\n\n <") + Edit2->text() +
+                          QStringLiteral(">\n\n n'est plus sur le disque du dernier tri.\n\n"
+                                         " Trier quand même vers ce disque ?"));
 }
 
 void TForm1::ShowRunStart(const RunDriver& run) {

@@ -127,6 +127,9 @@ class TForm1 final : public QWidget, public SortView {
   // second run, dialog or write, does nothing while this holds. The filter and the suffix
   // are not among them: a run follows them as they change.
   bool Busy() const;
+  // False when the user would rather not sort into `destination`, which the last run
+  // found on another disk.
+  bool ConfirmSameDisk(const std::string& destination);
   void CreateControls();
   void CreateFolderControls();
   void CreateRunControls();
@@ -171,6 +174,10 @@ class TForm1 final : public QWidget, public SortView {
 
   bool activated_ = false;
   bool frame_fitted_ = false;
+  // The file system the last run sorted into and the destination path it had: a run
+  // into the same path on another disk is asked about first.
+  std::string last_disk_;
+  std::string last_disk_path_;
   bool running_ = false;
   bool close_after_run_ = false;
   bool checking_destination_ = false;

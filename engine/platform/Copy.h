@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Folders.h"
+#include "platform/Walk.h"
 
 namespace platform {
 
@@ -37,5 +38,18 @@ void PrepareCopies();
 // side by side and stopped at the first difference. Returns 0 or the errno of the failure.
 int SameBytes(const Folder& a_folder, const std::string& a, const Folder& b_folder,
               const std::string& b, bool& same);
+
+// The quick look at two files that may be one photo: their sizes and last-write times,
+// and whether the first `kSampleBytes` of each (where a photo keeps its capture time, its
+// counter and its camera's serial, and a video its first frame) are the same, read only
+// when the sizes agree. One open, one status and one read of each file.
+inline constexpr std::size_t kSampleBytes = 64 << 10;
+struct Sample {
+  FileInfo a;
+  FileInfo b;
+  bool same_start = false;
+};
+int SampleBoth(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+               const std::string& b, Sample& sample);
 
 }  // namespace platform

@@ -56,6 +56,12 @@ int Probe(const Folder& folder, const std::string& name, Presence& presence);
 // The same for a whole path.
 int ProbePath(const std::string& path, Presence& presence);
 
+// Whether the file system of `folder` would store `name` for a new file or folder: 0, or
+// the reason a copy or a folder of that name would fail (kNameRefused for a character or
+// an ending it cannot store). Asks by making a hidden folder whose name ends with `name`
+// and removing it at once, unless every character of `name` is stored everywhere.
+int TryName(const Folder& folder, const std::string& name);
+
 // Whether `a` and `b` name the same existing folder or file, whatever the spelling
 // (links, "..", a trailing separator).
 bool SamePlace(const std::string& a, const std::string& b);

@@ -78,7 +78,9 @@ class ReadOnlyFile {
   // with the same checks. The handle is closed with this file, also on failure.
   int Adopt(intptr_t handle);
 
-  uint64_t size() const { return size_; }
+  uint64_t size() const { return info_.size; }
+  // Its size and last-write time as they were when it was opened.
+  const FileInfo& info() const { return info_; }
   // The system's handle, for handing the file to a helper; -1 when not open.
   intptr_t handle() const { return handle_; }
   // Reads up to `count` bytes at `offset` into `buffer`; fewer only at the end of the
@@ -87,7 +89,7 @@ class ReadOnlyFile {
 
  private:
   intptr_t handle_ = -1;
-  uint64_t size_ = 0;
+  FileInfo info_;
 };
 
 }  // namespace platform

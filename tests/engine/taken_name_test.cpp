@@ -144,6 +144,44 @@ TEST(TakenNameAcrossRuns, WholeSecondsTwoSecondsApartOnAFineFileSystemAreAConfli
   EXPECT_EQ(ReadFile(month + "IMG_0001.JPG"), std::string(1000, 'x'));
 }
 
+// Another program gives the name to a different file while the copy is being made (or
+// the file system takes the name for one the run did not expect it to): the copy is
+// left out as for any taken name, and with keep both it takes the next number.
+TEST(TakenNameDuringTheCopy, KeepBothTakesTheNextNumberAndNothingIsReplaced) {
+  for (const bool keep_both : {false, true}) {
+    SCOPED_TRACE(keep_both ? "keep both" : "a conflict");
+    TempDir tmp;
+    const std::string src = tmp / "src", dst = tmp / "dst";
+    const std::string month = dst + "/2026-03-01 tel= oppo/";
+    WriteFile(src + "/2026-03-15 a.jpg", "ours");
+    platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+      if ((call == platform::Call::Link || call == platform::Call::RenameNoReplace ||
+           call == platform::Call::LinkThenUnlink) &&
+          path == "2026-03-15 a.jpg" && !Exists(month + "2026-03-15 a.jpg"))
+        WriteFile(month + "2026-03-15 a.jpg", "theirs");
+      return 0;
+    });
+    Sorter sorter;
+    sorter.state.Reset(0);
+    {
+      SortRun run(sorter.state, sorter.filter, sorter.view);
+      run.KeepBoth(keep_both);
+      run.SortFolder(src, dst);
+    }
+    platform::SetFaultHook(nullptr);
+    EXPECT_EQ(ReadFile(month + "2026-03-15 a.jpg"), "theirs");
+    EXPECT_EQ(sorter.state.FailedCount, 0);
+    if (keep_both) {
+      EXPECT_EQ(ReadFile(month + "2026-03-15 a (2).jpg"), "ours");
+      EXPECT_EQ(sorter.state.CopiedCount, 1);
+      EXPECT_EQ(sorter.view.LinesStartingWith("  copie 1  ==> " + Native(month) + "2026-03-15 a (2).jpg").size(), 1u);
+    } else {
+      EXPECT_EQ(TreeOf(dst).size(), 2u);
+      EXPECT_EQ(sorter.state.ConflictCount, 1);
+    }
+  }
+}
+
 TEST(NumberedName, NumberGoesBeforeTheExtension) {
   EXPECT_EQ(NumberedName("IMG_0001.JPG", 2), "IMG_0001 (2).JPG");
   EXPECT_EQ(NumberedName("archive.tar.gz", 3), "archive.tar (3).gz");
@@ -151,9 +189,10 @@ TEST(NumberedName, NumberGoesBeforeTheExtension) {
   EXPECT_EQ(NumberedName(".hidden", 2), ".hidden (2)");
 }
 
-// Sizes first, then times, and the bytes only when those leave it open. Times less than
-// 2 s apart agree only where the destination keeps times that coarsely.
-TEST(CompareWithTaken, ReadsTheBytesOnlyWhenSizeAgreesAndTimeDoesNot) {
+// Sizes and the first bytes first, then times, and the rest of the bytes only when
+// those leave it open. Times less than 2 s apart agree only where the destination keeps
+// times that coarsely.
+TEST(CompareWithTaken, SizeStartAndTimeDecideAndTheRestIsReadOnlyWhenTimesDiffer) {
   TempDir tmp;
   platform::Folder folder;
   ASSERT_EQ(platform::OpenFolder(tmp.path(), folder), 0);
@@ -164,21 +203,29 @@ TEST(CompareWithTaken, ReadsTheBytesOnlyWhenSizeAgreesAndTimeDoesNot) {
   });
   const std::time_t t = LocalTime(2026, 3, 10);
   constexpr int64_t kFine = 1, kFat = 2'000'000'000;
+  // Two photos that differ only past the sample: what the quick check cannot see.
+  const std::string head(platform::kSampleBytes, 'h');
+  const std::string late_a = head + "tail a", late_b = head + "tail b";
   const struct {
     const char* name;
     std::string a, b;
     std::time_t ta, tb;
     int64_t step;
     bool same;
-    int reads;
+    int reads;  // the sample, then the whole files
+    bool asked;
   } cases[] = {
-      {"same bytes and time", "abc", "abc", t, t, kFine, true, 0},
-      {"other size", "abc", "abcd", t, t, kFine, false, 0},
-      {"same size, other time, same bytes", "abc", "abc", t, t + 60, kFine, true, 1},
-      {"same size, other time, other bytes", "abc", "abd", t, t + 60, kFine, false, 1},
-      {"whole seconds 1 s apart where times are kept whole", "abc", "abd", t + 1, t, kFine, false, 1},
-      {"whole seconds 1 s apart on FAT, an earlier copy", "abc", "abd", t + 1, t, kFat, true, 0},
-      {"whole seconds 2 s apart on FAT", "abc", "abd", t + 2, t, kFat, false, 1},
+      {"same bytes and time", "abc", "abc", t, t, kFine, true, 1, false},
+      {"other size", "abc", "abcd", t, t, kFine, false, 1, false},
+      {"same size and time, other first bytes", "abc", "abd", t, t, kFine, false, 1, false},
+      {"same size, time and first bytes: taken as a copy", late_a, late_b, t, t, kFine, true, 1, false},
+      {"same size and start, other time, same bytes", "abc", "abc", t, t + 60, kFine, true, 2, false},
+      {"same size and start, other time, other bytes", late_a, late_b, t, t + 60, kFine, false, 2, false},
+      {"other first bytes, other time", "abc", "abd", t, t + 60, kFine, false, 1, false},
+      {"whole seconds 1 s apart where times are kept whole", late_a, late_b, t + 1, t, kFine, false, 2, true},
+      {"whole seconds 1 s apart on FAT, an earlier copy", "abc", "abc", t + 1, t, kFat, true, 1, true},
+      {"whole seconds 1 s apart on FAT, other first bytes", "abc", "abd", t + 1, t, kFat, false, 1, false},
+      {"whole seconds 2 s apart on FAT", late_a, late_b, t + 2, t, kFat, false, 2, false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -190,9 +237,8 @@ TEST(CompareWithTaken, ReadsTheBytesOnlyWhenSizeAgreesAndTimeDoesNot) {
     ASSERT_EQ(CompareWithTaken(folder, "a", folder, "b", [&] { return ++asked, row.step; }, same), 0);
     EXPECT_EQ(same, row.same);
     EXPECT_EQ(reads, row.reads);
-    // The step costs a probe of the destination: asked only for times less than 2 s apart.
-    const std::time_t apart = row.ta > row.tb ? row.ta - row.tb : row.tb - row.ta;
-    EXPECT_EQ(asked > 0, apart == 1 && row.a.size() == row.b.size());
+    // The step costs a probe of the destination: asked only when nothing else decides.
+    EXPECT_EQ(asked > 0, row.asked);
   }
   platform::SetFaultHook(nullptr);
 }

@@ -19,7 +19,10 @@ namespace {
 
 class RunDriverTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::SetFaultHook(nullptr); }
+  void TearDown() override {
+    platform::SetFaultHook(nullptr);
+    platform::SetMountTables("", "", "");
+  }
 
   RunParams Params() const {
     RunParams params;
@@ -85,6 +88,56 @@ TEST_F(RunDriverTest, ADestinationThatCannotBeMadeIsRefusedBeforeAnythingIsWritt
   EXPECT_EQ(refusal.reason, Refusal::Reason::DestinationNotCreatable);
   EXPECT_NE(refusal.message.find("erreur d'entrée-sortie"), std::string::npos) << refusal.message;
   EXPECT_EQ(TreeOf(tmp.path()), (std::vector<std::string>{"src/", "src/2026-03-15 a.jpg"}));
+}
+
+// A disk the system lists among those it mounts (fstab, or a systemd mount unit) and
+// that is not mounted: its empty mount point lies on the disk above, which a run would
+// fill in its place. Refused as a missing destination is, before anything is written.
+TEST_F(RunDriverTest, ADestinationOnAListedDiskThatIsNotMountedIsRefused) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  const std::string media = tmp / "media/photos", backup = tmp / "backup";
+  ASSERT_EQ(platform::MakeFolders(media), 0);
+  ASSERT_EQ(platform::MakeFolders(backup), 0);
+  ASSERT_EQ(::symlink(media.c_str(), (tmp / "shortcut").c_str()), 0);
+  WriteFile(tmp / "fstab", "# a comment\nUUID=0A1B / ext4 defaults 0 1\n"
+                           "UUID=2C3D " + media + " exfat noauto,nofail 0 0\n");
+  WriteFile(tmp / "units/backup.mount", "[Mount]\nWhat=/dev/sdb1\nWhere=" + backup + "\n");
+  platform::SetMountTables(tmp / "fstab", tmp / "units", tmp / "mounts");
+  const struct {
+    const char* name;
+    std::string destination;
+    bool refused;
+  } cases[] = {
+      {"the mount point", media, true},
+      {"a folder under it, to be made", media + "/2026/", true},
+      {"reached through a link", tmp / "shortcut", true},
+      {"a mount unit's", backup, true},
+      {"beside it", tmp / "media", false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    for (const bool mounted : {false, true}) {
+      WriteFile(tmp / "mounts", "/dev/sda1 / ext4 rw 0 0\n" +
+                                    (mounted ? "/dev/sdb1 " + media + " exfat rw 0 0\n/dev/sdc1 " +
+                                                   backup + " ext4 rw 0 0\n"
+                                             : std::string()));
+      RunParams params = Params();
+      params.destination = row.destination;
+      params.create_destination = true;
+      if (row.refused && !mounted) {
+        const Refusal refusal = CheckRun(params);
+        EXPECT_EQ(refusal.reason, Refusal::Reason::DiskNotMounted);
+        EXPECT_EQ(refusal.message, "Problème : le disque de <" + row.destination + "> n'est pas monté");
+        RunDriver run(params, state, filter, view);
+        EXPECT_TRUE(run.Start());
+      } else {
+        EXPECT_FALSE(CheckRun(params)) << (mounted ? "mounted" : "not mounted");
+      }
+    }
+  }
+  EXPECT_TRUE(TreeOf(media).empty());
+  EXPECT_TRUE(TreeOf(backup).empty());
+  EXPECT_FALSE(Exists(tmp / "run.log"));
 }
 
 TEST_F(RunDriverTest, ALogThatCannotBeWrittenIsSaidAndTheCopiesStand) {

@@ -11,6 +11,7 @@
 #include "RunDriver.h"
 #include "SortWalk.h"
 #include "test_support.h"
+#include "whole_run.h"
 
 namespace {
 
@@ -23,21 +24,11 @@ class SkipSortedTest : public ::testing::Test {
 
   // One whole run, as the front ends make it.
   void Run(Result& result, bool skip_sorted, bool capture_dates = false, bool dry = false) {
-    RunParams params;
-    params.source = src;
-    params.destination = dst;
-    params.suffix = "tel= oppo";
-    params.filter_text = "*.*";
-    params.create_destination = true;
+    RunParams params = WholeRunParams(src, dst);
     params.skip_sorted = skip_sorted;
     params.capture_dates = capture_dates;
     params.dry_run = dry;
-    FilterState filter;
-    ParseFilter("", filter);
-    RunDriver run(params, result.state, filter, result.view);
-    ASSERT_FALSE(run.Start());
-    run.Walk();
-    run.Finish();
+    WholeRun(params, result.state, result.view);
   }
 
   TempDir tmp;

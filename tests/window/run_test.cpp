@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include "Platform.h"
 #include "RunLog.h"
 #include "refusal_cases.h"
@@ -328,6 +331,47 @@ class RunTest : public WindowTest {
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox3.checked=1"));
     auto again = OpenWindow(*dialogs_, scratch_->Files());
     QVERIFY(again->CheckBox3->isChecked());
+  }
+
+  // A disk unplugged and another one mounted at the same place: the window remembers
+  // which disk it sorted into there and asks before sorting into the other one.
+  void anotherDiskAtTheSamePathIsAskedAboutFirst() {
+    if (::geteuid() != 0) QSKIP("mounting a file system needs root");
+    // Each mount a disk of its own; the second over the first, so that neither can be
+    // given the other's numbers.
+    struct Mounts {
+      QByteArray at;
+      int count = 0;
+      bool Mount() { return ::mount("trimagor-test", at.constData(), "tmpfs", 0, nullptr) == 0 && ++count; }
+      ~Mounts() { while (count-- > 0) ::umount2(at.constData(), MNT_DETACH); }
+    } mounts{QFile::encodeName(destination_)};
+    QVERIFY(QDir().mkpath(destination_));
+    QVERIFY(mounts.Mount());
+    auto window = OpenOnPhotos();
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(dialogs_->confirmations.size(), 1);
+    QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
+    QVERIFY(window->close());
+    QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("\r\nDestinationDisk="));
+
+    QVERIFY(mounts.Mount());
+    const QString question = QStringLiteral(" Le répertoire\n\n <") + destination_ +
+                             QStringLiteral(">\n\n n'est plus sur le disque du dernier tri.\n\n"
+                                            " Trier quand même vers ce disque ?");
+    auto again = OpenWindow(*dialogs_, scratch_->Files());
+    dialogs_->confirmations.clear();
+    dialogs_->answers = {true, false};
+    QTest::mouseClick(again->Button1, Qt::LeftButton);
+    QCOMPARE(dialogs_->confirmations.size(), 2);
+    QCOMPARE(dialogs_->confirmations[1], question);
+    QVERIFY(QDir(destination_).isEmpty());
+    // Sorted there once, it is the disk of the folder: no more questions.
+    for (const int asked : {2, 1}) {
+      dialogs_->confirmations.clear();
+      QTest::mouseClick(again->Button1, Qt::LeftButton);
+      QCOMPARE(dialogs_->confirmations.size(), asked);
+      QCOMPARE(again->Label5->text(), QStringLiteral("%1 images copiées").arg(asked == 2 ? 3 : 0));
+    }
   }
 
   void noFilterListsEveryExtensionTaken() {

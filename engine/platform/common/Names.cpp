@@ -56,6 +56,15 @@ bool IsOurTempName(std::string_view name) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+bool PlainName(std::string_view name) {
+  constexpr std::string_view kMarks = " ._-=()+,";
+  if (name.empty() || name.size() > 200 || name.back() == '.' || name.back() == ' ') return false;
+  return std::all_of(name.begin(), name.end(), [&](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           kMarks.find(c) != std::string_view::npos;
+  });
+}
+
 std::string SwapLetterCase(std::string name) {
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') {

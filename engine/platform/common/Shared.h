@@ -31,6 +31,9 @@ int MakeParentOf(const std::string& path);
 // systems name them alike, so that either system's clean-up knows the other's.
 std::string HiddenTempName();
 bool IsOurTempName(std::string_view name);
+// Whether every file system stores `name` as it is: ASCII letters, digits and a few
+// marks, not ending in a dot or a blank, and short. Only other names need asking.
+bool PlainName(std::string_view name);
 
 // `name` with every ASCII letter in its other case.
 std::string SwapLetterCase(std::string name);

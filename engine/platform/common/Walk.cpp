@@ -8,13 +8,13 @@
 namespace platform {
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), size_(other.size_) {}
+    : handle_(std::exchange(other.handle_, -1)), info_(other.info_) {}
 
 ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
   if (this != &other) {
     ReadOnlyFile gone(std::move(*this));
     handle_ = std::exchange(other.handle_, -1);
-    size_ = other.size_;
+    info_ = other.info_;
   }
   return *this;
 }

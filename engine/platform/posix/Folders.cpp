@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "platform/Errors.h"
 #include "Native.h"
@@ -70,6 +71,21 @@ int MakeFolderAt(const Folder& parent, const std::string& name, const std::strin
     return error == ENOENT || error == EINVAL ? kNameRefused : error;
   }
   return OpenIn(dir, name, path, folder);
+}
+
+int TryName(const Folder& folder, const std::string& name) {
+  if (shared::PlainName(name)) return 0;
+  const int dir = posix::FdOf(folder);
+  const std::string probe = shared::HiddenTempName() + name;
+  if (::mkdirat(dir, probe.c_str(), 0700) == 0) {
+    ::unlinkat(dir, probe.c_str(), AT_REMOVEDIR);
+    return 0;
+  }
+  const int error = errno;
+  // The probe's name is longer than the one asked about: too long says nothing then.
+  if (error == ENAMETOOLONG && name.size() <= NAME_MAX) return 0;
+  // The folder is open: as for a real folder, these are about the name.
+  return error == ENOENT || error == EINVAL || error == EPERM ? kNameRefused : error;
 }
 
 int shared::MakeOneFolder(const std::string& path) {

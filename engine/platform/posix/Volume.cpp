@@ -7,12 +7,20 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "Native.h"
 #include "Paths.h"
 #include "Shared.h"
+#include "Utf8.h"
 
 namespace platform {
 namespace {
@@ -34,6 +42,13 @@ int CaseAnswerFromEntries(int dir) {
     if (::fstatat(dir, other.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return 1;
     return errno == ENOENT ? 0 : -1;
   });
+}
+
+// glibc's built-in UTF-8 locale carries Unicode's whole case mapping whatever the
+// user's locale is; made once, never freed.
+locale_t UnicodeCase() {
+  static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  return unicode;
 }
 
 bool CaseBlindFileSystemType(int dir) {
@@ -79,6 +94,28 @@ bool NamesIgnoreCase(const std::string& path) {
     dir.reset(parent.release());
   }
   return CaseBlindFileSystemType(dir.get());
+}
+
+std::string CaseBlindKey(std::string_view name) {
+  std::string key;
+  key.reserve(name.size());
+  const locale_t unicode = UnicodeCase();
+  while (!name.empty()) {
+    const unsigned char lead = static_cast<unsigned char>(name.front());
+    if (lead < 0x80) {
+      key.push_back(lead >= 'a' && lead <= 'z' ? static_cast<char>(lead - 'a' + 'A') : name.front());
+      name.remove_prefix(1);
+      continue;
+    }
+    const Utf8Sequence sequence = DecodeUtf8(name);
+    if (sequence.valid && unicode != locale_t{}) {
+      AppendUtf8(key, static_cast<char32_t>(::towupper_l(static_cast<wint_t>(sequence.code), unicode)));
+    } else {
+      key.append(name.substr(0, sequence.length));
+    }
+    name.remove_prefix(sequence.length);
+  }
+  return key;
 }
 
 int StoreTime(const Folder& folder, int64_t given_ns, int64_t& stored_ns) {

@@ -111,7 +111,10 @@ int ReadOnlyFile::Adopt(intptr_t handle) {
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
   handle_ = fd.release();
-  size_ = static_cast<uint64_t>(st.st_size);
+  info_.kind = Kind::File;
+  info_.size = static_cast<uint64_t>(st.st_size);
+  info_.mtime = st.st_mtim.tv_sec;
+  info_.mtime_nsec = st.st_mtim.tv_nsec;
   return 0;
 }
 

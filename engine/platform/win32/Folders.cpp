@@ -83,6 +83,17 @@ int MakeFolderAt(const Folder& parent, const std::string& name, const std::strin
   return OpenFolderWide(wide, path, folder);
 }
 
+int TryName(const Folder& folder, const std::string& name) {
+  if (shared::PlainName(name)) return 0;
+  const std::wstring wide = win32::PathIn(folder, shared::HiddenTempName() + name);
+  if (::CreateDirectoryW(wide.c_str(), nullptr)) {
+    ::RemoveDirectoryW(wide.c_str());
+    return 0;
+  }
+  const int error = win32::LastError();
+  return error == ENAMETOOLONG ? 0 : error;
+}
+
 int shared::MakeOneFolder(const std::string& path) {
   const std::wstring wide = win32::SystemPath(path);
   if (::CreateDirectoryW(wide.c_str(), nullptr)) return 0;

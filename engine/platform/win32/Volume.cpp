@@ -2,11 +2,13 @@
 #include "platform/Volume.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "Native.h"
 #include "Paths.h"
 #include "Shared.h"
+#include "Utf8.h"
 
 namespace platform {
 namespace {
@@ -82,6 +84,20 @@ bool NamesIgnoreCase(const std::string& path) {
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? 0 : -1;
   });
   return answer != 0;
+}
+
+std::string CaseBlindKey(std::string_view name) {
+  std::u16string wide;
+  if (name.empty() || !Utf16FromWtf8(name, wide)) return std::string(name);
+  // The invariant locale's upper case without linguistic rules is the simple mapping
+  // that NTFS's own up-case table was made from.
+  std::u16string upper(wide.size(), u'\0');
+  const int length = static_cast<int>(wide.size());
+  if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, reinterpret_cast<LPCWSTR>(wide.data()),
+                      length, reinterpret_cast<LPWSTR>(upper.data()), length, nullptr, nullptr,
+                      0) != length)
+    return std::string(name);
+  return Wtf8FromUtf16(upper);
 }
 
 int StoreTime(const Folder& folder, int64_t given_ns, int64_t& stored_ns) {

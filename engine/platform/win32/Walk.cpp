@@ -98,7 +98,9 @@ int ReadOnlyFile::Adopt(intptr_t handle) {
   if (::GetFileType(file.get()) != FILE_TYPE_DISK) return EINVAL;
   if (handle_ >= 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
   handle_ = reinterpret_cast<intptr_t>(file.release());
-  size_ = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  info_.kind = Kind::File;
+  info_.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  win32::SetTimeOf(info.ftLastWriteTime, info_);
   return 0;
 }
 

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Mounts.h"
+
+#include <dirent.h>
+#include <mntent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "Paths.h"
+#include "platform/Folders.h"
+
+namespace platform {
+namespace {
+
+struct MountTables {
+  std::string fstab = "/etc/fstab";
+  std::string units = "/etc/systemd/system";
+  std::string mounted = "/proc/self/mounts";
+};
+MountTables& Tables() {
+  static MountTables tables;
+  return tables;
+}
+
+// `path` without ".", "..", doubled or trailing separators.
+std::string Lexical(const std::string& path) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= path.size();) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string part = path.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string normal;
+  for (const std::string& part : parts) normal += "/" + part;
+  return normal.empty() ? "/" : normal;
+}
+
+// `path` with the links of its existing part followed, the rest as written.
+std::string Resolved(const std::string& path) {
+  std::string head = Lexical(path);
+  std::string tail;
+  for (;;) {
+    if (char* real = ::realpath(head.c_str(), nullptr)) {
+      std::string resolved = real;
+      std::free(real);
+      return Lexical(resolved + tail);
+    }
+    if (head == "/") return Lexical(path);
+    const std::size_t cut = head.rfind('/');
+    tail = head.substr(cut) + tail;
+    head = cut == 0 ? "/" : head.substr(0, cut);
+  }
+}
+
+// The mount points of a table in fstab's form; /proc/self/mounts has that form too.
+void AddMountPoints(const std::string& table, std::vector<std::string>& points) {
+  FILE* file = ::setmntent(table.c_str(), "re");
+  if (file == nullptr) return;
+  mntent entry;
+  char buffer[4096];
+  while (::getmntent_r(file, &entry, buffer, sizeof buffer) != nullptr) {
+    if (entry.mnt_dir[0] == '/') points.push_back(Lexical(entry.mnt_dir));
+  }
+  ::endmntent(file);
+}
+
+// The "Where=" of systemd's mount units in `folder`.
+void AddUnitMountPoints(const std::string& folder, std::vector<std::string>& points) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= 6 || name.compare(name.size() - 6, 6, ".mount") != 0) continue;
+    std::ifstream unit(folder + "/" + name);
+    for (std::string line; std::getline(unit, line);) {
+      if (line.rfind("Where=", 0) == 0 && line.size() > 7 && line[6] == '/')
+        points.push_back(Lexical(line.substr(6)));
+    }
+  }
+  ::closedir(listing);
+}
+
+bool Under(const std::string& path, const std::string& folder) {
+  return path == folder || (path.size() > folder.size() && path.starts_with(folder) &&
+                            path[folder.size()] == '/');
+}
+
+// The UUID under which udev lists the block device `device`, if it does.
+std::string UuidOfDevice(dev_t device) {
+  const char* const kByUuid = "/dev/disk/by-uuid";
+  DIR* listing = ::opendir(kByUuid);
+  if (listing == nullptr) return std::string();
+  std::string uuid;
+  while (const dirent* entry = ::readdir(listing)) {
+    struct stat st;
+    const std::string link = std::string(kByUuid) + "/" + entry->d_name;
+    if (entry->d_name[0] != '.' && ::stat(link.c_str(), &st) == 0 && S_ISBLK(st.st_mode) &&
+        st.st_rdev == device) {
+      uuid = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(listing);
+  return uuid;
+}
+
+// The device that a FUSE file system (exfat-fuse, ntfs-3g) mounted as its source, from
+// the mount table: the file system's own number says nothing of its disk.
+dev_t SourceDevice(const std::string& folder) {
+  const std::string where = Resolved(folder);
+  FILE* file = ::setmntent(Tables().mounted.c_str(), "re");
+  if (file == nullptr) return 0;
+  mntent entry;
+  char buffer[4096];
+  std::string best_dir, source;
+  while (::getmntent_r(file, &entry, buffer, sizeof buffer) != nullptr) {
+    const std::string dir = Lexical(entry.mnt_dir);
+    if ((dir == "/" || Under(where, dir)) && dir.size() >= best_dir.size()) {
+      best_dir = dir;
+      source = entry.mnt_fsname;
+    }
+  }
+  ::endmntent(file);
+  struct stat st;
+  return ::stat(source.c_str(), &st) == 0 && S_ISBLK(st.st_mode) ? st.st_rdev : 0;
+}
+
+}  // namespace
+
+std::string UnmountedMountPoint(const std::string& path) {
+  if (path.empty() || path.front() != '/') return std::string();
+  const MountTables& tables = Tables();
+  std::vector<std::string> listed;
+  AddMountPoints(tables.fstab, listed);
+  AddUnitMountPoints(tables.units, listed);
+  const std::string where = Resolved(path);
+  std::vector<std::string> mounted;
+  for (const std::string& point : listed) {
+    if (point == "/" || !Under(where, point)) continue;
+    if (mounted.empty()) AddMountPoints(tables.mounted, mounted);
+    if (std::find(mounted.begin(), mounted.end(), point) == mounted.end()) return point;
+  }
+  return std::string();
+}
+
+std::string FileSystemIdentity(const std::string& path) {
+  std::string folder = path;
+  while (!folder.empty() && !IsFolder(folder)) folder = ParentOf(folder);
+  struct stat st;
+  struct statfs fs;
+  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || ::statfs(folder.c_str(), &fs) != 0)
+    return std::string();
+  std::string uuid = UuidOfDevice(st.st_dev);
+  if (uuid.empty()) {
+    if (const dev_t source = SourceDevice(folder)) uuid = UuidOfDevice(source);
+  }
+  if (!uuid.empty()) return "uuid:" + uuid;
+  // No UUID (tmpfs, a network share): the numbers the kernel gave this mount.
+  unsigned fsid[2];
+  static_assert(sizeof fsid == sizeof fs.f_fsid);
+  std::memcpy(fsid, &fs.f_fsid, sizeof fsid);
+  char text[64];
+  std::snprintf(text, sizeof text, "fsid:%08x%08x:%u:%u", fsid[0], fsid[1], major(st.st_dev),
+                minor(st.st_dev));
+  return text;
+}
+
+void SetMountTables(std::string fstab, std::string units, std::string mounted) {
+  MountTables& tables = Tables();
+  const MountTables system;
+  tables.fstab = fstab.empty() ? system.fstab : std::move(fstab);
+  tables.units = units.empty() ? system.units : std::move(units);
+  tables.mounted = mounted.empty() ? system.mounted : std::move(mounted);
+}
+
+}  // namespace platform
