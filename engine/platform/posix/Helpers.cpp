@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -125,8 +127,9 @@ void Helper::WaitForAny(const std::vector<const Helper*>& helpers, uint32_t ms) 
   for (const Helper* helper : helpers) {
     if (helper->socket_ >= 0) watched.push_back({static_cast<int>(helper->socket_), POLLIN, 0});
   }
-  while (::poll(watched.data(), watched.size(), static_cast<int>(ms)) < 0 && errno == EINTR) {
-  }
+  // A signal ends the wait: Ctrl-C must reach the walk now, not when a hung helper's time
+  // is up.
+  ::poll(watched.data(), watched.size(), static_cast<int>(std::min<uint32_t>(ms, INT32_MAX)));
 }
 
 }  // namespace platform
