@@ -190,8 +190,10 @@ bool HelperDateReader::StartHelper(Worker& worker) {
 
 bool HelperDateReader::HandOver(Worker& worker, Request& request) {
   if (worker.helper.Send(request.name, request.file.handle()) != 0) {
-    // Gone: what it was reading, if anything, is what it could not read.
-    Fail(worker, worker.ready ? kStoppedOnFile : kStoppedAtStart, worker.ready);
+    // Gone: what it said before it went tells whether it was ready, and on which file
+    // it stopped.
+    Drain(worker);
+    if (worker.helper.running()) Fail(worker, kStoppedOnFile, worker.ready);
     return false;
   }
   if (worker.queue.empty()) worker.since = platform::Ticks();
@@ -204,18 +206,22 @@ bool HelperDateReader::HandOver(Worker& worker, Request& request) {
 void HelperDateReader::Collect() {
   for (const auto& each : workers_) {
     Worker& worker = *each;
-    while (worker.helper.running()) {
-      std::string bytes;
-      const int error = worker.helper.Receive(bytes);
-      if (error == EAGAIN) break;
-      if (error == 0) {
-        Hear(worker, bytes);
-      } else {
-        const bool reading = worker.ready && !worker.queue.empty();
-        Fail(worker, worker.ready ? kStoppedOnFile : kStoppedAtStart, reading);
-      }
-    }
+    Drain(worker);
     if (worker.helper.running()) CheckTime(worker);
+  }
+}
+
+void HelperDateReader::Drain(Worker& worker) {
+  while (worker.helper.running()) {
+    std::string bytes;
+    const int error = worker.helper.Receive(bytes);
+    if (error == EAGAIN) return;
+    if (error == 0) {
+      Hear(worker, bytes);
+    } else {
+      const bool reading = worker.ready && !worker.queue.empty();
+      Fail(worker, worker.ready ? kStoppedOnFile : kStoppedAtStart, reading);
+    }
   }
 }
 

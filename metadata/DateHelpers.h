@@ -78,6 +78,8 @@ class HelperDateReader final : public MetadataReader {
   bool HandOver(Worker& worker, Request& request);
   // Takes the answers that came, and ends what went wrong or took too long.
   void Collect();
+  // Takes what one helper said, up to its end if it has gone.
+  void Drain(Worker& worker);
   void Hear(Worker& worker, const std::string& bytes);
   void CheckTime(Worker& worker);
   // Milliseconds until the first helper's time is up.

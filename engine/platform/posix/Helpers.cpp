@@ -84,7 +84,9 @@ int Helper::Receive(std::string& bytes) {
       return 0;
     }
     if (n == 0) return EPIPE;
-    if (errno == EINTR) continue;
+    // A helper that went with requests unread leaves this error ahead of what it said
+    // before it went: it is told once, and the messages and the end follow.
+    if (errno == EINTR || errno == ECONNRESET) continue;
     return errno == EWOULDBLOCK ? EAGAIN : errno;
   }
 }
