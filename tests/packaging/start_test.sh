@@ -18,7 +18,7 @@ rm -rf "$scratch"
 mkdir -p "$scratch/src" "$scratch/dst"
 cp "$source_dir/tests/data/exif/test1.jpg" "$scratch/src/"
 touch "$scratch/src/test1.jpg"  # today's file time: only the capture date says February 2013
-"$build/cli/trimagor-cli" -q --date-source metadata "$scratch/src" "$scratch/dst"
+"$build/cli/trimagor-cli" -q --date-source metadata "$scratch/src" "$scratch/dst" >/dev/null
 [ -f "$scratch/dst/2013-02-01 tel= oppo/test1.jpg" ] ||
   { echo "the photo was not sorted by its capture date:"; find "$scratch/dst"; exit 1; }
 rm -rf "$scratch"
