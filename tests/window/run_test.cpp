@@ -151,6 +151,29 @@ class RunTest : public WindowTest {
     QVERIFY(!window->Panel1->isVisible());
   }
 
+  // Files sorted by their file time when their capture date was asked: the result says
+  // so, beside the progress line and the run log's.
+  void aReaderGivenUpShowsInTheResult() {
+    for (int i = 0; i < 8; ++i)
+      WriteBytes(source_ + QStringLiteral("/crash%1.jpg").arg(i),
+                 ReadBytes(QStringLiteral(TRIMAGOR_TEST_DATA "/exif/test1.jpg")));
+    const QString helpers = scratch_->Path(QStringLiteral("faulty"));
+    QDir().mkpath(helpers);
+    QVERIFY(QFile::copy(QStringLiteral(TRIMAGOR_FAULTY_HELPER), helpers + u"/trimagor-dates"_s));
+    platform::SetHelperFolder(helpers.toStdString());
+    QDir().mkpath(destination_);
+    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source_.toUtf8() +
+                                             "\r\nEdit2.text=" + destination_.toUtf8() +
+                                             "\r\nCheckBox1.checked=1\r\n");
+    auto window = OpenWindow(*dialogs_, scratch_->Files());
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(window->Label5->text(), QStringLiteral("8 images copiées"));
+    QVERIFY2(window->Panel1->text().endsWith(u"  (dates de prise de vue abandonnées)"_s),
+             qPrintable(window->Panel1->text()));
+    QCOMPARE(Lines(window->Memo1).filter(QStringLiteral("  lecture des dates abandonnée  (")).size(), 1);
+    QCOMPARE(Lines(window->Memo2).filter(QStringLiteral("---> lecture des dates abandonnée  (")).size(), 1);
+  }
+
   void refusals_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("destination");
