@@ -183,6 +183,12 @@ int main(int argc, char* argv[]) {
   std::fflush(stdout);
   // A photo left out because another one holds its name is not "everything copied".
   int status = state.FailedCount > 0 || state.ConflictCount > 0 ? kSomeFailed : kAllCopied;
+  // Files sorted by their file time when their capture date was asked: said even with
+  // -q, and not a success.
+  if (!outcome.dates_given_up.empty()) {
+    Complain("lecture des dates abandonnée  (" + outcome.dates_given_up + ")");
+    status = kSomeFailed;
+  }
   if (outcome.flush_error != 0) {
     Complain("écriture sur le disque de destination : " +
              platform::ReasonText(outcome.flush_error));

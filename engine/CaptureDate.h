@@ -39,6 +39,12 @@ class MetadataReader {
   virtual bool Prefetch(const platform::Folder&, const std::string&) { return false; }
   // Whether that date is ready, waiting at most `ms` milliseconds for it.
   virtual bool Ready(const platform::Folder&, const std::string&, uint32_t) { return true; }
+  // Whether the reader can read dates at all, asked before a run starts; when it cannot,
+  // `why` says why.
+  virtual bool Usable(std::string& /*why*/) { return true; }
+  // Empty while the reader reads. Once it has stopped reading for the rest of the run,
+  // because it failed on too many files in a row, why: every later file is Unreadable.
+  virtual std::string GivenUp() const { return {}; }
   // The local year and month at which the file was taken, and whether a photo or a video
   // said so. Reads only the parts of the file it needs. When it is Unreadable, `why`
   // says what failed.

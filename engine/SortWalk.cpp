@@ -169,15 +169,33 @@ std::size_t SortRun::ReadAhead(const platform::Folder& folder,
   return from;
 }
 
-bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOrigin& origin) {
+bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOrigin& origin,
+                             bool& stopped) {
+  stopped = false;
   if (dates_ == nullptr) return false;
-  // The reader may still be at it: the window answers meanwhile.
-  Await([&](uint32_t ms) { return dates_->Ready(*source.folder, source.name, ms); });
+  // The reader may still be at it, or stuck: the window answers meanwhile, and a stop
+  // ends the wait rather than a reader's time limit.
+  for (;;) {
+    if (state_.StopRequested) {
+      stopped = true;
+      return false;
+    }
+    const uint32_t since = platform::Ticks() - state_.LastPumpTick;
+    const uint32_t left = since >= kPumpInterval ? 1 : kPumpInterval + 1 - since;
+    if (dates_->Ready(*source.folder, source.name, left)) break;
+    PumpIfDue();
+  }
   std::string unreadable;
   const bool dated =
       CaptureMonth(*dates_, *source.folder, source.name, year, month, origin, unreadable);
   if (!unreadable.empty())
     Say("  date illisible " + ShowablePath(source.path) + "  (" + unreadable + ")");
+  if (!dates_given_up_) {
+    if (const std::string why = dates_->GivenUp(); !why.empty()) {
+      dates_given_up_ = true;
+      Say("  lecture des dates abandonnée  (" + why + ")");
+    }
+  }
   return dated;
 }
 
@@ -190,8 +208,11 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   int error = 0;
   uint16_t y = 0, m = 0, d = 0;
   DateOrigin origin = DateOrigin::Name;
-  if (DatedByContent(source, year, month, origin)) {
+  bool stopped = false;
+  if (DatedByContent(source, year, month, origin, stopped)) {
     // the file knows when it was taken
+  } else if (stopped) {
+    return;  // not dated yet, so not copied: the run ends here
   } else if (DateFromName(name, y, m, d)) {
     year = y;
     month = m;

@@ -157,8 +157,10 @@ class SortRun {
   void Await(const std::function<bool(uint32_t ms)>& ready);
   void HandleFile(const Source& source, const platform::FileInfo* info);
   // The month from the file's capture date, when the run reads them; says when the
-  // reader failed on it.
-  bool DatedByContent(const Source& source, int& year, int& month, DateOrigin& origin);
+  // reader failed on it, and once when it gave up reading. `stopped` when a stop came
+  // while the reader was at it.
+  bool DatedByContent(const Source& source, int& year, int& month, DateOrigin& origin,
+                      bool& stopped);
   // Offers the files of `entries` from `from` on to the date reader, so that it reads
   // ahead of the walk; returns where it stopped taking them.
   std::size_t ReadAhead(const platform::Folder& folder, const std::vector<platform::Entry>& entries,
@@ -198,6 +200,7 @@ class SortRun {
   SortView& view_;
   Mode mode_;
   MetadataReader* dates_;
+  bool dates_given_up_ = false;  // and said so
   const char* said_ = nullptr;  // where the current file's month came from, when it is said
   std::string destination_;     // as typed
   const platform::Folder* into_ = nullptr;  // the destination, open; nullptr when missing

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// trimagor-dates: reads the capture dates of the files the program hands it, one at a
-// time, after locking itself down. Its socket is descriptor 3; each request is a name
-// with the file open beside it, each answer a fixed record. It ends when the program
-// closes its end, or goes.
+// trimagor-dates: reads the capture dates of the files the program hands it, in the
+// order it hands them, after locking itself down and saying it is ready. Its socket is
+// descriptor 3; each request is a name with the file open beside it, each answer a fixed
+// record. It ends when the program closes its end, or goes.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DateProtocol.h"
 #include "Lockdown.h"
 #include "MediaMetadata.h"
 #include "MetadataParts.h"
@@ -84,6 +85,7 @@ int main() {
   PreparePhotoReader();
   PrepareVideoReader();
   if (!LockDown(kSocket)) return 2;
+  if (!Send(ReadyMessage())) ::_exit(0);
   std::vector<unsigned char> window;
   for (;;) {
     std::string name;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <thread>
 
 #include "DateReaders.h"
@@ -12,21 +13,36 @@
 
 namespace {
 
-// What a helper may spend on one file: reading a raw file whole from a slow card takes
-// seconds, a loop in a parser takes for ever.
-constexpr uint32_t kTimeLimitMs = 20'000;
+// Files handed to one helper before it has answered the first of them: a round trip per
+// file would cost more than reading a phone's photo.
+constexpr std::size_t kQueuePerHelper = 8;
 
-// Files opened ahead of the walk, so that every helper has the next one at hand.
-constexpr std::size_t kAheadPerHelper = 4;
+// Files opened ahead of the walk: every helper's queue, and as many waiting to go in.
+constexpr std::size_t kAheadPerHelper = 2 * kQueuePerHelper;
+
+constexpr uint32_t kNoDeadline = std::numeric_limits<uint32_t>::max();
+
+const std::string kCannotStart = "lecteur de dates impossible à lancer : ";
+const std::string kStoppedAtStart = kCannotStart + "arrêté dès son démarrage";
+const std::string kNotReady = kCannotStart + "ne répondait pas";
+const std::string kNonsense = "réponse incohérente du lecteur de dates";
+const std::string kStoppedOnFile = "le lecteur de dates s'est arrêté sur ce fichier";
+const std::string kHung = "le lecteur de dates ne répondait plus";
+const std::string kGivenUp = "lecture des dates abandonnée";
 
 std::string KeyOf(const platform::Folder& folder, const std::string& name) {
   return folder.path() + '\n' + name;
 }
 
+uint32_t Left(uint32_t since, uint32_t limit) {
+  const uint32_t spent = platform::Ticks() - since;
+  return spent >= limit ? 0 : limit - spent;
+}
+
 }  // namespace
 
-HelperDateReader::HelperDateReader(std::string program, int helpers, uint32_t time_limit_ms)
-    : program_(std::move(program)), time_limit_ms_(time_limit_ms) {
+HelperDateReader::HelperDateReader(std::string program, int helpers, HelperLimits limits)
+    : program_(std::move(program)), limits_(limits) {
   for (int i = 0; i < helpers; ++i) workers_.push_back(std::make_unique<Worker>());
 }
 
@@ -40,8 +56,13 @@ HelperDateReader::Request& HelperDateReader::Ask(const platform::Folder& folder,
   request->name = name;
   // A file that cannot hold a date, or that cannot be opened, is never handed over: the
   // usual rule decides, as for a file without a date.
-  if (MediaKindOf(name) == MediaKind::None || request->file.Open(folder, name) != 0)
+  if (MediaKindOf(name) == MediaKind::None) {
     request->done = true;
+  } else if (!given_up_.empty()) {
+    Finish(*request, DateRead::Unreadable, kGivenUp);
+  } else if (request->file.Open(folder, name) != 0) {
+    request->done = true;
+  }
   Request& added = *request;
   requests_[key] = &added;
   waiting_.push_back(std::move(request));
@@ -62,14 +83,16 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
   for (;;) {
     Dispatch();
     if (request.done) return true;
-    const uint32_t spent = platform::Ticks() - start;
-    if (spent >= ms) return false;
-    std::vector<const platform::Helper*> busy;
+    const uint32_t left = Left(start, ms);
+    if (left == 0) return false;
+    std::vector<const platform::Helper*> running;
     for (const auto& worker : workers_) {
-      if (worker->busy != nullptr) busy.push_back(&worker->helper);
+      if (worker->helper.running()) running.push_back(&worker->helper);
     }
-    // Woken by any answer, and at the latest when a helper's time is up.
-    platform::Helper::WaitForAny(busy, std::min(ms - spent, time_limit_ms_));
+    // Woken by any answer, and at the latest when a helper's time is up. With none
+    // running, a start has just failed: the next round tries again, or gives up.
+    if (!running.empty())
+      platform::Helper::WaitForAny(running, std::min(left, NextDeadline()));
     Collect();
   }
 }
@@ -77,7 +100,7 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
 DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const std::string& name,
                                         int& year, int& month, DateOrigin& origin,
                                         std::string& why) {
-  while (!Ready(folder, name, time_limit_ms_)) {
+  while (!Ready(folder, name, limits_.file_ms)) {
   }
   const auto found = requests_.find(KeyOf(folder, name));
   Request& request = *found->second;
@@ -94,67 +117,190 @@ DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const st
   return result;
 }
 
+bool HelperDateReader::Usable(std::string& why) {
+  Worker& worker = *workers_.front();
+  if (const int error = worker.helper.Start(program_, {})) {
+    why = kCannotStart + platform::ReasonText(error);
+    return false;
+  }
+  ++starts_;
+  worker.started = platform::Ticks();
+  worker.ready = false;
+  while (!worker.ready) {
+    const uint32_t left = Left(worker.started, limits_.start_ms);
+    std::string bytes;
+    int error = left == 0 ? ETIMEDOUT : 0;
+    if (error == 0) {
+      platform::Helper::WaitForAny({&worker.helper}, left);
+      error = worker.helper.Receive(bytes);
+    }
+    if (error == EAGAIN) continue;
+    if (error == 0 && IsReadyMessage(bytes)) {
+      worker.ready = true;
+      worker.since = platform::Ticks();
+      break;
+    }
+    worker.helper.Kill();
+    why = error == ETIMEDOUT ? kNotReady : error == 0 ? kNonsense : kStoppedAtStart;
+    return false;
+  }
+  return true;
+}
+
+bool HelperDateReader::Retiring(const Worker& worker) const {
+  // Its processor time is at most its life, and each file queued may take file_ms.
+  const uint64_t life = uint64_t{platform::Ticks() - worker.started} +
+                        uint64_t{limits_.file_ms} * (worker.queue.size() + 1);
+  return worker.helper.running() && worker.handed > 0 && life > limits_.life_ms;
+}
+
 void HelperDateReader::Dispatch() {
+  if (!given_up_.empty()) return;
   for (const auto& waiting : waiting_) {
     Request& request = *waiting;
-    const bool handed = std::any_of(workers_.begin(), workers_.end(),
-                                    [&request](const auto& w) { return w->busy == &request; });
-    if (request.done || handed) continue;
-    const auto idle = std::find_if(workers_.begin(), workers_.end(),
-                                   [](const auto& w) { return w->busy == nullptr; });
-    if (idle == workers_.end()) return;
-    Worker& worker = **idle;
-    int error = worker.helper.running() ? 0 : worker.helper.Start(program_, {});
-    if (error == 0) error = worker.helper.Send(request.name, request.file.handle());
-    if (error != 0) {
-      worker.helper.Kill();
-      Finish(request, DateRead::Unreadable, "lecteur de dates impossible à lancer : " +
-                                                platform::ReasonText(error));
-      continue;
+    if (request.done || request.handed) continue;
+    Worker* chosen = nullptr;
+    for (const auto& each : workers_) {
+      Worker& worker = *each;
+      if (Retiring(worker)) {
+        // Started afresh once it has answered for what it holds.
+        if (!worker.queue.empty()) continue;
+        worker.helper.Kill();
+      }
+      if (worker.queue.size() >= kQueuePerHelper) continue;
+      if (chosen == nullptr || worker.queue.size() < chosen->queue.size()) chosen = &worker;
     }
-    worker.busy = &request;
-    worker.since = platform::Ticks();
+    if (chosen == nullptr) return;
+    if (!chosen->helper.running() && !StartHelper(*chosen)) return;
+    if (!HandOver(*chosen, request)) return;
   }
+}
+
+bool HelperDateReader::StartHelper(Worker& worker) {
+  if (const int error = worker.helper.Start(program_, {})) {
+    Fail(worker, kCannotStart + platform::ReasonText(error), false);
+    return false;
+  }
+  ++starts_;
+  worker.ready = false;
+  worker.handed = 0;
+  worker.started = platform::Ticks();
+  return true;
+}
+
+bool HelperDateReader::HandOver(Worker& worker, Request& request) {
+  if (worker.helper.Send(request.name, request.file.handle()) != 0) {
+    // Gone: what it said before it went tells whether it was ready, and on which file
+    // it stopped.
+    Drain(worker);
+    if (worker.helper.running()) Fail(worker, kStoppedOnFile, worker.ready);
+    return false;
+  }
+  if (worker.queue.empty()) worker.since = platform::Ticks();
+  worker.queue.push_back(&request);
+  request.handed = true;
+  ++worker.handed;
+  return true;
 }
 
 void HelperDateReader::Collect() {
   for (const auto& each : workers_) {
     Worker& worker = *each;
-    if (worker.busy == nullptr) continue;
+    Drain(worker);
+    if (worker.helper.running()) CheckTime(worker);
+  }
+}
+
+void HelperDateReader::Drain(Worker& worker) {
+  while (worker.helper.running()) {
     std::string bytes;
     const int error = worker.helper.Receive(bytes);
-    DateAnswer answer;
-    if (error == 0 && DecodeAnswer(bytes, answer)) {
-      worker.busy->answer = answer;
-      Finish(*worker.busy, answer.found ? DateRead::Found : DateRead::None, {});
-      worker.busy = nullptr;
-    } else if (error == 0) {
-      Fail(worker, "réponse incohérente du lecteur de dates");
-    } else if (error != EAGAIN) {
-      Fail(worker, "le lecteur de dates s'est arrêté sur ce fichier");
-    } else if (platform::Ticks() - worker.since > time_limit_ms_) {
-      Fail(worker, "le lecteur de dates ne répondait plus");
+    if (error == EAGAIN) return;
+    if (error == 0) {
+      Hear(worker, bytes);
+    } else {
+      const bool reading = worker.ready && !worker.queue.empty();
+      Fail(worker, worker.ready ? kStoppedOnFile : kStoppedAtStart, reading);
     }
   }
 }
 
+void HelperDateReader::Hear(Worker& worker, const std::string& bytes) {
+  if (!worker.ready) {
+    if (!IsReadyMessage(bytes)) return Fail(worker, kNonsense, false);
+    worker.ready = true;
+    worker.since = platform::Ticks();
+    return;
+  }
+  DateAnswer answer;
+  if (worker.queue.empty() || !DecodeAnswer(bytes, answer))
+    return Fail(worker, kNonsense, !worker.queue.empty());
+  Request& request = *worker.queue.front();
+  worker.queue.pop_front();
+  request.answer = answer;
+  Finish(request, answer.found ? DateRead::Found : DateRead::None, {});
+  worker.since = platform::Ticks();
+  failures_ = 0;
+  after_hang_ = false;
+}
+
+uint32_t HelperDateReader::Deadline(const Worker& worker) const {
+  if (!worker.helper.running()) return kNoDeadline;
+  if (!worker.ready) return Left(worker.started, limits_.start_ms);
+  if (worker.queue.empty()) return kNoDeadline;
+  return Left(worker.since, after_hang_ ? limits_.after_hang_ms : limits_.file_ms);
+}
+
+uint32_t HelperDateReader::NextDeadline() const {
+  uint32_t next = kNoDeadline;
+  for (const auto& worker : workers_) next = std::min(next, Deadline(*worker));
+  return next;
+}
+
+void HelperDateReader::CheckTime(Worker& worker) {
+  if (Deadline(worker) != 0) return;
+  if (!worker.ready) return Fail(worker, kNotReady, false);
+  after_hang_ = true;
+  Fail(worker, kHung, true);
+}
+
 void HelperDateReader::Finish(Request& request, DateRead result, std::string why) {
   request.done = true;
+  request.handed = false;
   request.result = result;
   request.why = std::move(why);
   request.file = platform::ReadOnlyFile();  // the helper has its own copy, or is gone
 }
 
-void HelperDateReader::Fail(Worker& worker, const char* why) {
+void HelperDateReader::Fail(Worker& worker, const std::string& why, bool on_file) {
   // Started again for the next file, with nothing of this one's state.
   worker.helper.Kill();
-  Finish(*worker.busy, DateRead::Unreadable, why);
-  worker.busy = nullptr;
+  worker.ready = false;
+  std::deque<Request*> queue;
+  queue.swap(worker.queue);
+  if (on_file && !queue.empty()) {
+    Finish(*queue.front(), DateRead::Unreadable, why);
+    queue.pop_front();
+  }
+  // Never started on: the next helper takes them.
+  for (Request* request : queue) request->handed = false;
+  if (++failures_ >= limits_.failures_in_a_row) GiveUp(why);
+}
+
+void HelperDateReader::GiveUp(const std::string& why) {
+  given_up_ = std::to_string(failures_) + " échecs de suite, le dernier : " + why;
+  for (const auto& worker : workers_) {
+    worker->helper.Kill();
+    worker->queue.clear();
+    worker->ready = false;
+  }
+  for (const auto& request : waiting_) {
+    if (!request->done) Finish(*request, DateRead::Unreadable, kGivenUp);
+  }
 }
 
 std::unique_ptr<MetadataReader> MakeMetadataReader() {
   const unsigned cores = std::thread::hardware_concurrency();
   const int helpers = static_cast<int>(std::clamp(cores, 1u, 4u));
-  return std::make_unique<HelperDateReader>(platform::HelperPath("trimagor-dates"), helpers,
-                                            kTimeLimitMs);
+  return std::make_unique<HelperDateReader>(platform::HelperPath("trimagor-dates"), helpers);
 }

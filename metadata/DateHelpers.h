@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Capture dates read out of harm's way: by helper programs that alone load the metadata
 // libraries and lock themselves down before they read a byte. A helper that crashes,
-// hangs or answers nonsense costs the date of the file it was reading, never the run.
+// hangs or answers nonsense costs the date of the file it was reading, never the run;
+// one that does so on file after file is given up, and the run says so once.
 #pragma once
 
 #include <cstdint>
@@ -16,44 +17,88 @@
 #include "platform/Helpers.h"
 #include "platform/Walk.h"
 
+// What the helpers may spend, in milliseconds of the clock.
+struct HelperLimits {
+  // On one file, counted from when the helper is ready for it: reading a raw file whole
+  // from a slow card takes seconds, a loop in a parser takes for ever.
+  uint32_t file_ms = 20'000;
+  // On each file after one that hung, until a helper answers again: a parser that loops
+  // on one file of a camera loops on the next.
+  uint32_t after_hang_ms = 3'000;
+  // From the start of a helper to its word that it is ready.
+  uint32_t start_ms = 20'000;
+  // The life of one helper: its processor time cannot exceed it, so a helper started
+  // afresh before this runs out never meets its processor limit in the middle of a file.
+  uint32_t life_ms = 540'000;
+  // Files in a row that a helper fails on (or helpers that fail to start) before the
+  // reader gives up for the rest of the run.
+  int failures_in_a_row = 5;
+};
+
 class HelperDateReader final : public MetadataReader {
  public:
-  // Up to `helpers` copies of `program` read at once; one that spends more than
-  // `time_limit_ms` on a file is killed and started again.
-  HelperDateReader(std::string program, int helpers, uint32_t time_limit_ms);
+  // Up to `helpers` copies of `program` read at once, each handed several files ahead.
+  HelperDateReader(std::string program, int helpers, HelperLimits limits = {});
   ~HelperDateReader() override;
 
   bool Prefetch(const platform::Folder& folder, const std::string& name) override;
   bool Ready(const platform::Folder& folder, const std::string& name, uint32_t ms) override;
   DateRead CaptureMonth(const platform::Folder& folder, const std::string& name, int& year,
                         int& month, DateOrigin& origin, std::string& why) override;
+  // Starts one helper and waits until it is ready.
+  bool Usable(std::string& why) override;
+  std::string GivenUp() const override { return given_up_; }
+
+  // How many helpers were started so far.
+  int Starts() const { return starts_; }
 
  private:
   struct Request {
     std::string name;
     platform::ReadOnlyFile file;
     bool done = false;
+    bool handed = false;  // in a helper's queue
     DateRead result = DateRead::None;
     DateAnswer answer;
     std::string why;  // when unreadable
   };
   struct Worker {
     platform::Helper helper;
-    Request* busy = nullptr;
-    uint32_t since = 0;  // when it was handed its file
+    std::deque<Request*> queue;  // handed over; the helper answers in this order
+    bool ready = false;
+    int handed = 0;  // files handed over since it started
+    uint32_t started = 0;
+    uint32_t since = 0;  // when the head of the queue became the helper's work
   };
 
   Request& Ask(const platform::Folder& folder, const std::string& name);
-  // Hands waiting files to idle helpers, starting helpers where needed.
+  // Hands waiting files to helpers, starting helpers where needed.
   void Dispatch();
-  // Takes the answers that came, and ends what went wrong.
+  bool StartHelper(Worker& worker);
+  bool HandOver(Worker& worker, Request& request);
+  // Takes the answers that came, and ends what went wrong or took too long.
   void Collect();
+  // Takes what one helper said, up to its end if it has gone.
+  void Drain(Worker& worker);
+  void Hear(Worker& worker, const std::string& bytes);
+  void CheckTime(Worker& worker);
+  // Milliseconds until the first helper's time is up.
+  uint32_t NextDeadline() const;
+  uint32_t Deadline(const Worker& worker) const;
   void Finish(Request& request, DateRead result, std::string why);
-  void Fail(Worker& worker, const char* why);
+  // The helper is killed; the file it was reading, if any, is Unreadable for `why`, the
+  // files queued behind it go to the next helper.
+  void Fail(Worker& worker, const std::string& why, bool on_file);
+  void GiveUp(const std::string& why);
+  bool Retiring(const Worker& worker) const;
 
   std::string program_;
-  uint32_t time_limit_ms_;
+  HelperLimits limits_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::deque<std::unique_ptr<Request>> waiting_;  // in the order the walk asked
   std::unordered_map<std::string, Request*> requests_;  // by folder path and name
+  int failures_ = 0;          // in a row
+  bool after_hang_ = false;   // a file timed out, and no helper has answered since
+  std::string given_up_;
+  int starts_ = 0;
 };

@@ -11,6 +11,7 @@ namespace {
 // "TD", a version, and the fields, each a byte but the year.
 constexpr std::size_t kAnswerSize = 13;
 constexpr char kMagic[] = {'T', 'D', 1};
+constexpr char kReady[] = {'T', 'R', 1};
 
 }  // namespace
 
@@ -47,4 +48,10 @@ bool DecodeAnswer(std::string_view bytes, DateAnswer& answer) {
   answer.found = true;
   answer.origin = origin;
   return true;
+}
+
+std::string ReadyMessage() { return std::string(kReady, sizeof kReady); }
+
+bool IsReadyMessage(std::string_view bytes) {
+  return bytes == std::string_view(kReady, sizeof kReady);
 }

@@ -21,3 +21,8 @@ std::string EncodeAnswer(const DateAnswer& answer);
 // False for anything a helper working as it should cannot have sent: another size, an
 // unknown origin, a date outside the calendar or outside the years of capture dates.
 bool DecodeAnswer(std::string_view bytes, DateAnswer& answer);
+
+// What a helper says once, when it has locked itself down and waits for files: the time
+// it may spend on a file counts from then, not from a start slowed by a busy machine.
+std::string ReadyMessage();
+bool IsReadyMessage(std::string_view bytes);

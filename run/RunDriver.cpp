@@ -177,6 +177,14 @@ RunDriver::RunDriver(RunParams params, RunState& state, FilterState& filter, Sor
 
 Refusal RunDriver::Start() {
   if (Refusal refusal = CheckRun(params_)) return refusal;
+  // Sorting by file times when the user asked for capture dates would put photos in the
+  // wrong months without a word.
+  dates_.reset();
+  if (params_.capture_dates) {
+    dates_ = MakeMetadataReader();
+    if (std::string why; !dates_->Usable(why))
+      return Refuse(Refusal::Reason::NoDateReader, NoDateReaderText(why));
+  }
   if (!params_.dry_run) {
     // The run works inside the folder it opens here, whatever becomes of its path.
     int error = platform::IsFolder(params_.destination) ? 0 : platform::MakeFolders(params_.destination);
@@ -199,14 +207,17 @@ Refusal RunDriver::Start() {
 
 void RunDriver::Walk() {
   filter_.ClearExtensions();
-  const std::unique_ptr<MetadataReader> dates =
-      params_.capture_dates ? MakeMetadataReader() : nullptr;
-  SortRun run(state_, filter_, view_, params_.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy,
-              dates.get());
-  run.KeepBoth(params_.keep_both);
-  if (params_.skip_sorted) run.SkipSorted(&sorted_);
-  run.SortFolder(params_.source, params_.destination,
-                 destination_folder_.valid() ? &destination_folder_ : nullptr);
+  {
+    SortRun run(state_, filter_, view_,
+                params_.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy, dates_.get());
+    run.KeepBoth(params_.keep_both);
+    if (params_.skip_sorted) run.SkipSorted(&sorted_);
+    run.SortFolder(params_.source, params_.destination,
+                   destination_folder_.valid() ? &destination_folder_ : nullptr);
+  }
+  // The helpers end with the walk, a hung one included.
+  if (dates_ != nullptr) dates_given_up_ = dates_->GivenUp();
+  dates_.reset();
 }
 
 RunOutcome RunDriver::Finish() {
@@ -222,6 +233,9 @@ RunOutcome RunDriver::Finish() {
   if (state_.FailedCount != 0) outcome.closing_lines.push_back(LogFailureLine(state_.FailedCount));
   if (state_.ConflictCount != 0)
     outcome.closing_lines.push_back(LogConflictLine(state_.ConflictCount));
+  outcome.dates_given_up = dates_given_up_;
+  if (!dates_given_up_.empty())
+    outcome.closing_lines.push_back(LogDatesGivenUpLine(dates_given_up_));
   outcome.closing_lines.emplace_back();
   if (!params_.log_path.empty() && !params_.dry_run) {
     std::vector<std::string> entry = opening_;

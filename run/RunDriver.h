@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ struct Refusal {
     BadSuffix,
     BadSource,
     BadLog,
+    NoDateReader,  // capture dates asked, and no reader of them can start
   };
   Reason reason = Reason::None;
   std::string message;
@@ -84,6 +86,9 @@ struct RunOutcome {
   int flush_error = 0;           // the copies may not be on the device
   int log_error = 0;             // the run log file could not be written
   std::vector<std::string> closing_lines;  // the run log's lines after the walk
+  // Why capture dates stopped being read part way, when they did: the later files took
+  // the usual rule, which the user did not ask for.
+  std::string dates_given_up;
 };
 
 // A run in three steps, so that a front end can show each: Start (the destination is
@@ -95,8 +100,9 @@ class RunDriver {
   RunDriver(const RunDriver&) = delete;
   RunDriver& operator=(const RunDriver&) = delete;
 
-  // Checks again, creates a missing destination when allowed, starts the clock and
-  // takes the censuses. Nothing is written when it refuses.
+  // Checks again, starts the reader of capture dates when they are asked, creates a
+  // missing destination when allowed, starts the clock and takes the censuses. Nothing
+  // is written when it refuses.
   Refusal Start();
   // The run log's first three lines, known after Start.
   const std::vector<std::string>& OpeningLines() const { return opening_; }
@@ -119,6 +125,8 @@ class RunDriver {
   int32_t source_files_ = -1;
   platform::Folder destination_folder_;  // open from Start on, unless dry
   SortedIndex sorted_;                    // what the census found, when asked
+  std::unique_ptr<MetadataReader> dates_;  // from Start to the end of Walk, when asked
+  std::string dates_given_up_;
 };
 
 // A folder's census text: "12 fichiers dans 3 dossiers". With `index`, also notes what

@@ -108,6 +108,14 @@ std::string LogFailureLine(int32_t failed) {
   return Blanks(39) + "---> " + FailedFilesText(failed);
 }
 
+std::string NoDateReaderText(std::string_view why) {
+  return "les dates de prise de vue ne peuvent pas être lues (" + std::string(why) + ")";
+}
+
+std::string LogDatesGivenUpLine(std::string_view why) {
+  return Blanks(39) + "---> lecture des dates abandonnée  (" + std::string(why) + ")";
+}
+
 std::string LogConflictLine(int32_t conflicts) {
   return Blanks(39) + "---> " + ConflictFilesText(conflicts);
 }

@@ -49,6 +49,13 @@ std::string Quoted(std::string_view path);
 // dossier destination <path> (reason)".
 std::string CannotCreateDestinationText(std::string_view path, int error);
 
+// Why a run that reads capture dates cannot start: "les dates de prise de vue ne
+// peuvent pas être lues (" and `why`, ")".
+std::string NoDateReaderText(std::string_view why);
+
+// What the window's status panel adds when the reader of capture dates gave up.
+inline constexpr char kDatesGivenUpNote[] = "  (dates de prise de vue abandonnées)";
+
 // The lines one run adds, in order. Texts are UTF-8.
 // 1: the date and time of the start, 17 blanks, the filter text.
 std::string LogStartLine(std::string_view date_time, std::string_view filter);
@@ -63,4 +70,7 @@ std::string LogFailureLine(int32_t failed);
 // Then, only when some files were kept out because another file held their name:
 // 39 blanks, "---> N fichiers en conflit".
 std::string LogConflictLine(int32_t conflicts);
+// Then, only when the reader of capture dates gave up part way: 39 blanks,
+// "---> lecture des dates abandonnée  (" and why, ")".
+std::string LogDatesGivenUpLine(std::string_view why);
 // 5 is an empty line.

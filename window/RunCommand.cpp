@@ -138,8 +138,10 @@ void TForm1::ShowOutcome(const RunOutcome& outcome) {
   Label6->adjustSize();
   Label5->repaint();
   Label6->repaint();
-  Panel1->setText(QString::fromStdString(PanelText(
-      outcome.stopped, outcome.elapsed_ms, run_state_.FailedCount, run_state_.ConflictCount)));
+  std::string panel =
+      PanelText(outcome.stopped, outcome.elapsed_ms, run_state_.FailedCount, run_state_.ConflictCount);
+  if (!outcome.dates_given_up.empty()) panel += kDatesGivenUpNote;
+  Panel1->setText(QString::fromStdString(panel));
   Panel1->show();
   Label8->setText(QString::fromStdString(outcome.census_after));
   Label8->adjustSize();

@@ -34,7 +34,8 @@ class Helper {
   // Ends the helper at once and waits for it.
   void Kill();
 
-  // Waits at most `ms` milliseconds until one of `helpers` has a message or has gone.
+  // Waits at most `ms` milliseconds until one of `helpers` has a message or has gone, or
+  // a signal comes.
   static void WaitForAny(const std::vector<const Helper*>& helpers, uint32_t ms);
 
  private:

@@ -41,13 +41,16 @@ int StatusOf(int wait_status) {
   return -1;
 }
 
+// The program the tests run: the build's, or a copy placed beside another helper.
+std::string g_cli = TRIMAGOR_CLI;
+
 // In a child process: becomes trimagor-cli with `args`.
 [[noreturn]] void ExecCli(const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(TRIMAGOR_CLI));
+  argv.push_back(g_cli.data());
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  ::execv(TRIMAGOR_CLI, argv.data());
+  ::execv(g_cli.c_str(), argv.data());
   ::_exit(127);
 }
 
@@ -237,6 +240,109 @@ TEST_F(CliTest, DateSourceMetadataTakesTheMonthOfTheShotAndSaysSo) {
   EXPECT_TRUE(
       HasFileLine(run.out, "  copie", dst + "/2017-11-01 tel= oppo/IMG_20171111_030055.jpg  (nom)"));
   EXPECT_TRUE(Exists(dst + "/2013-02-01 tel= oppo/test1.jpg"));
+}
+
+// The program copied into a folder of its own, with `helper` beside it as its date
+// helper, or none.
+class CliDatesTest : public CliTest {
+ protected:
+  void Install(const std::string& helper) {
+    fs::create_directories(bin);
+    fs::copy_file(TRIMAGOR_CLI, bin + "/trimagor-cli");
+    if (!helper.empty()) fs::copy_file(helper, bin + "/trimagor-dates");
+    g_cli = bin + "/trimagor-cli";
+  }
+  ~CliDatesTest() override { g_cli = TRIMAGOR_CLI; }
+
+  std::string bin = tmp / "bin";
+  const std::string photo = ReadFile(std::string(TRIMAGOR_TEST_DATA) + "/exif/test1.jpg");
+};
+
+TEST_F(CliDatesTest, CaptureDatesWithoutAWorkingReaderAreRefusedBeforeAnyCopy) {
+  WriteFile(src + "/test1.jpg", photo);
+  const std::string exits_at_once = tmp / "exits";
+  WriteFile(exits_at_once, "#!/bin/sh\nexit 0\n");
+  fs::permissions(exits_at_once, fs::perms::owner_all);
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "introuvable"}, {exits_at_once, "arrêté dès son démarrage"}};
+  for (const auto& [helper, why] : cases) {
+    SCOPED_TRACE(why);
+    fs::remove_all(bin);
+    Install(helper);
+    const Outcome run = RunCli({"-q", "--date-source", "metadata", src, dst});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "trimagor-cli: Problème : les dates de prise de vue ne peuvent pas être "
+                       "lues (lecteur de dates impossible à lancer : " + why + ")\n");
+    EXPECT_TRUE(fs::is_empty(dst));
+  }
+  // Asked for nothing it cannot do, the same program runs.
+  EXPECT_EQ(RunCli({"-q", src, dst}).status, 0);
+}
+
+// With -q as in a scheduled job: the give-up is said on the error stream and in the run
+// log, and the status tells that the files did not go where the user asked.
+TEST_F(CliDatesTest, AReaderGivenUpPartWayIsSaidLoggedAndNotASuccess) {
+  Install(TRIMAGOR_FAULTY_HELPER);
+  for (int i = 0; i < 12; ++i) WriteFile(src + "/crash" + std::to_string(i) + ".jpg", photo);
+  const std::string log = tmp / "run.log";
+  const Outcome run = RunCli({"-q", "--log", log, "--date-source", "metadata", src, dst});
+  const std::string why =
+      "lecture des dates abandonnée  (5 échecs de suite, le dernier : le lecteur de dates "
+      "s'est arrêté sur ce fichier)";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "trimagor-cli: " + why + "\n");
+  EXPECT_NE(ReadFile(log).find("\r\n" + std::string(39, ' ') + "---> " + why + "\r\n"),
+            std::string::npos)
+      << ReadFile(log);
+  EXPECT_EQ(TreeOf(dst).size(), 13u);  // every file copied all the same, and its month
+}
+
+// The helper's pids, from the children of `pid`.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::istringstream list(
+      ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+  std::vector<pid_t> children;
+  for (pid_t child; list >> child;) children.push_back(child);
+  return children;
+}
+
+// Processor time of `pid` in clock ticks.
+long CpuTicks(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 14 && fields >> field;) ++i;
+  long user = 0;
+  fields >> user;
+  return user;
+}
+
+TEST_F(CliDatesTest, CtrlCEndsARunWhileTheHelperHangs) {
+  Install(TRIMAGOR_FAULTY_HELPER);
+  WriteFile(src + "/hang.jpg", photo);
+  TempDir io;
+  const int out_fd = ::open((io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const pid_t pid = Start({"--date-source", "metadata", src, dst}, "", out_fd, out_fd);
+  ::close(out_fd);
+  // Once a helper has spun for a fifth of a second, the run waits on a hang.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool hanging = false;
+  while (!hanging && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const pid_t child : ChildrenOf(pid)) hanging = hanging || CpuTicks(child) >= 20;
+  }
+  ASSERT_TRUE(hanging) << "no helper ever hung";
+  const auto stop = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(pid, SIGINT), 0);
+  int wait_status = 0;
+  ::waitpid(pid, &wait_status, 0);
+  std::printf("ended %lld ms after Ctrl-C\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - stop)
+                                         .count()));
+  EXPECT_EQ(StatusOf(wait_status), 130) << ReadFile(io / "out");
+  EXPECT_TRUE(fs::is_empty(dst));  // no month folder, no copy by another date
 }
 
 std::string Placed(std::string arg, const std::string& tmp, const std::string& src) {

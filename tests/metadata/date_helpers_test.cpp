@@ -36,6 +36,12 @@ Month Read(MetadataReader& reader, const std::string& folder, const std::string&
 
 class DateHelpersTest : public ::testing::Test {
  protected:
+  // A run of the walk over the source, its dates read by `dates`.
+  void Sort(Sorter& sorter, MetadataReader& dates, const std::string& dst) {
+    sorter.state.Reset(platform::Ticks());
+    SortRun run(sorter.state, sorter.filter, sorter.view, SortRun::Mode::Copy, &dates);
+    run.SortFolder(src, dst);
+  }
   // Copies a sample under `name`, with today's file time.
   void Sample(const std::string& from, const std::string& name) {
     const std::string content = ReadFile(from);
@@ -54,7 +60,7 @@ TEST_F(DateHelpersTest, TheLockedDownHelperReadsWhatTheLibrariesReadInProcess) {
   Sample(kDebian + "movie1/VID_20191220_170832.mp4", "video.mp4");
   Sample(kDebian + "pic1/IMG_20200827_231612.jpg", "phone.jpg");
   Sample(kData + "/exif-parser/test.jpg", "no capture date.jpg");
-  HelperDateReader helpers(TRIMAGOR_DATES_HELPER, 2, 20'000);
+  HelperDateReader helpers(TRIMAGOR_DATES_HELPER, 2);
   const auto in_process = MakeInProcessReader();
   platform::Folder folder;
   ASSERT_EQ(platform::OpenFolder(src, folder), 0);
@@ -75,14 +81,15 @@ TEST_F(DateHelpersTest, AHelperThatCrashesHangsOrTalksNonsenseCostsThatFilesDate
   const std::string photo = kData + "/exif/test1.jpg";  // taken in February 2013
   for (const char* name : {"before.jpg", "crash.jpg", "middle.jpg", "hang.jpg", "garbage.jpg", "after.jpg"})
     Sample(photo, name);
-  HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 2, 500);
+  // Each limit counts from a helper that is ready, and holds many times what reading a
+  // small photo takes on a busy machine.
+  HelperLimits limits;
+  limits.file_ms = 5'000;
+  limits.after_hang_ms = 3'000;
+  HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 2, limits);
   Sorter sorter;
   const std::string dst = tmp / "dst";
-  sorter.state.Reset(platform::Ticks());
-  {
-    SortRun run(sorter.state, sorter.filter, sorter.view, SortRun::Mode::Copy, &helpers);
-    run.SortFolder(src, dst);
-  }
+  Sort(sorter, helpers, dst);
   EXPECT_EQ(sorter.state.CopiedCount, 6);
   EXPECT_EQ(sorter.state.FailedCount, 0);  // as if their date had been missing
   int year = 0, month = 0;
@@ -105,9 +112,113 @@ TEST_F(DateHelpersTest, AHelperThatCrashesHangsOrTalksNonsenseCostsThatFilesDate
 
 TEST_F(DateHelpersTest, TheLockDownRefusesToOpenAFile) {
   Sample(kData + "/exif/test1.jpg", "open.jpg");
-  HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1, 20'000);
+  HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1);
   const Month tried = Read(helpers, src, "open.jpg");
   ASSERT_EQ(tried.read, DateRead::Found) << tried.why;
   // The helper tells the error of its attempt as the year after 2000.
   EXPECT_EQ(tried.year, 2000 + EPERM);
+}
+
+// Every file fails: the reader gives up after five in a row instead of starting a helper
+// for each (or waiting out each hang), says so once, and every file still takes the
+// usual rule with its own line. The hanging case runs 2 000 files.
+TEST_F(DateHelpersTest, AHelperThatFailsOnFileAfterFileIsGivenUpOnce) {
+  const struct {
+    const char* prefix;
+    int files;
+    const char* why;
+  } cases[] = {
+      {"crash", 40, "le lecteur de dates s'est arrêté sur ce fichier"},
+      {"garbage", 40, "réponse incohérente du lecteur de dates"},
+      {"hang", 2000, "le lecteur de dates ne répondait plus"},
+  };
+  const std::string photo = ReadFile(kData + "/exif/test1.jpg");
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.prefix);
+    TempDir each;
+    src = each / "src";
+    for (int i = 0; i < row.files; ++i)
+      WriteFile(src + "/" + row.prefix + std::to_string(i) + ".jpg", photo, std::time(nullptr));
+    HelperLimits limits;
+    limits.file_ms = 2'000;
+    limits.after_hang_ms = 1'000;
+    HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 2, limits);
+    Sorter sorter;
+    const uint32_t start = platform::Ticks();
+    Sort(sorter, helpers, each / "dst");
+    std::printf("%s: %d files in %u ms\n", row.prefix, row.files, platform::Ticks() - start);
+    EXPECT_EQ(sorter.state.CopiedCount, row.files);
+    EXPECT_EQ(sorter.view.LinesStartingWith("  date illisible ").size(),
+              static_cast<std::size_t>(row.files));
+    const auto given_up = sorter.view.LinesStartingWith("  lecture des dates abandonnée");
+    ASSERT_EQ(given_up.size(), 1u);
+    EXPECT_EQ(given_up[0], "  lecture des dates abandonnée  (5 échecs de suite, le dernier : " +
+                               std::string(row.why) + ")");
+    EXPECT_EQ(helpers.GivenUp().rfind("5 échecs de suite", 0), 0u);
+    // Five failures cost at most five helpers, besides the two first ones.
+    EXPECT_LE(helpers.Starts(), 7);
+  }
+}
+
+// A helper that answers again ends the short limit and the count of failures: a few bad
+// files among good ones never stop the reading.
+TEST_F(DateHelpersTest, FailuresApartDoNotStopTheReading) {
+  const std::string photo = kData + "/exif/test1.jpg";
+  for (int i = 0; i < 4; ++i) {
+    for (const char* kind : {"crash", "garbage"})
+      Sample(photo, kind + std::to_string(i) + ".jpg");
+    Sample(photo, "good" + std::to_string(i) + ".jpg");
+  }
+  HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1);
+  Sorter sorter;
+  Sort(sorter, helpers, tmp / "dst");
+  EXPECT_EQ(helpers.GivenUp(), "");
+  EXPECT_EQ(sorter.view.LinesStartingWith("  date illisible ").size(), 8u);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(Exists(tmp / "dst/2013-02-01 tel= oppo/good" + std::to_string(i) + ".jpg"));
+}
+
+// A stop while a helper hangs ends the run at once, not when the helper's time is up,
+// and the file whose date was awaited is not copied by another date.
+TEST_F(DateHelpersTest, AStopEndsTheWaitForAHelperThatHangs) {
+  Sample(kData + "/exif/test1.jpg", "hang.jpg");
+  HelperLimits limits;
+  limits.file_ms = 600'000;
+  HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1, limits);
+  Sorter sorter;
+  uint32_t stopped_at = 0;
+  sorter.view.on_pump = [&] {
+    if (stopped_at == 0 && !sorter.view.LinesStartingWith("SourceFile = ").empty()) {
+      stopped_at = platform::Ticks();
+      sorter.state.StopRequested = true;
+    }
+  };
+  const std::string dst = tmp / "dst";
+  Sort(sorter, helpers, dst);
+  ASSERT_NE(stopped_at, 0u);
+  std::printf("ended %u ms after the stop\n", platform::Ticks() - stopped_at);
+  EXPECT_EQ(sorter.state.ProcessedCount, 0);
+  EXPECT_EQ(sorter.state.CopiedCount, 0);
+}
+
+// Before its processor limit could end it in the middle of a file, a helper is started
+// afresh; no answer is lost or given to another file on the way.
+TEST_F(DateHelpersTest, AHelperNearTheEndOfItsLifeIsStartedAfresh) {
+  Sample(kData + "/exif/test1.jpg", "2013.jpg");
+  Sample(kDebian + "pic1/IMG_20200827_231612.jpg", "2020.jpg");
+  for (int i = 0; i < 6; ++i) {
+    Sample(kData + "/exif/test1.jpg", "2013 " + std::to_string(i) + ".jpg");
+    Sample(kDebian + "pic1/IMG_20200827_231612.jpg", "2020 " + std::to_string(i) + ".jpg");
+  }
+  HelperLimits limits;
+  limits.life_ms = 0;  // worn out after each file
+  HelperDateReader helpers(TRIMAGOR_DATES_HELPER, 2, limits);
+  Sorter sorter;
+  Sort(sorter, helpers, tmp / "dst");
+  EXPECT_EQ(sorter.view.LinesStartingWith("  date illisible ").size(), 0u);
+  EXPECT_GE(helpers.Starts(), 14);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(Exists(tmp / "dst/2013-02-01 tel= oppo/2013 " + std::to_string(i) + ".jpg"));
+    EXPECT_TRUE(Exists(tmp / "dst/2020-08-01 tel= oppo/2020 " + std::to_string(i) + ".jpg"));
+  }
 }

@@ -20,6 +20,7 @@
 #include "Platform.h"
 #include "RunLog.h"
 #include "refusal_cases.h"
+#include "platform/Helpers.h"
 #include "window_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -131,6 +132,49 @@ class RunTest : public WindowTest {
                            [&](const QString& line) { return line.endsWith(tail); }),
                qPrintable(copies.join(u'|')));
     }
+  }
+
+  // Without a helper to read them, capture dates would silently become file times:
+  // the run is refused, with the reason, before anything is written.
+  void captureDatesWithoutTheirReaderAreRefused() {
+    WriteBytes(source_ + u"/test1.jpg"_s, ReadBytes(QStringLiteral(TRIMAGOR_TEST_DATA "/exif/test1.jpg")));
+    const QString nowhere = scratch_->Path(QStringLiteral("no helper here"));
+    QDir().mkpath(nowhere);
+    platform::SetHelperFolder(nowhere.toStdString());
+    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source_.toUtf8() +
+                                             "\r\nEdit2.text=" + destination_.toUtf8() +
+                                             "\r\nCheckBox1.checked=1\r\n");
+    auto window = OpenWindow(*dialogs_, scratch_->Files());
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(dialogs_->messages,
+             QStringList{u"Problème : les dates de prise de vue ne peuvent pas être lues "
+                         u"(lecteur de dates impossible à lancer : introuvable)"_s});
+    QVERIFY(!QFileInfo::exists(destination_));
+    QVERIFY(Lines(window->Memo2).isEmpty());
+    QVERIFY(!window->Panel1->isVisible());
+  }
+
+  // Files sorted by their file time when their capture date was asked: the result says
+  // so, beside the progress line and the run log's.
+  void aReaderGivenUpShowsInTheResult() {
+    for (int i = 0; i < 8; ++i)
+      WriteBytes(source_ + QStringLiteral("/crash%1.jpg").arg(i),
+                 ReadBytes(QStringLiteral(TRIMAGOR_TEST_DATA "/exif/test1.jpg")));
+    const QString helpers = scratch_->Path(QStringLiteral("faulty"));
+    QDir().mkpath(helpers);
+    QVERIFY(QFile::copy(QStringLiteral(TRIMAGOR_FAULTY_HELPER), helpers + u"/trimagor-dates"_s));
+    platform::SetHelperFolder(helpers.toStdString());
+    QDir().mkpath(destination_);
+    WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source_.toUtf8() +
+                                             "\r\nEdit2.text=" + destination_.toUtf8() +
+                                             "\r\nCheckBox1.checked=1\r\n");
+    auto window = OpenWindow(*dialogs_, scratch_->Files());
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(window->Label5->text(), QStringLiteral("8 images copiées"));
+    QVERIFY2(window->Panel1->text().endsWith(u"  (dates de prise de vue abandonnées)"_s),
+             qPrintable(window->Panel1->text()));
+    QCOMPARE(Lines(window->Memo1).filter(QStringLiteral("  lecture des dates abandonnée  (")).size(), 1);
+    QCOMPARE(Lines(window->Memo2).filter(QStringLiteral("---> lecture des dates abandonnée  (")).size(), 1);
   }
 
   void refusals_data() {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "Platform.h"
+#include "platform/Helpers.h"
 
 uint32_t SlowTicks() {
   static uint32_t now = 0;
@@ -40,6 +41,9 @@ void WindowTest::Fresh() {
 void WindowTest::RestorePlatform() {
   platform::SetTickSource(nullptr);
   platform::SetFaultHook(nullptr);
+#ifdef TRIMAGOR_HELPER_FOLDER
+  platform::SetHelperFolder(TRIMAGOR_HELPER_FOLDER);
+#endif
 }
 
 std::unique_ptr<TForm1> WindowTest::OpenOnFolders(const QByteArray& filter) {
@@ -49,8 +53,6 @@ std::unique_ptr<TForm1> WindowTest::OpenOnFolders(const QByteArray& filter) {
                                            "\r\nComboBox1.text=" + filter + "\r\n");
   return OpenWindow(*dialogs_, scratch_->Files());
 }
-
-#include "platform/Helpers.h"
 
 #ifdef TRIMAGOR_HELPER_FOLDER
 // The date helper is built at the top of the build tree, not beside the test programs.

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -82,7 +84,9 @@ int Helper::Receive(std::string& bytes) {
       return 0;
     }
     if (n == 0) return EPIPE;
-    if (errno == EINTR) continue;
+    // A helper that went with requests unread leaves this error ahead of what it said
+    // before it went: it is told once, and the messages and the end follow.
+    if (errno == EINTR || errno == ECONNRESET) continue;
     return errno == EWOULDBLOCK ? EAGAIN : errno;
   }
 }
@@ -125,8 +129,9 @@ void Helper::WaitForAny(const std::vector<const Helper*>& helpers, uint32_t ms) 
   for (const Helper* helper : helpers) {
     if (helper->socket_ >= 0) watched.push_back({static_cast<int>(helper->socket_), POLLIN, 0});
   }
-  while (::poll(watched.data(), watched.size(), static_cast<int>(ms)) < 0 && errno == EINTR) {
-  }
+  // A signal ends the wait: Ctrl-C must reach the walk now, not when a hung helper's time
+  // is up.
+  ::poll(watched.data(), watched.size(), static_cast<int>(std::min<uint32_t>(ms, INT32_MAX)));
 }
 
 }  // namespace platform
