@@ -56,7 +56,12 @@ void TForm1::CheckDestination(const QString& folder) {
   // a run, a folder made or counted here would not be the one the run reports on.
   if (Busy()) return;
   const std::string path = QFile::encodeName(folder).toStdString();
-  if (TrimBlanks(path).empty() || platform::IsFolder(path)) return;
+  // A typed destination is counted as a chosen one is, once per change of the text.
+  if (TrimBlanks(path).empty() || platform::IsFolder(path)) {
+    if (Edit2->isModified()) CountDestination();
+    Edit2->setModified(false);
+    return;
+  }
   checking_destination_ = true;
   if (!IsAbsolute(path)) {
     dialogs_.Message(QString::fromStdString(ProblemText(RelativeDestinationText(path))));
