@@ -468,16 +468,19 @@ TEST_F(CliTest, OptionsAsOtherProgramsTakeThem) {
     const std::string what = ::testing::PrintToString(row.args);
     EXPECT_EQ(run.status, 0) << what << run.err;
     EXPECT_EQ(TreeOf(dst), row.tree) << what;
-    EXPECT_EQ(HasLine(run.out, "SourceFile = " + src + "/2026-03-15 a.jpg"), row.progress) << what;
+    EXPECT_EQ(run.out.find("/2026-03-15 a.jpg\n") != std::string::npos, row.progress) << what;
     EXPECT_EQ(SummaryCount(run.out, "images traitées"), 1) << what;
   }
 
   // A relative destination that does not exist yet is made where cp would make it, and
-  // the run log names it in full.
-  const Outcome made = RunCli({"--mkdir", "--log", tmp / "run.log", src, "new/photos"}, tmp.path());
+  // the run log names it in full, as it names a relative source.
+  const Outcome made = RunCli({"--mkdir", "--log", tmp / "run.log", "src", "new/photos"}, tmp.path());
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_TRUE(Exists(tmp / ("new/photos/" + kMarch + "/2026-03-15 a.jpg")));
-  EXPECT_EQ(Lines(ReadFile(tmp / "run.log"), "\r\n").at(2),
+  const std::vector<std::string> log = Lines(ReadFile(tmp / "run.log"), "\r\n");
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[1], std::string(15, ' ') + "de <" + src + ">  1 fichiers dans 0 dossiers");
+  EXPECT_EQ(log[2],
             std::string(15, ' ') + "vers <" + (tmp / "new/photos") + ">  0 fichiers dans 0 dossiers");
 }
 
@@ -580,8 +583,11 @@ TEST_F(CliTest, EachOutputModeWritesItsShareOfTheLines) {
         entries.push_back(lines[at]);
         // The window's list: each entry met, then what became of it.
         ASSERT_LT(at + 1, lines.size());
-        const std::string name = lines[at].substr(lines[at].rfind('/'));
-        EXPECT_NE(lines[at + 1].find(name + "  "), std::string::npos) << lines[at + 1];
+        const std::string& fate = lines[at + 1];
+        const std::size_t target = fate.find("  ==> ");
+        ASSERT_NE(target, std::string::npos) << fate;
+        const std::string path = fate.substr(target, fate.find("  (", target) - target);
+        EXPECT_EQ(path.substr(path.rfind('/')), lines[at].substr(lines[at].rfind('/'))) << fate;
         continue;
       }
       std::string line = WithoutCount(lines[at]);

@@ -33,37 +33,28 @@ void CheckControlsFit(const TForm1& window) {
 
 }  // namespace
 
-class FitTest : public QObject {
+class FitTest : public WindowTest {
   Q_OBJECT
 
- private:
-  std::unique_ptr<Scratch> scratch_;
-  std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<TForm1> window_;
-
  private slots:
-  void init() {
-    scratch_ = std::make_unique<Scratch>();
-    dialogs_ = std::make_unique<FakeDialogs>();
-    window_ = OpenWindow(*dialogs_, scratch_->Files());
-  }
-
-  void cleanup() { window_.reset(); }
+  void init() { Fresh(); }
+  void cleanup() { RestorePlatform(); }
 
   void opensWhollyOnASmallScreen() {
-    const QRect screen = window_->screen()->availableGeometry();
+    const auto window = OpenWindow(*dialogs_, scratch_->Files());
+    const QRect screen = window->screen()->availableGeometry();
     QCOMPARE(screen.size(), QSize(1152, 648));
-    QTRY_VERIFY(window_->frameGeometry() != window_->geometry());
-    QTRY_VERIFY2(screen.contains(window_->frameGeometry()),
+    QTRY_VERIFY(window->frameGeometry() != window->geometry());
+    QTRY_VERIFY2(screen.contains(window->frameGeometry()),
                  qPrintable(QStringLiteral("frame at %1,%2 %3 x %4")
-                                .arg(window_->frameGeometry().x())
-                                .arg(window_->frameGeometry().y())
-                                .arg(window_->frameGeometry().width())
-                                .arg(window_->frameGeometry().height())));
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
     // As large as the screen allows, not merely small enough.
-    QCOMPARE(window_->frameGeometry().width(), screen.width());
-    QCOMPARE(window_->frameGeometry().height(), screen.height());
-    CheckControlsFit(*window_);
+    QCOMPARE(window->frameGeometry().width(), screen.width());
+    QCOMPARE(window->frameGeometry().height(), screen.height());
+    CheckControlsFit(*window);
   }
 
   // At the form's size every control is where the form had it; a larger window gives
@@ -77,20 +68,21 @@ class FitTest : public QObject {
 
   void theListsTakeTheRoomGainedOrLost() {
     QFETCH(QSize, client);
-    window_->resize(client);
-    QCOMPARE(window_->size(), client);
+    const auto window = OpenWindow(*dialogs_, scratch_->Files());
+    window->resize(client);
+    QCOMPARE(window->size(), client);
     const QSize gained = client - kFormClient;
     const int half = gained.height() / 2;
-    QCOMPARE(window_->Memo1->geometry(), QRect(560, 280, 585 + gained.width(), 177 + half));
-    QCOMPARE(window_->Memo2->geometry(),
+    QCOMPARE(window->Memo1->geometry(), QRect(560, 280, 585 + gained.width(), 177 + half));
+    QCOMPARE(window->Memo2->geometry(),
              QRect(560, 464 + half, 593 + gained.width(), 169 + gained.height() - half));
-    QCOMPARE(window_->ListBox2->geometry(),
+    QCOMPARE(window->ListBox2->geometry(),
              QRect(1162 + gained.width(), 320, 107, 297 + gained.height()));
-    QCOMPARE(window_->Edit1->geometry(), QRect(368, 91, 905 + gained.width(), 26));
+    QCOMPARE(window->Edit1->geometry(), QRect(368, 91, 905 + gained.width(), 26));
     // The left column keeps its places.
-    QCOMPARE(window_->Button1->geometry(), QRect(168, 376, 185, 49));
-    QCOMPARE(window_->BitBtn1->geometry(), QRect(64, 584, 75, 25));
-    CheckControlsFit(*window_);
+    QCOMPARE(window->Button1->geometry(), QRect(168, 376, 185, 49));
+    QCOMPARE(window->BitBtn1->geometry(), QRect(64, 584, 75, 25));
+    CheckControlsFit(*window);
   }
 
   // The outer frame: kept where it fits, moved or shrunk where it does not.
