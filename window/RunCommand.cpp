@@ -31,9 +31,16 @@ std::string SourcePath(const QString& text) {
   if (TrimBlanks(path).empty() || IsAbsolute(path)) return path;
   return Path(QDir::current().absoluteFilePath(text));
 }
-// A path as the window quotes it, with the system's own separators.
-QString Shown(const QString& path) {
-  return QString::fromStdString(WithStyleSeparators(path.toStdString()));
+
+// What "Traiter" asks before a run; the folders, and the month folder it shows as an
+// example, read with the system's own separators.
+QString RunQuestion(const QString& source, const QString& destination, const QString& suffix) {
+  const QString shown = QDir::toNativeSeparators(destination);
+  return QString::fromStdString(PadRight(" Copier les images du répertoire ", 100)) +
+         QStringLiteral("\n\n <") + QDir::toNativeSeparators(source) +
+         QStringLiteral(">\n\n vers le répertoire\n\n <") + shown +
+         QStringLiteral(">\n\n   dans des sous répertoires de type \n\n") +
+         QString::fromStdString(MonthFolder(shown.toStdString(), 2026, 3, suffix.toStdString()));
 }
 
 }  // namespace
@@ -65,14 +72,7 @@ void TForm1::Button1Click() {
       dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
-  const QString question =
-      QString::fromStdString(PadRight(" Copier les images du répertoire ", 100)) +
-      QStringLiteral("\n\n <") + Shown(Edit1->text()) +
-      QStringLiteral(">\n\n vers le répertoire\n\n <") + Shown(Edit2->text()) +
-      QStringLiteral(">\n\n   dans des sous répertoires de type \n\n") +
-      QString::fromStdString(MonthFolder(WithStyleSeparators(Edit2->text().toStdString()), 2026, 3,
-                                         Edit3->text().toStdString()));
-  if (!dialogs_.Confirm(question)) return;
+  if (!dialogs_.Confirm(RunQuestion(Edit1->text(), Edit2->text(), Edit3->text()))) return;
 
   running_ = true;
   RunDriver run(std::move(params), run_state_, filter_, *this);
