@@ -9,7 +9,16 @@
 namespace {
 
 // Long options without a letter of their own.
-enum LongOnly : int { kSuffix = 256, kFilter, kDateSource, kLog, kMkdir, kKeepBoth, kSkipSorted, kProgress };
+enum LongOnly : int {
+  kSuffix = 256,
+  kFilter,
+  kDateSource,
+  kLog,
+  kMkdir,
+  kKeepBoth,
+  kSkipSorted,
+  kProgress,
+};
 
 constexpr option kLongOptions[] = {
     {"suffix", required_argument, nullptr, kSuffix},

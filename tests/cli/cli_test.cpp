@@ -535,6 +535,46 @@ std::string WithoutCount(const std::string& line) {
   return std::regex_replace(line, count, "$1N$2");
 }
 
+// An output into a file taken apart: its file lines without their counts, with DST for
+// the destination and sorted (they follow the file system's order); how many entries
+// met it names; and its summary without the time taken.
+struct Shares {
+  std::vector<std::string> fates;
+  int entries = 0;
+  std::vector<std::string> summary;
+};
+
+Shares SharesOf(const std::string& out, const std::string& destination) {
+  Shares shares;
+  std::vector<std::string> lines = Lines(out);
+  EXPECT_EQ(LastLine(out).rfind("Terminé en ", 0), 0u);
+  if (!lines.empty()) lines.pop_back();
+  std::size_t at = 0;
+  for (; at < lines.size() &&
+         (lines[at].rfind("  ", 0) == 0 || lines[at].rfind("SourceFile = ", 0) == 0);
+       ++at) {
+    if (lines[at].rfind("SourceFile = ", 0) == 0) {
+      ++shares.entries;
+      // The window's list: each entry met, then what became of it.
+      const std::string fate = at + 1 < lines.size() ? lines[at + 1] : std::string();
+      const std::size_t target = fate.find("  ==> ");
+      const std::string path =
+          fate.substr(std::min(target, fate.size()), fate.find("  (", target) - target);
+      EXPECT_EQ(path.substr(std::min(path.rfind('/'), path.size())),
+                lines[at].substr(lines[at].rfind('/')))
+          << fate;
+      continue;
+    }
+    std::string line = WithoutCount(lines[at]);
+    if (const std::size_t place = line.find(destination); place != std::string::npos)
+      line.replace(place, destination.size(), "DST");
+    shares.fates.push_back(line);
+  }
+  std::sort(shares.fates.begin(), shares.fates.end());
+  shares.summary.assign(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end());
+  return shares;
+}
+
 // What each output mode writes of the same run into a file, where no status line is
 // drawn: the file lines it asks for, then the same summary.
 TEST_F(CliTest, EachOutputModeWritesItsShareOfTheLines) {
@@ -571,35 +611,12 @@ TEST_F(CliTest, EachOutputModeWritesItsShareOfTheLines) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "");
 
-    std::vector<std::string> lines = Lines(run.out);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind("Terminé en ", 0), 0u);
-    lines.pop_back();
-    std::vector<std::string> fates;
-    std::vector<std::string> entries;
-    std::size_t at = 0;
-    for (; at < lines.size() && (lines[at].rfind("  ", 0) == 0 || lines[at].rfind("SourceFile", 0) == 0); ++at) {
-      if (lines[at].rfind("SourceFile = ", 0) == 0) {
-        entries.push_back(lines[at]);
-        // The window's list: each entry met, then what became of it.
-        ASSERT_LT(at + 1, lines.size());
-        const std::string& fate = lines[at + 1];
-        const std::size_t target = fate.find("  ==> ");
-        ASSERT_NE(target, std::string::npos) << fate;
-        const std::string path = fate.substr(target, fate.find("  (", target) - target);
-        EXPECT_EQ(path.substr(path.rfind('/')), lines[at].substr(lines[at].rfind('/'))) << fate;
-        continue;
-      }
-      std::string line = WithoutCount(lines[at]);
-      line.replace(line.find(disk), disk.size(), "DST");
-      fates.push_back(line);
-    }
-    std::sort(fates.begin(), fates.end());
+    const Shares shares = SharesOf(run.out, disk);
     std::vector<std::string> expected = row.file_lines ? every_fate : std::vector<std::string>{};
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(fates, expected) << run.out;
-    EXPECT_EQ(entries.size(), row.entries ? 5u : 0u) << run.out;
-    const std::vector<std::string> tail(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end());
+    EXPECT_EQ(shares.fates, expected) << run.out;
+    EXPECT_EQ(shares.entries, row.entries ? 5 : 0) << run.out;
+    const std::vector<std::string>& tail = shares.summary;
     if (summary.empty()) summary = tail;
     EXPECT_EQ(tail, summary);
   }

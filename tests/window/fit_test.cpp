@@ -26,8 +26,9 @@ void CheckControlsFit(const TForm1& window) {
     QVERIFY2(window.rect().contains(control->geometry()),
              qPrintable(control->objectName() + QStringLiteral(" leaves the window")));
     for (const QWidget* other : shown)
-      QVERIFY2(control == other || !control->geometry().intersects(other->geometry()),
-               qPrintable(control->objectName() + QStringLiteral(" covers ") + other->objectName()));
+      QVERIFY2(
+          control == other || !control->geometry().intersects(other->geometry()),
+          qPrintable(control->objectName() + QStringLiteral(" covers ") + other->objectName()));
   }
 }
 
@@ -91,7 +92,8 @@ class FitTest : public WindowTest {
     QTest::addColumn<QRect>("frame");
     const QSize smallest = kSmallestClient + kWindowsFrame;
     QTest::newRow("1920 x 1080: as designed") << QRect(0, 0, 1920, 1080) << kFormFrame;
-    QTest::newRow("1366 x 768: moved up and left") << QRect(0, 0, 1366, 768) << QRect(61, 93, 1305, 675);
+    QTest::newRow("1366 x 768: moved up and left")
+        << QRect(0, 0, 1366, 768) << QRect(61, 93, 1305, 675);
     QTest::newRow("1280 x 720: narrower, at the left edge")
         << QRect(0, 0, 1280, 720) << QRect(0, 45, 1280, 675);
     QTest::newRow("under a 30-pixel panel") << QRect(0, 30, 1366, 738) << QRect(61, 93, 1305, 675);
