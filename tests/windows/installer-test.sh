@@ -31,7 +31,7 @@ installed=$(cd "$target/licences" && ls | LC_ALL=C sort | tr '\n' ' ')
 [ "$installed" = "$(tr ' ' '\n' <<<"$licences" | LC_ALL=C sort | tr '\n' ' ')" ] ||
   fail "licences installed: $installed"
 zip=$(dirname "$setup")/trimagor-windows.zip
-zipped=$(unzip -Z1 "$zip" 'trimagor-windows/licences/*' | sed 's|.*/||' | LC_ALL=C sort | tr '\n' ' ')
+zipped=$(unzip -Z1 "$zip" 'trimagor-windows/licences/*' | grep -v '/$' | sed 's|.*/||' | LC_ALL=C sort | tr '\n' ' ')
 [ "$zipped" = "$installed" ] || fail "licences in the zip: $zipped"
 grep -q "GNU GENERAL PUBLIC LICENSE" "$target/licences/Trimagor.txt" || fail "Trimagor.txt is not the GPL"
 grep -q "RUNTIME LIBRARY EXCEPTION" "$target/licences/libstdc++-libgcc.txt" ||
