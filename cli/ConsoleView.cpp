@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <string_view>
 
 #include "Platform.h"
 #include "RunTexts.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr const char* kEraseLine = "\r\033[K";
+// How the walk's line for each entry it meets starts.
+constexpr std::string_view kEntryMet = "SourceFile = ";
 // New figures at most four times a second: more would only flicker.
 constexpr uint32_t kStatusEveryMs = 250;
 // Estimates from the first moments of a run are too wild to show.
@@ -63,19 +66,21 @@ std::string StatusText(const RunState& state, int32_t total, uint32_t elapsed_ms
   }
   text += ", " + SizeText(state.BytesCopied) + " copiés";
   text += ", " + SizeText(elapsed_ms == 0 ? 0 : state.BytesCopied * 1000 / elapsed_ms) + "/s";
-  if (total >= 0 && met > 0 && elapsed_ms >= kTimeLeftAfterMs) {
+  if (total >= 0 && met > 0 && met < total && elapsed_ms >= kTimeLeftAfterMs) {
     const uint64_t left = total > met ? uint64_t(total - met) * elapsed_ms / uint64_t(met) : 0;
     text += ", reste " + TimeLeftText(left);
   }
   return text;
 }
 
-ConsoleView::ConsoleView(const RunState& state, std::string suffix, bool quiet, std::FILE* out,
+ConsoleView::ConsoleView(const RunState& state, std::string suffix, Output output, std::FILE* out,
                          std::FILE* status)
-    : state_(state), suffix_(std::move(suffix)), quiet_(quiet), out_(out), status_(status) {}
+    : state_(state), suffix_(std::move(suffix)), output_(output), out_(out), status_(status) {}
 
 void ConsoleView::AddProgressLine(const std::string& line) {
-  if (quiet_) return;
+  if (output_ < Output::Files) return;
+  // The entry met, before what became of it: only the window's list line for line wants it.
+  if (output_ == Output::Files && line.rfind(kEntryMet, 0) == 0) return;
   const bool under_status = !shown_.empty() && status_ == out_;
   if (under_status) std::fputs(kEraseLine, out_);
   std::fwrite(line.data(), 1, line.size(), out_);
@@ -88,22 +93,27 @@ void ConsoleView::AddProgressLine(const std::string& line) {
 void ConsoleView::PumpEvents() {
   if (status_ == nullptr) return;
   const uint32_t now = platform::Ticks();
-  if (shown_.empty() || now - shown_at_ >= kStatusEveryMs) {
-    shown_at_ = now;
-    shown_ = StatusText(state_, total_, now - state_.RunStartTick);
-    // A line longer than the terminal would wrap, and "\r" would redraw only its end.
-    if (const std::size_t columns = Columns(status_); columns > 1)
-      shown_.resize(CharPrefixBytes(shown_, columns - 1));
-    std::fputs(kEraseLine, status_);
-    std::fputs(shown_.c_str(), status_);
-  }
+  if (shown_.empty() || now - shown_at_ >= kStatusEveryMs) Draw(now);
   // The terminal gets what was written since the last pump in one piece.
   std::fflush(status_);
 }
 
-void ConsoleView::EndLive() {
-  if (status_ == nullptr || shown_.empty()) return;
+void ConsoleView::Draw(uint32_t now) {
+  shown_at_ = now;
+  shown_ = StatusText(state_, total_, now - state_.RunStartTick);
+  // A line longer than the terminal would wrap, and "\r" would redraw only its end.
+  if (const std::size_t columns = Columns(status_); columns > 1)
+    shown_.resize(CharPrefixBytes(shown_, columns - 1));
   std::fputs(kEraseLine, status_);
+  std::fputs(shown_.c_str(), status_);
+}
+
+void ConsoleView::EndLive() {
+  if (status_ == nullptr) return;
+  // The last figures may be younger than the last drawing: a run would seem to end at
+  // 97 %. A run too short for any pump still gets its line.
+  Draw(platform::Ticks());
+  std::fputc('\n', status_);
   std::fflush(status_);
   shown_.clear();
 }

@@ -7,21 +7,23 @@
 #include <cstdio>
 #include <string>
 
+#include "Options.h"
 #include "SortWalk.h"
 
 class ConsoleView final : public SortView {
  public:
-  // `out` receives the progress lines unless `quiet`; `status`, when not null, receives
-  // the status line: a terminal, `out` itself or a stream of its own that `out` does not
-  // share a screen with. The view flushes `status` at each pump, `out` never.
-  ConsoleView(const RunState& state, std::string suffix, bool quiet, std::FILE* out,
+  // `out` receives the progress lines that `output` asks for; `status`, when not null,
+  // receives the status line: a terminal, `out` itself or a stream of its own that `out`
+  // does not share a screen with. The view flushes `status` at each pump, `out` never.
+  ConsoleView(const RunState& state, std::string suffix, Output output, std::FILE* out,
               std::FILE* status);
   ConsoleView(const ConsoleView&) = delete;
   ConsoleView& operator=(const ConsoleView&) = delete;
 
   // The files of the source census, which the status line counts down; -1: unknown.
   void SetTotal(int32_t files) { total_ = files; }
-  // Erases the status line, so that the summary starts on a clean line.
+  // Draws the status line once more with the run's last figures and leaves it on screen
+  // above the summary: 100 % for a whole run, where it stood for a stopped one.
   void EndLive();
 
   void AddProgressLine(const std::string& line) override;
@@ -29,17 +31,20 @@ class ConsoleView final : public SortView {
   void ShowCopied(int32_t) override {}
   const std::string& SuffixText() override { return suffix_; }
   void PumpEvents() override;
+  bool SaysAlreadyThere() const override { return output_ >= Output::Files; }
   void ExtensionAdded(const std::string&, std::size_t) override {}
 
  private:
   const RunState& state_;
   const std::string suffix_;
-  const bool quiet_;
+  const Output output_;
   std::FILE* out_;
   std::FILE* status_;
   int32_t total_ = -1;
   std::string shown_;       // the status line on screen, empty when there is none
   uint32_t shown_at_ = 0;   // the tick of its last new text
+
+  void Draw(uint32_t now);
 };
 
 // The status line's text: "120 sur 2000 fichiers (6 %), 12,3 Mo copiés, 4,1 Mo/s,

@@ -9,7 +9,16 @@
 namespace {
 
 // Long options without a letter of their own.
-enum LongOnly : int { kSuffix = 256, kFilter, kDateSource, kLog, kMkdir, kKeepBoth, kSkipSorted };
+enum LongOnly : int {
+  kSuffix = 256,
+  kFilter,
+  kDateSource,
+  kLog,
+  kMkdir,
+  kKeepBoth,
+  kSkipSorted,
+  kProgress,
+};
 
 constexpr option kLongOptions[] = {
     {"suffix", required_argument, nullptr, kSuffix},
@@ -21,12 +30,14 @@ constexpr option kLongOptions[] = {
     {"skip-sorted", no_argument, nullptr, kSkipSorted},
     {"dry-run", no_argument, nullptr, 'n'},
     {"quiet", no_argument, nullptr, 'q'},
+    {"progress", no_argument, nullptr, kProgress},
+    {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ":" has a missing value reported apart from an unknown option.
-constexpr char kShortOptions[] = ":nqhV";
+constexpr char kShortOptions[] = ":nqvhV";
 
 bool TakesValue(int value) {
   for (const option& each : kLongOptions)
@@ -95,7 +106,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       case kKeepBoth: options.keep_both = true; break;
       case kSkipSorted: options.skip_sorted = true; break;
       case 'n': options.dry_run = true; break;
-      case 'q': options.quiet = true; break;
+      case 'q': options.output = Output::Quiet; break;
+      case kProgress: options.output = Output::Progress; break;
+      case 'v': options.output = Output::Verbose; break;
       case 'h': options.help = true; break;
       case 'V': options.version = true; break;
       case ':':
@@ -105,7 +118,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return parsed;
       default: {
         // An unknown letter; otherwise a long option, which getopt_long has stepped over.
-        const std::string_view letters = "nqhV";
+        const std::string_view letters = "nqvhV";
         if (optopt > 0 && optopt < 256 && letters.find(static_cast<char>(optopt)) == letters.npos) {
           parsed.error = "option inconnue : -" + std::string(1, static_cast<char>(optopt));
         } else {
@@ -140,6 +153,9 @@ std::string UsageText() {
          "Un fichier déjà présent n'est jamais remplacé ; la source n'est jamais modifiée.\n"
          "DESTINATION doit exister, sauf avec --mkdir ; un chemin relatif part du\n"
          "dossier courant.\n"
+         "Une ligne par fichier copié, déjà présent, déjà trié, en conflit ou en échec,\n"
+         "avec sa raison ; sur un terminal, une ligne d'état en dessous (fichiers faits\n"
+         "sur le total, pourcentage, octets copiés, débit, temps restant).\n"
          "\n"
          "Options :\n"
          "  --suffix TEXTE   suffixe des dossiers mensuels (défaut : « " +
@@ -161,6 +177,9 @@ std::string UsageText() {
          "                   DESTINATION contient déjà (même nom, même taille et même\n"
          "                   date, ou même contenu)\n"
          "  -n, --dry-run    dit ce qui serait copié et où, sans rien créer\n"
+         "  -v, --verbose    écrit aussi chaque entrée rencontrée (« SourceFile = »),\n"
+         "                   comme la liste de la fenêtre\n"
+         "  --progress       n'écrit que la ligne d'état (sur un terminal) et le bilan\n"
          "  -q, --quiet      n'écrit que le bilan final\n"
          "  --log FICHIER    ajoute les lignes du journal de la fenêtre à FICHIER\n"
          "                   (rien n'est ajouté lors d'un --dry-run)\n"

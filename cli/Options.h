@@ -2,11 +2,20 @@
 // What the command line asks for: the two folders and the few switches of a run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Filter.h"
 #include "RunTexts.h"
+
+// What a run writes while it goes; the closing summary is always written.
+enum class Output : uint8_t {
+  Quiet,     // -q: nothing more
+  Progress,  // --progress: the status line on a terminal
+  Files,     // the default: the status line and one line per file copied or not copied
+  Verbose,   // -v: every line of the window's list as well ("SourceFile = ")
+};
 
 struct CliOptions {
   std::string source;
@@ -19,7 +28,7 @@ struct CliOptions {
   bool make_destination = false;  // --mkdir: create a missing destination
   bool keep_both = false;         // --keep-both: "NAME (2).EXT" for a different file
   bool skip_sorted = false;       // --skip-sorted: not again into another month
-  bool quiet = false;
+  Output output = Output::Files;  // the last of -q, --progress and -v wins
   bool help = false;
   bool version = false;
 };

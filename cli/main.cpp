@@ -86,8 +86,9 @@ void PrintSummary(const RunState& state, const FilterState& filter, bool dry_run
   std::printf("%s\n", EndText(outcome.stopped, outcome.elapsed_ms).c_str());
 }
 
-// A relative destination is taken from the current folder, as cp and rsync take it; the
-// run itself refuses one, since the window has no current folder a user could know.
+// A relative folder is taken from the current folder, as cp and rsync take it, and the
+// run log keeps where it was; the run itself refuses a relative destination, since the
+// window has no current folder a user could know.
 std::string FromCurrentFolder(const std::string& path) {
   if (TrimBlanks(path).empty() || IsAbsolute(path)) return path;
   std::error_code error;
@@ -105,7 +106,7 @@ std::string FromCurrentFolder(const std::string& path) {
 
 RunParams ParamsOf(const CliOptions& options) {
   RunParams params;
-  params.source = options.source;
+  params.source = FromCurrentFolder(options.source);
   params.destination = FromCurrentFolder(options.destination);
   params.suffix = options.suffix;
   params.filter_text = ShowablePath(options.filter);
@@ -158,7 +159,7 @@ int main(int argc, char* argv[]) {
   // they go to a file, to the terminal of the error stream, if there is one.
   const bool out_is_terminal = ::isatty(STDOUT_FILENO) != 0;
   std::FILE* status_line = nullptr;
-  if (!options.quiet)
+  if (options.output != Output::Quiet)
     status_line = out_is_terminal ? stdout : ::isatty(STDERR_FILENO) != 0 ? stderr : nullptr;
   // Into a pipe or a file, lines go out in large blocks: printing must not slow a run of
   // a hundred thousand files. Under the status line too: the view hands the terminal
@@ -170,7 +171,7 @@ int main(int argc, char* argv[]) {
   RunState state;
   FilterState filter;
   ParseFilter(options.filter, filter);
-  ConsoleView view(state, options.suffix, options.quiet, stdout, status_line);
+  ConsoleView view(state, options.suffix, options.output, stdout, status_line);
   RunDriver run(ParamsOf(options), state, filter, view);
   if (const Refusal refusal = run.Start()) return Refused(refusal);
   view.SetTotal(run.SourceFiles());

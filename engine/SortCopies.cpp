@@ -55,6 +55,16 @@ void SortRun::Say(std::string line) {
     pending_.push_back({std::move(line), nullptr, nullptr});
   }
 }
+void SortRun::AlreadyThere(int32_t processed, const std::string& target, bool now) {
+  ++state_.AlreadyThereCount;
+  if (!view_.SaysAlreadyThere()) return;
+  std::string line = AlreadyThereLine(processed, target);
+  if (now) {
+    view_.AddProgressLine(line);
+  } else {
+    Say(std::move(line));
+  }
+}
 void SortRun::Settle(bool all) {
   while (!pending_.empty()) {
     if (const std::shared_ptr<CopyJob> job = pending_.front().job) {
@@ -95,7 +105,7 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
         ++state_.FailedCount;
         view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, error));
       } else if (same) {
-        AlreadyThere();
+        AlreadyThere(job.processed, job.target, true);
       } else if (keep_both_) {
         CopyNumbered(job, origin);
       } else {
@@ -135,6 +145,6 @@ void SortRun::CopyNumbered(const CopyJob& taken, const char* origin) {
       next.result = platform::CopyResult::Failed;
       return Report(next, origin);
     }
-    if (same) return AlreadyThere();
+    if (same) return AlreadyThere(next.processed, next.target, true);
   }
 }

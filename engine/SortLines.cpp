@@ -18,3 +18,8 @@ std::string ConflictLine(const char* head, int32_t processed, const std::string&
   return head + std::to_string(processed) + "  ==> " + ShowablePath(target) +
          "  (un fichier différent porte déjà ce nom)";
 }
+
+std::string AlreadyThereLine(int32_t processed, const std::string& target) {
+  return "  déjà présent " + std::to_string(processed) + "  ==> " + ShowablePath(target) +
+         "  (le même fichier y est déjà)";
+}

@@ -16,3 +16,7 @@ std::string FailureLine(const char* head, int32_t processed, const std::string& 
 // Another file already holds the name: said the same way whether the look before the
 // copy found it, or the copy itself met it.
 std::string ConflictLine(const char* head, int32_t processed, const std::string& target);
+
+// The file is there already, the same bytes under the same name: "  déjà présent N  ==>
+// target  (le même fichier y est déjà)".
+std::string AlreadyThereLine(int32_t processed, const std::string& target);

@@ -30,7 +30,7 @@ bool SortRun::SortedElsewhere(const Source& source, const std::string& month_nam
                          [&]() { return TimeStep(folder); }, same) != 0 ||
         !same)
       continue;
-    AlreadyThere();
+    ++state_.AlreadyThereCount;
     Say("  déjà trié " + std::to_string(state_.ProcessedCount) + "  ==> " +
         ShowablePath(WithBackslash(path) + source.name));
     return true;
@@ -59,7 +59,7 @@ void SortRun::Taken(const Source& source, const MonthDir& dir, const std::string
   bool same = false;
   if (const int error = SameAsTaken(source, *dir.folder, name, target, same))
     return Fail(target, error);
-  if (same) return AlreadyThere();  // copied by an earlier run: nothing to say
+  if (same) return AlreadyThere(state_.ProcessedCount, target);  // copied by an earlier run
   if (SortedElsewhere(source, dir.name)) return;
   if (!keep_both_) return Conflict(state_.ProcessedCount, target);
   for (int number = 2;; ++number) {
@@ -74,7 +74,7 @@ void SortRun::Taken(const Source& source, const MonthDir& dir, const std::string
     if (presence == platform::Presence::File) {
       if (const int error = SameAsTaken(source, *dir.folder, numbered, numbered_target, same))
         return Fail(numbered_target, error);
-      if (same) return AlreadyThere();
+      if (same) return AlreadyThere(state_.ProcessedCount, numbered_target);
     }
   }
 }
@@ -139,7 +139,7 @@ void SortRun::Plan(const Source& source, const std::string& month_name,
       if ((error = SameAsTaken(source, *dir->folder, taken_name, target, same)) != 0)
         return Fail(target, error);
     }
-    if (same) return AlreadyThere();
+    if (same) return AlreadyThere(state_.ProcessedCount, target);
     if (number == 1 && SortedElsewhere(source, month_name)) return;
     if (!keep_both_) return Conflict(state_.ProcessedCount, target);
   }

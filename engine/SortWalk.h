@@ -57,6 +57,9 @@ class SortView : public ExtensionListener {
   // Lets the window answer (stop button, Esc, typing). Called at most every 200 ms, and
   // at that pace also while the walk waits for the last copies.
   virtual void PumpEvents() = 0;
+  // Whether a file found already in its place gets a line of its own ("  déjà présent");
+  // the window's list has always passed over it in silence.
+  virtual bool SaysAlreadyThere() const { return false; }
 };
 
 // The name of a month folder: "YYYY-MM-01 " and the suffix.
@@ -184,8 +187,9 @@ class SortRun {
   int64_t TimeStep(const platform::Folder& folder);
   // Whether a month folder other than `month_name` holds this very file; says so.
   bool SortedElsewhere(const Source& source, const std::string& month_name);
-  // The target's file is the source's: nothing to copy, nothing to say.
-  void AlreadyThere() { ++state_.AlreadyThereCount; }
+  // The target's file is the source's: nothing to copy, and a line only for a view that
+  // asks. `now` when the walk is settling the pending lines, whose order it keeps.
+  void AlreadyThere(int32_t processed, const std::string& target, bool now = false);
   // The target's name is taken by a file: nothing when it is the same one, else the
   // next free numbered name (keep both) or a conflict.
   void Taken(const Source& source, const MonthDir& dir, const std::string& name,

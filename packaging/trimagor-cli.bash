@@ -31,7 +31,7 @@ _trimagor_cli() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--suffix --filter --date-source --keep-both --skip-sorted
-      --mkdir --dry-run --quiet --log --help --version' -- "$cur"))
+      --mkdir --dry-run --verbose --progress --quiet --log --help --version' -- "$cur"))
     return
   fi
   _filedir -d

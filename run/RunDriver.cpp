@@ -167,7 +167,8 @@ std::string LogDateTime(std::time_t when) {
 std::string CensusOf(const std::string& folder, SortedIndex* index, int32_t* files_out) {
   int32_t files = 0;
   int32_t folders = 0;
-  CountTree(folder, files, folders, index);
+  // An empty field names no folder; Windows would list the current one.
+  if (!TrimBlanks(folder).empty()) CountTree(folder, files, folders, index);
   if (files_out != nullptr) *files_out = files;
   return CensusText(files, folders);
 }

@@ -7,7 +7,7 @@
 #      capture-date readers (tools/windows/build-readers.sh);
 #   2. Trimagor.exe, trimagor-cli.exe and the tests into build-windows/;
 #   3. build-windows/trimagor-windows.zip: both programs with the DLLs and plugins they
-#      need, and Qt's French translation; the same files in the installer
+#      need, Qt's French translation and the licences; the same files in the installer
 #      build-windows/trimagor-<version>-setup.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -136,6 +136,8 @@ cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 cp /usr/lib/gcc/x86_64-w64-mingw32/12-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
   /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
 x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+# Each licence: the program's and that of every library in the folder (licences\).
+bash tools/windows/licences.sh "$stage"
 (cd build-windows && zip -qr9 trimagor-windows.zip trimagor-windows)
 ls -l build-windows/trimagor-windows.zip
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages for the purposes named on the command line:
-#   deps.sh run [test] [windows]
+#   deps.sh run [test] [package] [windows]
 # Quick when everything is already there: apt-get runs only for missing packages.
 set -euo pipefail
 
@@ -29,25 +29,30 @@ test=(
   forensics-samples-files rawtran-doc
 )
 
+# What making the Debian package adds: dpkg-shlibdeps, which names the libraries the
+# programs link in the package's dependencies.
+package=(dpkg-dev)
+
 # What the Windows build adds: the cross compiler; what fetches, unpacks and patches
 # Debian's sources of Qt and of the metadata readers; GoogleTest's source for the tests;
-# Wine to run them; what draws the icon; zip for the archive, NSIS for the installer,
-# and Qt's French translation that both carry.
+# Wine to run them; what draws the icon; zip for the archive (unzip lists it in a test),
+# NSIS for the installer, and Qt's French translation that both carry.
 windows=(
   g++-mingw-w64-x86-64-posix
   dpkg-dev patch xz-utils
   googletest wine wine64
-  librsvg2-bin icoutils zip nsis qt6-translations-l10n
+  librsvg2-bin icoutils zip unzip nsis qt6-translations-l10n
 )
 
-[ $# -gt 0 ] || { echo "usage: deps.sh run [test] [windows]" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: deps.sh run [test] [package] [windows]" >&2; exit 2; }
 packages=()
 for purpose in "$@"; do
   case $purpose in
     run) packages+=("${run[@]}") ;;
     test) packages+=("${test[@]}") ;;
+    package) packages+=("${package[@]}") ;;
     windows) packages+=("${windows[@]}") ;;
-    *) echo "deps.sh: unknown purpose '$purpose' (run, test, windows)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown purpose '$purpose' (run, test, package, windows)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two folder buttons, and the offer to create a destination typed into Edit2.
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
@@ -55,15 +56,22 @@ void TForm1::CheckDestination(const QString& folder) {
   // The question's own dialog takes the focus from Edit2; that is no second exit. During
   // a run, a folder made or counted here would not be the one the run reports on.
   if (Busy()) return;
-  const std::string path = QFile::encodeName(folder).toStdString();
-  if (TrimBlanks(path).empty() || platform::IsFolder(path)) return;
+  // Typed with "/" on Windows, it is quoted the Windows way, as the run shows it.
+  const QString shown = QDir::toNativeSeparators(folder);
+  const std::string path = QFile::encodeName(shown).toStdString();
+  // A typed destination is counted as a chosen one is, once per change of the text.
+  if (TrimBlanks(path).empty() || platform::IsFolder(path)) {
+    if (Edit2->isModified()) CountDestination();
+    Edit2->setModified(false);
+    return;
+  }
   checking_destination_ = true;
   if (!IsAbsolute(path)) {
     dialogs_.Message(QString::fromStdString(ProblemText(RelativeDestinationText(path))));
     checking_destination_ = false;
     return;
   }
-  const bool create = dialogs_.Confirm(QStringLiteral(" Le répertoire <") + folder +
+  const bool create = dialogs_.Confirm(QStringLiteral(" Le répertoire <") + shown +
                                        QStringLiteral("> n'existe pas \n\n Créer ce répertoire ?"));
   if (create) {
     if (const int error = platform::MakeFolders(path); error != 0) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The form's controls as designed, and the window's outer size once a frame is known.
+// The form's controls as designed.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -9,22 +9,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "FormFit.h"
 #include "FormLook.h"
 #include "RunTexts.h"
 #include "Unit1.h"
 
 namespace {
-
-// The window's outer place and size, frame included. Qt places a window's frame where
-// asked but sizes its client area, and learns the frame's size only once a window
-// manager has put one around it; until then the client gets the size it had inside the
-// usual 8-pixel border and 31-pixel caption of Windows (see FitFrame).
-constexpr int kLeft = 332;
-constexpr int kTop = 227;
-constexpr int kWidth = 1305;
-constexpr int kHeight = 675;
-constexpr int kClientWidth = kWidth - 16;
-constexpr int kClientHeight = kHeight - 39;
 
 const QColor kBlue(0, 0, 255);
 const QColor kMaroon(128, 0, 0);
@@ -106,8 +96,6 @@ void TForm1::CreateControls() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Trimagor v1.3"));
   setWindowIcon(AppIcon());
-  move(kLeft, kTop);
-  resize(kClientWidth, kClientHeight);
   setFont(Font("MS Sans Serif", 11));
 
   CreateFolderControls();
@@ -119,6 +107,9 @@ void TForm1::CreateControls() {
                             BitBtn2,   Button1,  Memo2,     BitBtn3,   ComboBox1,
                             ListBox1,  ListBox2, CheckBox1, CheckBox2, CheckBox3};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  KeepFormPlaces();
+  // Until a window manager has put its frame around the window, the frame of Windows.
+  FitToScreen(kWindowsFrame);
 }
 
 // The source, the destination and the suffix, with their captions and folder buttons.
@@ -219,14 +210,4 @@ void TForm1::CreateOptionControls() {
   CheckBox3->setToolTip(QStringLiteral(
       "\n  Une photo qu'un autre dossier mensuel de la destination contient déjà  \n"
       "  (même nom, même taille et même date, ou même contenu) n'est pas recopiée.  \n"));
-}
-
-// Once, when the window manager's frame is known: the frame takes the outer size, and
-// the client what is left inside it. A frame the user resizes later stays as it is.
-void TForm1::FitFrame() {
-  if (frame_fitted_ || !isVisible()) return;
-  const QSize frame = frameGeometry().size() - geometry().size();
-  if (frame.isNull()) return;
-  frame_fitted_ = true;
-  resize(kWidth - frame.width(), kHeight - frame.height());
 }

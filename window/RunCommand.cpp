@@ -2,12 +2,14 @@
 // "Traiter" and "STOP (Esc)": a whole run, and how the window shows it while it goes.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "Paths.h"
 #include "Platform.h"
 #include "RunDriver.h"
 #include "RunTexts.h"
@@ -22,12 +24,30 @@ std::string Utf8(const QString& text) {
 std::string Path(const QString& text) {
   return QFile::encodeName(text).toStdString();
 }
+// A relative source is the program's current folder's: the run log names it whole, as
+// a reader of the log knows no current folder.
+std::string SourcePath(const QString& text) {
+  const std::string path = Path(text);
+  if (TrimBlanks(path).empty() || IsAbsolute(path)) return path;
+  return Path(QDir::current().absoluteFilePath(text));
+}
+
+// What "Traiter" asks before a run; the folders, and the month folder it shows as an
+// example, read with the system's own separators.
+QString RunQuestion(const QString& source, const QString& destination, const QString& suffix) {
+  const QString shown = QDir::toNativeSeparators(destination);
+  return QString::fromStdString(PadRight(" Copier les images du répertoire ", 100)) +
+         QStringLiteral("\n\n <") + QDir::toNativeSeparators(source) +
+         QStringLiteral(">\n\n vers le répertoire\n\n <") + shown +
+         QStringLiteral(">\n\n   dans des sous répertoires de type \n\n") +
+         QString::fromStdString(MonthFolder(shown.toStdString(), 2026, 3, suffix.toStdString()));
+}
 
 }  // namespace
 
 RunParams TForm1::RunParamsFromFields() const {
   RunParams params;
-  params.source = Path(Edit1->text());
+  params.source = SourcePath(Edit1->text());
   params.destination = Path(Edit2->text());
   params.suffix = Utf8(Edit3->text());
   params.filter_text = Utf8(ComboBox1->currentText());
@@ -52,12 +72,7 @@ void TForm1::Button1Click() {
       dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
-  const QString question =
-      QString::fromStdString(PadRight(" Copier les images du répertoire ", 100)) +
-      QStringLiteral("\n\n <") + Edit1->text() + QStringLiteral(">\n\n vers le répertoire\n\n <") +
-      Edit2->text() + QStringLiteral(">\n\n   dans des sous répertoires de type \n\n") +
-      Edit2->text() + QStringLiteral("/2026-03-01 ") + Edit3->text();
-  if (!dialogs_.Confirm(question)) return;
+  if (!dialogs_.Confirm(RunQuestion(Edit1->text(), Edit2->text(), Edit3->text()))) return;
   if (!ConfirmSameDisk(params.destination)) return;
   const std::string destination = params.destination;
 

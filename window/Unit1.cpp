@@ -118,7 +118,10 @@ bool TForm1::event(QEvent* event) {
       ActivateOnce();
       [[fallthrough]];
     case QEvent::Move:
+      FitFrame();
+      break;
     case QEvent::Resize:
+      ArrangeControls();
       FitFrame();
       break;
     default:

@@ -13,11 +13,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Dialogs.h"
 #include "Filter.h"
@@ -141,6 +143,12 @@ class TForm1 final : public QWidget, public SortView {
   void TakeStartFolder();
   void ActivateOnce();
   void FitFrame();
+  // Puts the outer frame on the screen, `frame` the size it adds to the client area.
+  void FitToScreen(const QSize& frame);
+  // Notes the form's places of the controls that move or grow with the window.
+  void KeepFormPlaces();
+  // Gives the controls their places for the client area's size.
+  void ArrangeControls();
   void FormClose();
   // Runs `write` until it succeeds or the user gives up on `file`; false when given up.
   template <class Write>
@@ -171,6 +179,22 @@ class TForm1 final : public QWidget, public SortView {
   QElapsedTimer repaint_clock_;
   int32_t shown_processed_ = -1;
   int32_t shown_copied_ = -1;
+
+  // How a control follows a client area larger or smaller than the form's.
+  enum Follows : uint8_t {
+    kWidens = 1,         // takes the width gained
+    kFollowsRight = 2,   // keeps its distance to the right edge
+    kTallerByHalf = 4,   // takes half the height gained
+    kLowerByHalf = 8,    // moves down by that half
+    kTallerByRest = 16,  // takes the other half
+    kTallerByAll = 32,   // takes the whole height gained
+  };
+  struct FormPlace {
+    QWidget* widget;
+    QRect form;  // its place on the form
+    int follows;
+  };
+  std::vector<FormPlace> form_places_;
 
   bool activated_ = false;
   bool frame_fitted_ = false;

@@ -1,6 +1,7 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
 ; The Windows installer, made by tools/windows/make-installer.sh, which defines VERSION
-; (and VERSION4, its four numbers), ICON, FILES (the staged programs, written as install and uninstall lines) and OUTFILE.
+; (and VERSION4, its four numbers), ICON, FILES (the staged programs, written as install and uninstall lines),
+; LICENCE (the program's licence, shown on the first page) and OUTFILE.
 ;
 ; It installs for the current user, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\Trimagor; with /ALLUSERS (administrators only) into Program
@@ -30,6 +31,11 @@ BrandingText "${APP} ${VERSION}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Trimagor.exe"
+; The GPL asks for no acceptance: the page informs, and "Suivant" goes on.
+!define MUI_LICENSEPAGE_TEXT_TOP "Trimagor est un logiciel libre, publié sous la licence GNU GPL, version 3 ou ultérieure."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Cette licence vous permet d'utiliser, d'étudier, de modifier et de redistribuer Trimagor. Les licences des bibliothèques qu'il contient sont installées dans le dossier licences."
+!define MUI_LICENSEPAGE_BUTTON "&Suivant >"
+!insertmacro MUI_PAGE_LICENSE "${LICENCE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH

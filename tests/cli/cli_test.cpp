@@ -170,12 +170,14 @@ TEST_F(CliTest, SortsATreeIntoMonthFoldersAndSaysEachCopy) {
   EXPECT_EQ(ReadFile(dst + "/2025-01-01 oppo/IMG_0001.JPG"), "january");
   EXPECT_EQ(ReadFile(dst + "/2026-07-01 oppo/2026-07-02 kept.jpg"), "already there");
 
-  // Every entry is named, folders and turned-away files included; only copies get a line.
-  for (const char* entry : {"/Camera", "/Camera/deep", "/Camera/deep/IMG_0001.JPG",
-                            "/Camera/clip.mp4", "/notes.txt", "/2026-07-02 kept.jpg"})
-    EXPECT_TRUE(HasLine(run.out, "SourceFile = " + src + entry)) << entry;
+  // One line per photo or video: each copy, and the one already there; the entries
+  // met are the verbose output's.
+  EXPECT_EQ(CountLinesStartingWith(run.out, "SourceFile = "), 0);
   EXPECT_EQ(CountLinesStartingWith(run.out, "  copie "), 3);
   EXPECT_TRUE(HasFileLine(run.out, "  copie", dst + "/2026-03-01 oppo/2026-03-15 101112.jpg"));
+  EXPECT_TRUE(HasFileLine(run.out, "  déjà présent",
+                          dst + "/2026-07-01 oppo/2026-07-02 kept.jpg  (le même fichier y est déjà)"));
+  EXPECT_EQ(Lines(run.out).size(), 4u + 5u) << run.out;  // and the summary's five
   EXPECT_EQ(SummaryCount(run.out, "images traitées"), 4);
   EXPECT_EQ(SummaryCount(run.out, "images copiées"), 3);
   EXPECT_TRUE(HasLine(run.out, "extensions rejetées : txt"));
@@ -572,16 +574,19 @@ TEST_F(CliTest, OptionsAsOtherProgramsTakeThem) {
     const std::string what = ::testing::PrintToString(row.args);
     EXPECT_EQ(run.status, 0) << what << run.err;
     EXPECT_EQ(TreeOf(dst), row.tree) << what;
-    EXPECT_EQ(HasLine(run.out, "SourceFile = " + src + "/2026-03-15 a.jpg"), row.progress) << what;
+    EXPECT_EQ(run.out.find("/2026-03-15 a.jpg\n") != std::string::npos, row.progress) << what;
     EXPECT_EQ(SummaryCount(run.out, "images traitées"), 1) << what;
   }
 
   // A relative destination that does not exist yet is made where cp would make it, and
-  // the run log names it in full.
-  const Outcome made = RunCli({"--mkdir", "--log", tmp / "run.log", src, "new/photos"}, tmp.path());
+  // the run log names it in full, as it names a relative source.
+  const Outcome made = RunCli({"--mkdir", "--log", tmp / "run.log", "src", "new/photos"}, tmp.path());
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_TRUE(Exists(tmp / ("new/photos/" + kMarch + "/2026-03-15 a.jpg")));
-  EXPECT_EQ(Lines(ReadFile(tmp / "run.log"), "\r\n").at(2),
+  const std::vector<std::string> log = Lines(ReadFile(tmp / "run.log"), "\r\n");
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[1], std::string(15, ' ') + "de <" + src + ">  1 fichiers dans 0 dossiers");
+  EXPECT_EQ(log[2],
             std::string(15, ' ') + "vers <" + (tmp / "new/photos") + ">  0 fichiers dans 0 dossiers");
 }
 
@@ -593,13 +598,10 @@ TEST_F(CliTest, OutputToAFileHasNoStatusLine) {
   const Outcome run = RunCli({src, dst});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string march = dst + "/" + kMarch;
-  const std::vector<std::string> top = {"SourceFile = " + src + "/2026-03-15 a.jpg",
-                                        "  copie N  ==> " + march + "/2026-03-15 a.jpg"};
-  const std::vector<std::string> sub = {"SourceFile = " + src + "/sub",
-                                        "SourceFile = " + src + "/sub/2026-03-16 b.jpg",
-                                        "  copie N  ==> " + march + "/2026-03-16 b.jpg"};
+  const std::vector<std::string> top = {"  copie N  ==> " + march + "/2026-03-15 a.jpg"};
+  const std::vector<std::string> sub = {"  copie N  ==> " + march + "/2026-03-16 b.jpg"};
   // The folder lists its two entries in the file system's order.
-  const bool sub_first = run.out.find(sub[0]) < run.out.find(top[0]);
+  const bool sub_first = run.out.find("/2026-03-16 b.jpg") < run.out.find("/2026-03-15 a.jpg");
   std::vector<std::string> expected = sub_first ? sub : top;
   expected.insert(expected.end(), (sub_first ? top : sub).begin(), (sub_first ? top : sub).end());
   int copied = 0;
@@ -616,6 +618,118 @@ TEST_F(CliTest, OutputToAFileHasNoStatusLine) {
   EXPECT_EQ(run.out.find('\r'), std::string::npos);
   EXPECT_EQ(run.out.find('\033'), std::string::npos);
   EXPECT_EQ(run.out.back(), '\n');
+}
+
+// A small card that holds each fate a file can meet, and the destination it meets
+// them in: copied, already there, sorted into another month, in conflict, failed.
+void WriteEveryFate(const std::string& src, const std::string& dst) {
+  const std::string march = dst + "/" + kMarch;
+  WriteFile(src + "/2026-03-15 new.jpg", "new");
+  WriteFile(src + "/2026-03-16 there.jpg", "there", LocalTime(2026, 3, 16));
+  WriteFile(march + "/2026-03-16 there.jpg", "there", LocalTime(2026, 3, 16));
+  WriteFile(src + "/2026-03-17 taken.jpg", "mine");
+  WriteFile(march + "/2026-03-17 taken.jpg", "another");
+  WriteFile(src + "/2026-03-18 blocked.jpg", "blocked");
+  fs::create_directories(march + "/2026-03-18 blocked.jpg");
+  WriteFile(src + "/IMG_0005.jpg", "sorted", LocalTime(2025, 6, 5));
+  WriteFile(dst + "/2025-06-01 oppo/IMG_0005.jpg", "sorted", LocalTime(2025, 6, 5));
+}
+
+// A file line with its count replaced by "N": the count follows the walk's order.
+std::string WithoutCount(const std::string& line) {
+  static const std::regex count("^(  [^0-9]+ )[0-9]+(  ==> )");
+  return std::regex_replace(line, count, "$1N$2");
+}
+
+// An output into a file taken apart: its file lines without their counts, with DST for
+// the destination and sorted (they follow the file system's order); how many entries
+// met it names; and its summary without the time taken.
+struct Shares {
+  std::vector<std::string> fates;
+  int entries = 0;
+  std::vector<std::string> summary;
+};
+
+Shares SharesOf(const std::string& out, const std::string& destination) {
+  Shares shares;
+  std::vector<std::string> lines = Lines(out);
+  EXPECT_EQ(LastLine(out).rfind("Terminé en ", 0), 0u);
+  if (!lines.empty()) lines.pop_back();
+  std::size_t at = 0;
+  for (; at < lines.size() &&
+         (lines[at].rfind("  ", 0) == 0 || lines[at].rfind("SourceFile = ", 0) == 0);
+       ++at) {
+    if (lines[at].rfind("SourceFile = ", 0) == 0) {
+      ++shares.entries;
+      // The window's list: each entry met, then what became of it.
+      const std::string fate = at + 1 < lines.size() ? lines[at + 1] : std::string();
+      const std::size_t target = fate.find("  ==> ");
+      const std::string path =
+          fate.substr(std::min(target, fate.size()), fate.find("  (", target) - target);
+      EXPECT_EQ(path.substr(std::min(path.rfind('/'), path.size())),
+                lines[at].substr(lines[at].rfind('/')))
+          << fate;
+      continue;
+    }
+    std::string line = WithoutCount(lines[at]);
+    if (const std::size_t place = line.find(destination); place != std::string::npos)
+      line.replace(place, destination.size(), "DST");
+    shares.fates.push_back(line);
+  }
+  std::sort(shares.fates.begin(), shares.fates.end());
+  shares.summary.assign(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end());
+  return shares;
+}
+
+// What each output mode writes of the same run into a file, where no status line is
+// drawn: the file lines it asks for, then the same summary.
+TEST_F(CliTest, EachOutputModeWritesItsShareOfTheLines) {
+  const std::string other = "/2025-06-01 oppo/IMG_0005.jpg";
+  const std::vector<std::string> every_fate = {
+      "  copie N  ==> DST/" + kMarch + "/2026-03-15 new.jpg",
+      "  déjà présent N  ==> DST/" + kMarch + "/2026-03-16 there.jpg  (le même fichier y est déjà)",
+      "  conflit N  ==> DST/" + kMarch +
+          "/2026-03-17 taken.jpg  (un fichier différent porte déjà ce nom)",
+      "  échec N  ==> DST/" + kMarch + "/2026-03-18 blocked.jpg  (un dossier porte déjà ce nom)",
+      "  déjà trié N  ==> DST" + other,
+  };
+  const struct {
+    const char* mode;  // "": the default
+    bool file_lines;
+    bool entries;      // the "SourceFile = " lines
+  } rows[] = {
+      {"", true, false},
+      {"--verbose", true, true},
+      {"--progress", false, false},
+      {"-q", false, false},
+      {"-vq", false, false},  // the last one wins
+  };
+  std::vector<std::string> summary;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mode);
+    TempDir scratch;
+    const std::string card = scratch / "card";
+    const std::string disk = scratch / "disk";
+    WriteEveryFate(card, disk);
+    std::vector<std::string> args = {"--skip-sorted", card, disk};
+    if (*row.mode != 0) args.insert(args.begin(), row.mode);
+    const Outcome run = RunCli(args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const Shares shares = SharesOf(run.out, disk);
+    std::vector<std::string> expected = row.file_lines ? every_fate : std::vector<std::string>{};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shares.fates, expected) << run.out;
+    EXPECT_EQ(shares.entries, row.entries ? 5 : 0) << run.out;
+    const std::vector<std::string>& tail = shares.summary;
+    if (summary.empty()) summary = tail;
+    EXPECT_EQ(tail, summary);
+  }
+  EXPECT_EQ(summary, (std::vector<std::string>{"5 images traitées", "1 images copiées",
+                                               "2 déjà présents, 3 octets copiés",
+                                               "1 fichiers en échec", "1 fichiers en conflit",
+                                               "extensions retenues : jpg"}));
 }
 
 // A phone folder sorted once, then again under another suffix: with --skip-sorted
@@ -728,10 +842,17 @@ TEST_F(CliTest, ATerminalShowsOneStatusLineRedrawnInPlace) {
   EXPECT_TRUE(partway) << "no figures between the start and the end";
   EXPECT_TRUE(time_left) << "no time left shown";
 
-  // The file lines and the summary stay, one each, as into a file.
+  // The file lines and the summary stay, one each, as into a file; above the summary
+  // the status line's last state: the whole source done.
   EXPECT_EQ(CountLinesStartingWith(lines, "  copie "), kFiles);
-  EXPECT_EQ(CountLinesStartingWith(lines, "SourceFile = "), kFiles);
-  EXPECT_EQ(lines.find(" sur 1000 fichiers"), std::string::npos) << "a status line left on screen";
+  EXPECT_EQ(CountLinesStartingWith(lines, "SourceFile = "), 0);
+  EXPECT_EQ(CountLinesStartingWith(lines, "1000 sur 1000 fichiers (100 %), "), 1) << lines;
+  const std::vector<std::string> rows = Lines(lines);
+  const auto summary = std::find(rows.begin(), rows.end(), "1000 images traitées");
+  ASSERT_NE(summary, rows.begin());
+  ASSERT_NE(summary, rows.end());
+  EXPECT_EQ(std::prev(summary)->rfind("1000 sur 1000 fichiers (100 %), ", 0), 0u);
+  EXPECT_EQ(std::prev(summary)->find(", reste "), std::string::npos) << *std::prev(summary);
   EXPECT_TRUE(HasLine(lines, "1000 images copiées"));
   EXPECT_EQ(LastLine(lines).rfind("Terminé en ", 0), 0u);
 
@@ -743,6 +864,24 @@ TEST_F(CliTest, ATerminalShowsOneStatusLineRedrawnInPlace) {
   const int seconds = (match[1].matched ? std::stoi(match[1]) * 60 : 0) +
                       (match[2].matched ? std::stoi(match[2]) : 0) + 1;
   EXPECT_LE(distinct.size(), static_cast<std::size_t>(4 * seconds + 1));
+}
+
+// --progress on a terminal: the status line and the summary, no file lines, even for a
+// run too short for the status line's first redraw.
+TEST_F(CliTest, ProgressShowsOnlyTheStatusLineAndTheSummary) {
+  for (int i = 0; i < 3; ++i) WriteFile(src + "/2026-03-1" + std::to_string(i) + " a.jpg", "ab");
+  int status = -1;
+  std::string drawn = RunOnTerminal({"--progress", src, dst}, status);
+  ASSERT_EQ(status, 0) << drawn;
+  std::vector<std::string> rows;
+  for (const std::string& row : Lines(drawn, "\r\n")) {
+    const std::vector<std::string> pieces = Lines(row, "\r\033[K");
+    if (!pieces.empty()) rows.push_back(pieces.back());
+  }
+  ASSERT_GE(rows.size(), 2u) << drawn;
+  EXPECT_EQ(rows[0].rfind("3 sur 3 fichiers (100 %), 6 octets copiés, ", 0), 0u) << drawn;
+  EXPECT_EQ(rows[1], "3 images traitées");
+  EXPECT_EQ(drawn.find("  copie"), std::string::npos);
 }
 
 TEST(CliInfo, HelpAndVersionAnswerAndExit0) {

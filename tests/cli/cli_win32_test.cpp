@@ -87,7 +87,7 @@ TEST_F(CliWin32Test, SortsATreeWithAccentsAndAppendsItsEntryToTheLog) {
   WriteFile(src + "\\Caméra\\garçon.jpg", "g", LocalTime(2024, 7, 14));
   WriteFile(src + "\\2026-03-15 été.jpg", "e");
   const std::string log = tmp / "journal.log";
-  const Result result = RunCli({"--mkdir", "--log", log, "--suffix", "tél= oppo", src, dst}, tmp.path());
+  const Result result = RunCli({"--verbose", "--mkdir", "--log", log, "--suffix", "tél= oppo", src, dst}, tmp.path());
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(ReadFile(dst + "/2024-07-01 tél= oppo/garçon.jpg"), "g");
   EXPECT_EQ(ReadFile(dst + "/2026-03-01 tél= oppo/2026-03-15 été.jpg"), "e");
@@ -136,7 +136,7 @@ TEST_F(CliWin32Test, PathsGivenWithSlashesAreShownAndLoggedWithBackslashes) {
   WriteFile(src + "\\Caméra\\garçon.jpg", "g", LocalTime(2024, 7, 14));
   const std::string log = tmp / "journal.log";
   const std::string slashed_src = tmp / "Été 2024", slashed_dst = tmp / "Photos triées";
-  const Result result = RunCli({"--mkdir", "--log", log, slashed_src, slashed_dst}, tmp.path());
+  const Result result = RunCli({"--verbose", "--mkdir", "--log", log, slashed_src, slashed_dst}, tmp.path());
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_NE(result.output.find("SourceFile = " + src + "\\Caméra\\garçon.jpg\r\n"), std::string::npos)
       << result.output;

@@ -111,6 +111,23 @@ class RunTest : public WindowTest {
              log.join(QStringLiteral("\r\n")) + u"\r\n"_s);
   }
 
+  // A source that a hand-edited settings file names relative to the current folder:
+  // the run log, read later and elsewhere, names it whole.
+  void theLogNamesARelativeSourceWhole() {
+    WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, "a");
+    QDir().mkpath(destination_);
+    WriteBytes(scratch_->SettingsPath(),
+               "[GENERAL]\r\nEdit1.text=src\r\nEdit2.text=" + destination_.toUtf8() + "\r\n");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(scratch_->Path(QString())));
+    auto window = OpenWindow(*dialogs_, scratch_->Files());
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QDir::setCurrent(before);
+    QCOMPARE(window->Label5->text(), QStringLiteral("1 images copiées"));
+    QCOMPARE(Lines(window->Memo2).value(1),
+             Blanks(15) + u"de <"_s + source_ + u">  1 fichiers dans 0 dossiers"_s);
+  }
+
   // A photo downloaded today and a phone's name: with the box ticked, each lands in the
   // month it was taken and its progress line says where that month came from.
   void captureDatesBoxTakesTheMonthOfTheShot() {

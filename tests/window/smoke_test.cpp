@@ -42,6 +42,9 @@ class SmokeTest : public QObject {
     QTest::mouseClick(window->Button1, Qt::LeftButton);
 
     QCOMPARE(dialogs.confirmations.size(), 1);
+    // The month folder reads the Windows way, as the folders above it do.
+    QVERIFY2(dialogs.confirmations[0].endsWith(u"\n\n"_s + destination + u"\\2026-03-01 tél= oppo"_s),
+             qPrintable(dialogs.confirmations[0]));
     QCOMPARE(ReadBytes(destination + u"/2024-07-01 tél= oppo/garçon.jpg"_s), "g"_ba);
     QCOMPARE(ReadBytes(destination + u"/2026-03-01 tél= oppo/2026-03-15 été.jpg"_s), "e"_ba);
     QCOMPARE(window->Label5->text(), u"2 images copiées"_s);
@@ -54,6 +57,28 @@ class SmokeTest : public QObject {
     QVERIFY2(log.contains("de <" + source.toUtf8() + ">  2 fichiers dans 0 dossiers\r\n"),
              log.constData());
     QVERIFY(ReadBytes(scratch.SettingsPath()).contains("Edit1.text=" + source.toUtf8() + "\r\n"));
+  }
+
+  // Empty fields name no folder: the current one, full of files here, is not counted.
+  // A destination typed, even with "/", is counted when it is left, as a chosen one is.
+  void emptyFieldsCountNothingAndATypedDestinationIsCounted() {
+    Scratch scratch;
+    FakeDialogs dialogs;
+    WriteBytes(scratch.Path(u"here/a.jpg"_s), "a");
+    WriteBytes(scratch.Path(u"here/sub/b.jpg"_s), "b");
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(scratch.Path(u"here"_s)));
+    auto window = OpenWindow(dialogs, scratch.Files());
+    QCOMPARE(window->Label7->text(), u"0 fichiers dans 0 dossiers"_s);
+    QCOMPARE(window->Label8->text(), u"0 fichiers dans 0 dossiers"_s);
+
+    window->Edit2->setFocus();
+    QTest::keyClicks(window->Edit2, scratch.Path(u"here"_s));
+    QTest::keyClick(window->Edit2, Qt::Key_Return);
+    QDir::setCurrent(before);
+    QCOMPARE(window->Label8->text(), u"2 fichiers dans 1 dossiers"_s);
+    QVERIFY(dialogs.confirmations.isEmpty());
+    window->close();
   }
 
   // A missing destination typed with a drive letter is an absolute path to offer to

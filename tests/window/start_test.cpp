@@ -200,6 +200,28 @@ class StartTest : public QObject {
     QCOMPARE(window->Edit2->text(), photos);
   }
 
+  // Typed or chosen, the destination shows its census once it is left, and an emptied
+  // field counts nothing.
+  void aTypedDestinationIsCountedAsAChosenOneIs() {
+    const QString photos = scratch_->Path(QStringLiteral("photos"));
+    WriteBytes(photos + u"/a/1.jpg"_s, "1");
+    WriteBytes(photos + u"/2.jpg"_s, "2");
+    auto window = Open();
+    window->Edit2->setFocus();
+    QTest::keyClicks(window->Edit2, photos);
+    QTest::keyClick(window->Edit2, Qt::Key_Tab);
+    QCOMPARE(window->Label8->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+    QVERIFY(dialogs_->confirmations.isEmpty());
+
+    window->Edit2->setFocus();
+    window->Edit2->selectAll();
+    QTest::keyClick(window->Edit2, Qt::Key_Delete);
+    QTest::keyClick(window->Edit2, Qt::Key_Return);
+    QCOMPARE(window->Label8->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    QVERIFY(dialogs_->confirmations.isEmpty());
+    QVERIFY(dialogs_->messages.isEmpty());
+  }
+
   void missingDestinationIsOfferedForCreation() {
     auto window = Open();
     const QString missing = scratch_->Path(QStringLiteral("new/deeper/photos"));

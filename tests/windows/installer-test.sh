@@ -24,6 +24,22 @@ wine "$setup" /S "/D=$(windows "$target")" || fail "the installer failed ($?)"
 for file in Trimagor.exe trimagor-cli.exe uninstall.exe translations/qtbase_fr.qm platforms/qwindows.dll; do
   [ -f "$target/$file" ] || fail "$file is not installed"
 done
+# The program's licence and each bundled library's, in the installed folder and in the
+# zip, the same files; the program's is the GPL itself.
+licences="GPL-2.txt GPL-3.txt LGPL-2.1.txt LGPL-2.txt LGPL-3.txt LISEZMOI.txt Exiv2.txt FFmpeg.txt Qt.txt Trimagor.txt expat.txt libstdc++-libgcc.txt winpthreads.txt zlib.txt"
+installed=$(cd "$target/licences" && ls | LC_ALL=C sort | tr '\n' ' ')
+[ "$installed" = "$(tr ' ' '\n' <<<"$licences" | LC_ALL=C sort | tr '\n' ' ')" ] ||
+  fail "licences installed: $installed"
+zip=$(dirname "$setup")/trimagor-windows.zip
+zipped=$(unzip -Z1 "$zip" 'trimagor-windows/licences/*' | grep -v '/$' | sed 's|.*/||' | LC_ALL=C sort | tr '\n' ' ')
+[ "$zipped" = "$installed" ] || fail "licences in the zip: $zipped"
+grep -q "GNU GENERAL PUBLIC LICENSE" "$target/licences/Trimagor.txt" || fail "Trimagor.txt is not the GPL"
+grep -q "RUNTIME LIBRARY EXCEPTION" "$target/licences/libstdc++-libgcc.txt" ||
+  fail "the run-time exception of libstdc++ is missing"
+for file in "$target"/licences/*.txt; do
+  [ "$(head -c 200 "$file" | tr -cd '\r' | wc -c)" -gt 0 ] || fail "$file has no CR LF line ends"
+done
+echo "== licences in the installed folder and the zip: $installed"
 shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu/Programs/Trimagor.lnk')
 [ -n "$shortcut" ] || fail "no Start-menu entry"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Trimagor'

@@ -35,5 +35,7 @@ windows() { tr / '\\' <<<"$1"; }
 } >"$files"
 # Windows wants four numbers in a version resource.
 version4=$(cut -d. -f1-4 <<<"$version.0.0.0")
+# The licence page shows the program's licence as staged, with Windows line ends.
 makensis -V2 -DVERSION="$version" -DVERSION4="$version4" -DICON="$icon" -DFILES="$files" -DOUTFILE="$outfile" \
+  -DLICENCE="$stage/licences/Trimagor.txt" \
   "$root/packaging/windows/installer.nsi"
