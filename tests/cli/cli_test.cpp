@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -757,13 +758,21 @@ TEST_F(CliTest, SkipSortedCopiesNothingSortedUnderAnotherSuffix) {
 // Runs trimagor-cli on a pseudo-terminal of 200 columns and returns all it drew there.
 // The program runs 5 ms of each fifth of a second, as if its disk were slow: the run
 // lasts seconds whatever the machine, and the clock it reads goes on meanwhile.
+// On a busy machine a late wake-up here would let the program run free and end its run
+// between two drawings: where it may (as root), this thread waits at a real-time
+// priority, which it hardly uses, since it sleeps but for a few microseconds a turn.
 std::string RunOnTerminal(const std::vector<std::string>& args, int& status) {
   winsize size{};
   size.ws_row = 50;
   size.ws_col = 200;
   int terminal = -1;
+  sched_param timely{};
+  timely.sched_priority = 1;
+  const bool prompt = ::sched_setscheduler(0, SCHED_FIFO, &timely) == 0;
   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
+  sched_param usual{};
   if (pid == 0) {
+    ::sched_setscheduler(0, SCHED_OTHER, &usual);
     ExecCli(args);
   }
   using Clock = std::chrono::steady_clock;
@@ -786,6 +795,7 @@ std::string RunOnTerminal(const std::vector<std::string>& args, int& status) {
     }
   }
   ::kill(pid, SIGCONT);
+  if (prompt) ::sched_setscheduler(0, SCHED_OTHER, &usual);
   ::close(terminal);
   int wait_status = 0;
   ::waitpid(pid, &wait_status, 0);
