@@ -174,7 +174,11 @@ TEST(TakenNameDuringTheCopy, KeepBothTakesTheNextNumberAndNothingIsReplaced) {
     if (keep_both) {
       EXPECT_EQ(ReadFile(month + "2026-03-15 a (2).jpg"), "ours");
       EXPECT_EQ(sorter.state.CopiedCount, 1);
-      EXPECT_EQ(sorter.view.LinesStartingWith("  copie 1  ==> " + Native(month) + "2026-03-15 a (2).jpg").size(), 1u);
+      // The destination is shown as it was given; what the run adds to it, with the
+      // system's separator.
+      const std::string shown = dst + Native("/2026-03-01 tel= oppo/2026-03-15 a (2).jpg");
+      EXPECT_EQ(sorter.view.LinesStartingWith("  copie 1  ==> " + shown).size(), 1u)
+          << ::testing::PrintToString(sorter.view.lines);
     } else {
       EXPECT_EQ(TreeOf(dst).size(), 2u);
       EXPECT_EQ(sorter.state.ConflictCount, 1);
