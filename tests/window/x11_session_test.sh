@@ -34,8 +34,12 @@ fail() {
 }
 
 # Waits up to 10 s for the command to succeed.
-eventually() {
-  for _ in $(seq 100); do
+eventually() { eventually_for 10 "$@"; }
+# eventually_for SECONDS COMMAND...
+eventually_for() {
+  local tries=$(($1 * 10))
+  shift
+  for _ in $(seq "$tries"); do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
@@ -75,9 +79,10 @@ run_session() {
   start_server
   if [ "$session" = openbox ]; then
     command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; exit 77; }
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    eventually wm_running || fail "openbox did not start"
+    # Its first start reads its theme and fonts, slow while other tests load the machine.
+    eventually_for 40 wm_running || fail "openbox did not start: $(tail -n 5 "$work/openbox.log")"
   fi
 
   "$dir/Trimagor" >"$dir/out.txt" 2>&1 &
