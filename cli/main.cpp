@@ -187,7 +187,7 @@ int main(int argc, char* argv[]) {
   // Files sorted by their file time when their capture date was asked: said even with
   // -q, and not a success.
   if (!outcome.dates_given_up.empty()) {
-    Complain("lecture des dates abandonnée  (" + outcome.dates_given_up + ")");
+    Complain(DatesGivenUpText(outcome.dates_given_up));
     status = kSomeFailed;
   }
   if (outcome.flush_error != 0) {

@@ -175,16 +175,10 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
   if (dates_ == nullptr) return false;
   // The reader may still be at it, or stuck: the window answers meanwhile, and a stop
   // ends the wait rather than a reader's time limit.
-  for (;;) {
-    if (state_.StopRequested) {
-      stopped = true;
-      return false;
-    }
-    const uint32_t since = platform::Ticks() - state_.LastPumpTick;
-    const uint32_t left = since >= kPumpInterval ? 1 : kPumpInterval + 1 - since;
-    if (dates_->Ready(*source.folder, source.name, left)) break;
-    PumpIfDue();
-  }
+  Await([&](uint32_t ms) {
+    return (stopped = state_.StopRequested) || dates_->Ready(*source.folder, source.name, ms);
+  });
+  if (stopped) return false;
   std::string unreadable;
   const bool dated =
       CaptureMonth(*dates_, *source.folder, source.name, year, month, origin, unreadable);

@@ -112,8 +112,12 @@ std::string NoDateReaderText(std::string_view why) {
   return "les dates de prise de vue ne peuvent pas être lues (" + std::string(why) + ")";
 }
 
+std::string DatesGivenUpText(std::string_view why) {
+  return "lecture des dates abandonnée  (" + std::string(why) + ")";
+}
+
 std::string LogDatesGivenUpLine(std::string_view why) {
-  return Blanks(39) + "---> lecture des dates abandonnée  (" + std::string(why) + ")";
+  return Blanks(39) + "---> " + DatesGivenUpText(why);
 }
 
 std::string LogConflictLine(int32_t conflicts) {

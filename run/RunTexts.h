@@ -53,6 +53,10 @@ std::string CannotCreateDestinationText(std::string_view path, int error);
 // peuvent pas être lues (" and `why`, ")".
 std::string NoDateReaderText(std::string_view why);
 
+// Why capture dates stopped being read part way: "lecture des dates abandonnée  (",
+// `why`, ")".
+std::string DatesGivenUpText(std::string_view why);
+
 // What the window's status panel adds when the reader of capture dates gave up.
 inline constexpr char kDatesGivenUpNote[] = "  (dates de prise de vue abandonnées)";
 
