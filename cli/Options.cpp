@@ -17,6 +17,9 @@ enum LongOnly : int {
   kMkdir,
   kKeepBoth,
   kSkipSorted,
+  kVerify,
+  kChecksums,
+  kNoSpaceCheck,
   kProgress,
 };
 
@@ -28,6 +31,9 @@ constexpr option kLongOptions[] = {
     {"mkdir", no_argument, nullptr, kMkdir},
     {"keep-both", no_argument, nullptr, kKeepBoth},
     {"skip-sorted", no_argument, nullptr, kSkipSorted},
+    {"verify", no_argument, nullptr, kVerify},
+    {"checksums", required_argument, nullptr, kChecksums},
+    {"no-space-check", no_argument, nullptr, kNoSpaceCheck},
     {"dry-run", no_argument, nullptr, 'n'},
     {"quiet", no_argument, nullptr, 'q'},
     {"progress", no_argument, nullptr, kProgress},
@@ -105,6 +111,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       case kMkdir: options.make_destination = true; break;
       case kKeepBoth: options.keep_both = true; break;
       case kSkipSorted: options.skip_sorted = true; break;
+      case kVerify: options.verify = true; break;
+      case kChecksums:
+        options.checksums_path = optarg;
+        if (options.checksums_path.empty()) {
+          parsed.error = "l'option --checksums attend un nom de fichier";
+          return parsed;
+        }
+        break;
+      case kNoSpaceCheck: options.space_check = false; break;
       case 'n': options.dry_run = true; break;
       case 'q': options.output = Output::Quiet; break;
       case kProgress: options.output = Output::Progress; break;
@@ -134,6 +149,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return parsed;
   }
   if (options.help || options.version) return parsed;
+  if (!options.checksums_path.empty() && !options.verify) {
+    parsed.error = "l'option --checksums va avec --verify";
+    return parsed;
+  }
   if (folders.size() != 2) {
     parsed.error = folders.size() < 2 ? "il faut un dossier source et un dossier destination"
                                       : "trop de dossiers : seulement SOURCE et DESTINATION";
@@ -176,7 +195,18 @@ std::string UsageText() {
          "  --skip-sorted    ne recopie pas un fichier qu'un autre dossier mensuel de\n"
          "                   DESTINATION contient déjà (même nom, même taille et même\n"
          "                   date, ou même contenu)\n"
-         "  -n, --dry-run    dit ce qui serait copié et où, sans rien créer\n"
+         "  --verify         relit chaque copie sur le disque (pas dans la mémoire) et la\n"
+         "                   compare à l'original ; une copie différente est retirée et\n"
+         "                   comptée en échec ; un fichier déjà présent est comparé octet\n"
+         "                   par octet\n"
+         "  --checksums FICHIER\n"
+         "                   avec --verify : ajoute à FICHIER une ligne « XXH3 (CHEMIN) =\n"
+         "                   SOMME » par fichier vérifié, CHEMIN sous DESTINATION ; à\n"
+         "                   relire plus tard par « cd DESTINATION && xxhsum -c FICHIER »\n"
+         "  --no-space-check copie même si la place libre de DESTINATION semble manquer\n"
+         "                   (sinon : refus, avec les deux chiffres)\n"
+         "  -n, --dry-run    dit ce qui serait copié et où, sans rien créer, et la place\n"
+         "                   qu'il faudrait\n"
          "  -v, --verbose    écrit aussi chaque entrée rencontrée (« SourceFile = »),\n"
          "                   comme la liste de la fenêtre\n"
          "  --progress       n'écrit que la ligne d'état (sur un terminal) et le bilan\n"

@@ -28,6 +28,9 @@ struct CliOptions {
   bool make_destination = false;  // --mkdir: create a missing destination
   bool keep_both = false;         // --keep-both: "NAME (2).EXT" for a different file
   bool skip_sorted = false;       // --skip-sorted: not again into another month
+  bool verify = false;            // --verify: each copy read back from the disk
+  std::string checksums_path;     // --checksums FILE: the verified files' hashes
+  bool space_check = true;        // --no-space-check: start even when it cannot fit
   Output output = Output::Files;  // the last of -q, --progress and -v wins
   bool help = false;
   bool version = false;

@@ -115,6 +115,8 @@ RunParams ParamsOf(const CliOptions& options) {
   params.create_destination = options.make_destination;
   params.keep_both = options.keep_both;
   params.skip_sorted = options.skip_sorted;
+  params.verify = options.verify;
+  params.checksums_path = options.checksums_path;
   params.log_path = options.log_path;
   params.log_required = true;
   return params;
@@ -174,6 +176,14 @@ int main(int argc, char* argv[]) {
   ConsoleView view(state, options.suffix, options.output, stdout, status_line);
   RunDriver run(ParamsOf(options), state, filter, view);
   if (const Refusal refusal = run.Start()) return Refused(refusal);
+  SpaceFigures space;
+  // A destination whose free space cannot be learned is left to the copies to find full.
+  const bool space_known = (options.dry_run || options.space_check) && run.Space(space) == 0;
+  if (space_known && !options.dry_run && !space.fits()) {
+    Complain(NoRoomText(space.needed, space.free));
+    std::fputs("(--no-space-check pour copier quand même)\n", stderr);
+    return kRefused;
+  }
   view.SetTotal(run.SourceFiles());
   CatchStopSignals(state);
   run.Walk();
@@ -181,6 +191,9 @@ int main(int argc, char* argv[]) {
   const RunOutcome outcome = run.Finish();
 
   PrintSummary(state, filter, options.dry_run, outcome);
+  if (options.dry_run && space_known)
+    std::printf("%s%s\n", SpaceFiguresText(space.needed, space.free).c_str(),
+                space.fits() ? "" : " : pas assez de place");
   std::fflush(stdout);
   // A photo left out because another one holds its name is not "everything copied".
   int status = state.FailedCount > 0 || state.ConflictCount > 0 ? kSomeFailed : kAllCopied;
@@ -193,6 +206,11 @@ int main(int argc, char* argv[]) {
   if (outcome.flush_error != 0) {
     Complain("écriture sur le disque de destination : " +
              platform::ReasonText(outcome.flush_error));
+    status = kSomeFailed;
+  }
+  if (outcome.checksums_error != 0) {
+    Complain("liste des sommes de contrôle " + Quoted(options.checksums_path) + " : " +
+             platform::ReasonText(outcome.checksums_error));
     status = kSomeFailed;
   }
   if (outcome.log_error != 0) {

@@ -55,14 +55,16 @@ void CopyWorkers::Work() {
 
     int error = 0;
     uint64_t bytes = 0;
+    uint64_t hash = 0;
     const platform::CopyResult result =
         platform::CopyNew(*job->source_folder, job->source_name, *job->folder, job->name,
-                          error, stop_, &bytes);
+                          error, stop_, &bytes, job->verify ? &hash : nullptr);
 
     lock.lock();
     job->result = result;
     job->error = error;
     job->bytes = bytes;
+    job->hash = hash;
     job->done = true;
     --unfinished_;
     lock.unlock();

@@ -24,10 +24,12 @@ struct CopyJob {
   std::string name;
   std::string target;
   int32_t processed = 0;  // the processed count when the walk took the file
+  bool verify = false;    // read back from the device before it gets its name
 
   bool done = false;
   platform::CopyResult result = platform::CopyResult::Failed;
   uint64_t bytes = 0;  // the file's length
+  uint64_t hash = 0;   // of its bytes, once verified
   int error = 0;
 };
 

@@ -37,6 +37,7 @@ void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::st
   job->name = name;
   job->target = target;
   job->processed = state_.ProcessedCount;
+  job->verify = verify_;
   if (!workers_) {
     workers_ = std::make_unique<CopyWorkers>(CopyThreads(), kCopiesInFlight,
                                              &state_.StopRequested);
@@ -91,6 +92,7 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
       state_.BytesCopied += job.bytes;
       view_.ShowCopied(state_.CopiedCount);
       view_.ShowBytesCopied(state_.BytesCopied);
+      if (job.verify) NoteChecksum(job.target, job.hash);
       view_.AddProgressLine("  copie " + std::to_string(job.processed) + "  ==> " +
                             ShowablePath(job.target) + OriginNote(origin));
       return;
@@ -99,8 +101,8 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
       // name the file system takes for this one: left alone, and said when it is another
       // file, which only its bytes can tell.
       bool same = false;
-      const int error =
-          platform::SameBytes(*job.source_folder, job.source_name, *job.folder, job.name, same);
+      const int error = SameContent(*job.source_folder, job.source_name, *job.folder, job.name,
+                                    job.target, same);
       if (error != 0) {
         ++state_.FailedCount;
         view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, error));
@@ -134,13 +136,14 @@ void SortRun::CopyNumbered(const CopyJob& taken, const char* origin) {
     next.name = NumberedName(taken.source_name, number);
     next.target = prefix + next.name;
     next.result = platform::CopyNew(*next.source_folder, next.source_name, *next.folder,
-                                    next.name, next.error, &state_.StopRequested, &next.bytes);
+                                    next.name, next.error, &state_.StopRequested, &next.bytes,
+                                    next.verify ? &next.hash : nullptr);
     if (next.result == platform::CopyResult::Copied)
       made_.insert(std::hash<std::string>()(platform::CaseBlindKey(next.target)));
     if (next.result != platform::CopyResult::TargetExists) return Report(next, origin);
     bool same = false;
-    next.error = platform::SameBytes(*next.source_folder, next.source_name, *next.folder,
-                                     next.name, same);
+    next.error = SameContent(*next.source_folder, next.source_name, *next.folder, next.name,
+                             next.target, same);
     if (next.error != 0) {
       next.result = platform::CopyResult::Failed;
       return Report(next, origin);

@@ -3,6 +3,7 @@
 // judged by its bytes, an earlier run's by size and time first), a different one (a
 // conflict, or the next free number), the same photo sorted into another month, and
 // the forecast of a dry run.
+#include <algorithm>
 #include <cerrno>
 
 #include "SortLines.h"
@@ -26,13 +27,14 @@ bool SortRun::SortedElsewhere(const Source& source, const std::string& month_nam
     bool same = false;
     // A name the index knows only by its hash, or a file gone since the census, is no
     // match: the copy goes ahead as usual.
-    if (CompareWithTaken(*source.folder, source.name, folder, source.name,
-                         [&]() { return TimeStep(folder); }, same) != 0 ||
-        !same)
-      continue;
+    const std::string target = WithBackslash(path) + source.name;
+    const int error = verify_ ? SameContent(*source.folder, source.name, folder, source.name,
+                                            target, same)
+                              : CompareWithTaken(*source.folder, source.name, folder, source.name,
+                                                 [&]() { return TimeStep(folder); }, same);
+    if (error != 0 || !same) continue;
     ++state_.AlreadyThereCount;
-    Say("  déjà trié " + std::to_string(state_.ProcessedCount) + "  ==> " +
-        ShowablePath(WithBackslash(path) + source.name));
+    Say("  déjà trié " + std::to_string(state_.ProcessedCount) + "  ==> " + ShowablePath(target));
     return true;
   }
   return false;
@@ -41,8 +43,30 @@ int SortRun::SameAsTaken(const Source& source, const platform::Folder& folder,
                          const std::string& name, const std::string& target, bool& same) {
   if (made_.count(std::hash<std::string>()(platform::CaseBlindKey(target))) != 0)
     return platform::SameBytes(*source.folder, source.name, folder, name, same);
+  // Name, size, time and first bytes are not proof enough for a user about to erase the
+  // card: two bodies shooting one scene can agree on all four.
+  if (verify_) return SameContent(*source.folder, source.name, folder, name, target, same);
   return CompareWithTaken(*source.folder, source.name, folder, name,
                           [&]() { return TimeStep(folder); }, same);
+}
+int SortRun::SameContent(const platform::Folder& source_folder, const std::string& source,
+                         const platform::Folder& folder, const std::string& name,
+                         const std::string& target, bool& same) {
+  if (!verify_) return platform::SameBytes(source_folder, source, folder, name, same);
+  uint64_t hash = 0;
+  const int error = platform::SameBytesHashed(source_folder, source, folder, name, same, hash);
+  if (error == 0 && same) NoteChecksum(target, hash);
+  return error;
+}
+void SortRun::NoteChecksum(const std::string& target, uint64_t hash) {
+  // A line end in a name would cut the line in two; such a file goes without one.
+  if (checksums_ == nullptr || mode_ == Mode::Dry || target.size() <= destination_.size() ||
+      target.find_first_of("\r\n") != std::string::npos)
+    return;
+  // Forward slashes, which xxhsum reads on every system, from under the destination.
+  std::string path = target.substr(destination_.size() + 1);
+  if (kSeparator != '/') std::replace(path.begin(), path.end(), kSeparator, '/');
+  checksums_->push_back("XXH3 (" + path + ") = " + platform::HashText(hash));
 }
 int64_t SortRun::TimeStep(const platform::Folder& folder) {
   if (!time_step_) {

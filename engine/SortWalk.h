@@ -108,6 +108,15 @@ class SortRun {
   // files as the census before the run found them, and outlives the run.
   void SkipSorted(const SortedIndex* index) { sorted_ = index; }
 
+  // Every copy is read back from the device and compared with the bytes copied before it
+  // gets its name, and a file found there already (in its place or sorted elsewhere) is
+  // the same only when all its bytes are. With `checksums`, each file so proven adds its
+  // line "XXH3 (PATH) = HEX", PATH relative to the destination, as `xxhsum -c` reads it.
+  void Verify(std::vector<std::string>* checksums) {
+    verify_ = true;
+    checksums_ = checksums;
+  }
+
   // Walks `folder`; `destination` is the destination as the user typed it, used in the
   // paths shown. `into` is that destination, opened before the run; without it, the walk
   // opens it (and makes it, unless dry). Returns when every copy it started is finished
@@ -197,6 +206,12 @@ class SortRun {
   void StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
                  const std::string& target);
   void Conflict(int32_t processed, const std::string& target);
+  // Whether the file `name` of `folder` holds the source's bytes, all of them under
+  // verification, when a match is noted in the checksum list as `target`.
+  int SameContent(const platform::Folder& source_folder, const std::string& source,
+                  const platform::Folder& folder, const std::string& name,
+                  const std::string& target, bool& same);
+  void NoteChecksum(const std::string& target, uint64_t hash);
   void WaitForCopyTo(const std::string& target);
 
   RunState& state_;
@@ -225,6 +240,8 @@ class SortRun {
   std::unordered_map<std::string, PlannedFile> planned_;
   bool keep_both_ = false;
   const SortedIndex* sorted_ = nullptr;
+  bool verify_ = false;
+  std::vector<std::string>* checksums_ = nullptr;
   std::optional<bool> planned_ignore_case_;  // whether the destination's names do
   std::unordered_map<std::string, int> refused_;  // what Refused answered, by name
   std::deque<Pending> pending_;

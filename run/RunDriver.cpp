@@ -24,6 +24,7 @@ RunParams WithSystemSeparators(RunParams params) {
   params.source = WithStyleSeparators(params.source);
   params.destination = WithStyleSeparators(params.destination);
   params.log_path = WithStyleSeparators(params.log_path);
+  params.checksums_path = WithStyleSeparators(params.checksums_path);
   return params;
 }
 
@@ -91,7 +92,7 @@ Refusal CheckDestinationFolder(const RunParams& params) {
   return {};
 }
 
-Refusal CheckLog(const std::string& path) {
+Refusal CheckWritable(const std::string& path, const std::string& what) {
   uint64_t size = 0;
   int error = platform::RegularFileSize(path, size);
   if (error == ENOENT) {
@@ -99,7 +100,7 @@ Refusal CheckLog(const std::string& path) {
     error = platform::CanCreateIn(NearestExisting(folder.empty() ? "." : folder));
   }
   if (error == 0) return {};
-  return Refuse(Refusal::Reason::BadLog, "journal " + Quoted(path) + " : " +
+  return Refuse(Refusal::Reason::BadLog, what + " " + Quoted(path) + " : " +
                                              platform::ReasonText(error));
 }
 
@@ -136,7 +137,9 @@ Refusal CheckRun(const RunParams& typed) {
   if (Refusal refusal = CheckSource(source)) return refusal;
   if (Refusal refusal = CheckDestinationFolder(params)) return refusal;
   if (params.log_required && !params.log_path.empty() && !params.dry_run)
-    return CheckLog(params.log_path);
+    if (Refusal refusal = CheckWritable(params.log_path, "journal")) return refusal;
+  if (params.verify && !params.checksums_path.empty() && !params.dry_run)
+    return CheckWritable(params.checksums_path, "liste des sommes de contrôle");
   return {};
 }
 
@@ -213,6 +216,9 @@ void RunDriver::Walk() {
                 params_.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy, dates_.get());
     run.KeepBoth(params_.keep_both);
     if (params_.skip_sorted) run.SkipSorted(&sorted_);
+    checksums_.clear();
+    if (params_.verify)
+      run.Verify(params_.checksums_path.empty() || params_.dry_run ? nullptr : &checksums_);
     run.SortFolder(params_.source, params_.destination,
                    destination_folder_.valid() ? &destination_folder_ : nullptr);
   }
@@ -221,12 +227,21 @@ void RunDriver::Walk() {
   dates_.reset();
 }
 
+int RunDriver::Space(SpaceFigures& figures) const {
+  return EstimateSpace(params_.source, params_.destination, filter_, params_.dry_run, figures);
+}
+
 RunOutcome RunDriver::Finish() {
   RunOutcome outcome;
   // "Terminé" must mean the copies are on the card, not in the page cache: a card
   // pulled out after the summary loses nothing.
   if (destination_folder_.valid())
     outcome.flush_error = platform::FlushFileSystem(destination_folder_);
+  if (!checksums_.empty()) {
+    std::string lines;
+    for (const std::string& line : checksums_) lines += line + "\n";
+    outcome.checksums_error = platform::AppendLines(params_.checksums_path, lines);
+  }
   outcome.elapsed_ms = platform::Ticks() - state_.RunStartTick;
   outcome.stopped = state_.StopRequested;
   outcome.census_after = CensusOf(params_.destination);

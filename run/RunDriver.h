@@ -13,6 +13,7 @@
 
 #include "Filter.h"
 #include "SortWalk.h"
+#include "SpaceNeeded.h"
 
 struct RunParams {
   std::string source;       // as typed, not trimmed
@@ -28,6 +29,12 @@ struct RunParams {
   // A file that another month folder of the destination already holds (any suffix) is
   // not copied again.
   bool skip_sorted = false;
+  // Every copy is read back from the device and compared, and files found there are
+  // compared by all their bytes.
+  bool verify = false;
+  // With verify, the file the lines "XXH3 (PATH) = HEX" of the run are appended to;
+  // empty: none.
+  std::string checksums_path;
   // A missing destination is created when the run starts; otherwise it is refused.
   bool create_destination = false;
   std::string log_path;  // the run log file the run's lines are appended to; empty: none
@@ -85,6 +92,7 @@ struct RunOutcome {
   std::string census_after;      // the destination census once the run is over
   int flush_error = 0;           // the copies may not be on the device
   int log_error = 0;             // the run log file could not be written
+  int checksums_error = 0;       // the checksum list could not be written
   std::vector<std::string> closing_lines;  // the run log's lines after the walk
   // Why capture dates stopped being read part way, when they did: the later files took
   // the usual rule, which the user did not ask for.
@@ -111,6 +119,9 @@ class RunDriver {
   // The files of the source census, as RunState::FilesMetCount counts them; -1 when the
   // front end gave the census as a text.
   int32_t SourceFiles() const { return source_files_; }
+  // What the run would copy against the destination's free space, asked after Start
+  // and before Walk. Returns 0 or the errno of the failure to learn the free space.
+  int Space(SpaceFigures& figures) const;
   // Resets the counters and the extension list, then walks the source.
   void Walk();
   RunOutcome Finish();
@@ -127,6 +138,7 @@ class RunDriver {
   SortedIndex sorted_;                    // what the census found, when asked
   std::unique_ptr<MetadataReader> dates_;  // from Start to the end of Walk, when asked
   std::string dates_given_up_;
+  std::vector<std::string> checksums_;  // the run's lines for the checksum list
 };
 
 // A folder's census text: "12 fichiers dans 3 dossiers". With `index`, also notes what

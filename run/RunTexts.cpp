@@ -52,6 +52,14 @@ std::string ClosingCountsText(int32_t already_there, uint64_t bytes_copied, bool
   return text;
 }
 
+std::string SpaceFiguresText(uint64_t needed, uint64_t free) {
+  return SizeText(needed) + " à copier, " + SizeText(free) + " libres sur la destination";
+}
+
+std::string NoRoomText(uint64_t needed, uint64_t free) {
+  return "pas assez de place : " + SpaceFiguresText(needed, free);
+}
+
 std::string FailedFilesText(int32_t count) {
   return std::to_string(count) + " fichiers en échec";
 }

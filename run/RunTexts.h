@@ -30,6 +30,11 @@ std::string ClosingCountsText(int32_t already_there, uint64_t bytes_copied, bool
 // "2 fichiers en échec", "1 fichiers en conflit": the plural always, as the log has
 // always written them.
 std::string FailedFilesText(int32_t count);
+
+// The two figures of the space check: "1,2 Go à copier, 800 Mo libres sur la destination".
+std::string SpaceFiguresText(uint64_t needed, uint64_t free);
+// What a run that would not fit is told, before it starts.
+std::string NoRoomText(uint64_t needed, uint64_t free);
 std::string ConflictFilesText(int32_t count);
 
 // How a run ended: "Terminé en 12s 40ms" or "Stoppé au bout de  3s 5ms".

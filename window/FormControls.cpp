@@ -105,7 +105,8 @@ void TForm1::CreateControls() {
 
   QWidget* const order[] = {Edit1,     Edit2,    Edit3,     Memo1,     BitBtn1,
                             BitBtn2,   Button1,  Memo2,     BitBtn3,   ComboBox1,
-                            ListBox1,  ListBox2, CheckBox1, CheckBox2, CheckBox3};
+                            ListBox1,  ListBox2, CheckBox1, CheckBox2, CheckBox3,
+                            CheckBox4};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   KeepFormPlaces();
   // Until a window manager has put its frame around the window, the frame of Windows.
@@ -193,21 +194,32 @@ void TForm1::CreateLogAndFilterControls() {
 
 // Beyond the original form, in the free space under the status panel; off by default.
 void TForm1::CreateOptionControls() {
-  CheckBox1 = Place<QCheckBox>(this, "CheckBox1", 64, 496, 380, 20);
-  CheckBox1->setText(QStringLiteral("date de prise de vue (métadonnées)"));
-  CheckBox1->setFont(Font("Arial", 14));
-  CheckBox1->setToolTip(QStringLiteral(
+  // Rows of 22 pixels between the status panel and "EXIT".
+  const auto option = [this](const char* name, int row, const QString& text, const QString& tip) {
+    auto* box = Place<QCheckBox>(this, name, 64, 490 + 22 * row, 380, 20);
+    box->setText(text);
+    box->setFont(Font("Arial", 14));
+    if (!tip.isEmpty()) box->setToolTip(tip);
+    return box;
+  };
+  CheckBox1 = option("CheckBox1", 0, QStringLiteral("date de prise de vue (métadonnées)"),
+                     QStringLiteral(
       "\n  Le mois vient de la date de prise de vue lue dans le fichier (EXIF, vidéo),  \n"
       "  sinon d'un nom de téléphone (IMG_20171111_030055.jpg),  \n"
       "  sinon de la date en tête du nom ou de la date du fichier.  \n"
       "  Chaque copie dit d'où vient son mois.\n"));
-  CheckBox2 = Place<QCheckBox>(this, "CheckBox2", 64, 522, 380, 20);
-  CheckBox2->setText(QStringLiteral("garder les deux si le nom est pris (NOM (2).jpg)"));
-  CheckBox2->setFont(Font("Arial", 14));
-  CheckBox3 = Place<QCheckBox>(this, "CheckBox3", 64, 548, 380, 20);
-  CheckBox3->setText(QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"));
-  CheckBox3->setFont(Font("Arial", 14));
-  CheckBox3->setToolTip(QStringLiteral(
+  CheckBox2 = option("CheckBox2", 1, QStringLiteral("garder les deux si le nom est pris (NOM (2).jpg)"),
+                     QString());
+  CheckBox3 = option("CheckBox3", 2,
+                     QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"),
+                     QStringLiteral(
       "\n  Une photo qu'un autre dossier mensuel de la destination contient déjà  \n"
       "  (même nom, même taille et même date, ou même contenu) n'est pas recopiée.  \n"));
+  CheckBox4 = option("CheckBox4", 3, QStringLiteral("vérifier chaque copie (relue sur le disque)"),
+                     QStringLiteral(
+      "\n  Chaque copie est relue sur le disque, pas dans la mémoire, et comparée  \n"
+      "  à l'original ; une copie différente est retirée et signalée en échec.  \n"
+      "  Un fichier déjà présent est comparé octet par octet.  \n"
+      "  Les sommes XXH3 des fichiers vérifiés s'ajoutent au fichier .xxh3  \n"
+      "  à côté du fichier log (xxhsum -c les relit).\n"));
 }

@@ -43,6 +43,20 @@ QString RunQuestion(const QString& source, const QString& destination, const QSt
          QString::fromStdString(MonthFolder(shown.toStdString(), 2026, 3, suffix.toStdString()));
 }
 
+// The checksum list lives beside the run log: "<name>.xxh3" for "<name>.log".
+std::string ChecksumsPath(const std::string& log) {
+  const std::string ending = ".log";
+  if (log.size() > ending.size() && log.compare(log.size() - ending.size(), ending.size(), ending) == 0)
+    return log.substr(0, log.size() - ending.size()) + ".xxh3";
+  return log + ".xxh3";
+}
+
+QString NoRoomQuestion(const SpaceFigures& space) {
+  return QStringLiteral(" Pas assez de place sur la destination :\n\n ") +
+         QString::fromStdString(SpaceFiguresText(space.needed, space.free)) +
+         QStringLiteral("\n\n Commencer quand même ?");
+}
+
 }  // namespace
 
 RunParams TForm1::RunParamsFromFields() const {
@@ -58,6 +72,8 @@ RunParams TForm1::RunParamsFromFields() const {
   params.keep_both = CheckBox2->isChecked();
   params.skip_sorted = CheckBox3->isChecked();
   params.log_path = paths_.log;
+  params.verify = CheckBox4->isChecked();
+  if (params.verify) params.checksums_path = ChecksumsPath(paths_.log);
   params.source_census = Utf8(Label7->text());
   return params;
 }
@@ -81,6 +97,11 @@ void TForm1::Button1Click() {
   if (const Refusal refusal = run.Start()) {
     running_ = false;
     dialogs_.Message(QString::fromStdString(refusal.message));
+    return;
+  }
+  if (SpaceFigures space; run.Space(space) == 0 && !space.fits() &&
+      !dialogs_.Confirm(NoRoomQuestion(space))) {
+    running_ = false;
     return;
   }
   // Once made, the destination tells which disk it is on.
@@ -142,6 +163,10 @@ void TForm1::ShowOutcome(const RunOutcome& outcome) {
   if (outcome.flush_error != 0)
     Memo1->AppendLines("  échec de l'écriture sur disque de " + ShowablePath(Path(Edit2->text())) +
                        "  (" + platform::ReasonText(outcome.flush_error) + ")");
+  if (outcome.checksums_error != 0)
+    Memo1->AppendLines("  échec de l'écriture de la liste des sommes de contrôle " +
+                       ShowablePath(ChecksumsPath(paths_.log)) + "  (" +
+                       platform::ReasonText(outcome.checksums_error) + ")");
   if (outcome.log_error != 0)
     Memo1->AppendLines("  échec de l'écriture du journal " + ShowablePath(paths_.log) + "  (" +
                        platform::ReasonText(outcome.log_error) + ")");

@@ -29,6 +29,7 @@ constexpr Field kComboBox1{"ComboBox1.text", kEveryFile};
 constexpr Field kCheckBox1{"CheckBox1.checked", "0"};  // the month from capture dates
 constexpr Field kCheckBox2{"CheckBox2.checked", "0"};
 constexpr Field kCheckBox3{"CheckBox3.checked", "0"};
+constexpr Field kCheckBox4{"CheckBox4.checked", "0"};  // read each copy back
 // The disk the last run sorted into, and the destination it sorted into there:
 // "IDENTITY PATH" (the identity has no blanks).
 constexpr Field kDestinationDisk{"DestinationDisk", ""};
@@ -50,6 +51,7 @@ void TForm1::LoadSettings() {
   CheckBox1->setChecked(Value(ini, kCheckBox1) == u"1");
   CheckBox2->setChecked(Value(ini, kCheckBox2) == u"1");
   CheckBox3->setChecked(Value(ini, kCheckBox3) == u"1");
+  CheckBox4->setChecked(Value(ini, kCheckBox4) == u"1");
   const std::string disk = ini.Get(kSection, kDestinationDisk.key).value_or(kDestinationDisk.fallback);
   const std::size_t blank = disk.find(' ');
   last_disk_ = blank == std::string::npos ? std::string() : disk.substr(0, blank);
@@ -79,6 +81,7 @@ bool TForm1::SaveSettings() {
                           {kCheckBox1.key, CheckBox1->isChecked() ? "1" : "0"},
                           {kCheckBox2.key, CheckBox2->isChecked() ? "1" : "0"},
                           {kCheckBox3.key, CheckBox3->isChecked() ? "1" : "0"},
+                          {kCheckBox4.key, CheckBox4->isChecked() ? "1" : "0"},
                           {kDestinationDisk.key,
                            last_disk_.empty() ? std::string() : last_disk_ + " " + last_disk_path_}});
   });

@@ -75,6 +75,7 @@ class TForm1 final : public QWidget, public SortView {
   QCheckBox* CheckBox2;
   // Added to the original form: a photo sorted into another month is not copied again.
   QCheckBox* CheckBox3;
+  QCheckBox* CheckBox4;  // read each copy back from the disk
 
   // The folder the program was started on (a camera card the desktop offers it): the
   // source when the window first becomes active, as if chosen with the folder button.

@@ -20,9 +20,13 @@ enum class CopyResult : uint8_t { Copied, TargetExists, Failed, Cancelled };
 // takes for the same name (letter case on FAT and exFAT). On Failed, `error` holds the
 // reason. Once `stop` is set, a copy ends within one chunk of data as Cancelled, leaving
 // nothing behind either. With `bytes`, says how long the copied file is.
+// With `verified`, the copy is checked before it gets its name: the source's bytes are
+// hashed as they pass through the program, the copy is flushed, its cached pages dropped,
+// and it is read back from the device and hashed again; a difference fails the copy with
+// kCopyDiffers and leaves nothing behind. On Copied, `verified` holds the hash.
 CopyResult CopyNew(const Folder& source_folder, const std::string& source, const Folder& folder,
                    const std::string& name, int& error, const std::atomic<bool>* stop = nullptr,
-                   uint64_t* bytes = nullptr);
+                   uint64_t* bytes = nullptr, uint64_t* verified = nullptr);
 
 // Removes from `folder` the hidden temporaries of copies that were killed halfway: only
 // files named as this module names them, and only those whose writer provably ended (it

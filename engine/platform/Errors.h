@@ -16,6 +16,8 @@ inline constexpr int kNameRefused = 100004;  // the file system cannot store thi
 inline constexpr int kDestinationGone = 100005;
 // A copy that a stop cut short, as opposed to one that failed.
 inline constexpr int kStopped = 100006;
+// A verified copy read back from the device does not hold the bytes copied.
+inline constexpr int kCopyDiffers = 100007;
 
 // A short French text for an error code of this module.
 std::string ReasonText(int error);

@@ -24,6 +24,7 @@ enum class Call : uint8_t {
   LinkThenUnlink,
   Flush,
   Compare,       // reading two files to tell whether they are the same
+  ReadBack,      // a verified copy read again from the device, before it gets its name
   ReadSource,    // a source file opened to read its metadata
   ReadOwnFile,   // the settings file or the run log
   WriteOwnFile,

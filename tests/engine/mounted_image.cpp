@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mounted_image.h"
 
+#include "Platform.h"
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -138,6 +140,16 @@ MountedImage::~MountedImage() {
   ::umount2(root_.c_str(), MNT_DETACH);
 }
 
+std::string MountedImage::Device() const {
+  // exfat-fuse reads through the loop device, whose own cache the image file's writes
+  // would pass by.
+  std::string loops;
+  if (format_ == Format::ExFat && RunTool({"losetup", "-j", image_}, &loops) == 0 &&
+      loops.find(':') != std::string::npos)
+    return loops.substr(0, loops.find(':'));
+  return image_;
+}
+
 void MountedImage::DetachLazily() {
   if (mounted_ && ::umount2(root_.c_str(), MNT_DETACH) == 0) mounted_ = false;
 }
@@ -168,4 +180,23 @@ bool MountedImage::Remount() {
   if (!(mounted_ = Mount(format_, image_))) return false;
   for (int waited = 0; !IsMountPoint(root_) && waited < 500; ++waited) ::usleep(10000);
   return IsMountPoint(root_);
+}
+
+void CardTest::SetUp() {
+  ASSERT_EQ(::mkdir(disk_folder.c_str(), 0755), 0);
+  image = std::make_unique<MountedImage>(GetParam(), disk_folder);
+  if (!image->failure().empty()) GTEST_SKIP() << image->failure();
+  // A folder on the card, as users pick one: also what tells a forecast that the card
+  // ignores letter case, since it creates nothing to find out.
+  dst = image->root() + "/Photos";
+  ASSERT_EQ(::mkdir(dst.c_str(), 0777), 0);
+}
+
+void CardTest::TearDown() {
+  platform::SetFaultHook(nullptr);
+  image.reset();
+}
+
+std::string CardName(const ::testing::TestParamInfo<MountedImage::Format>& info) {
+  return FormatName(info.param);
 }

@@ -4,9 +4,14 @@
 // it, with their case-blind names, no hard links and no exclusive rename.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 class MountedImage {
  public:
@@ -22,6 +27,9 @@ class MountedImage {
   // Empty once mounted; otherwise why it could not be (not root, no FUSE, a tool missing).
   const std::string& failure() const { return failure_; }
   const std::string& root() const { return root_; }
+  // The file or device that the FUSE driver reads the card's bytes from: writing there
+  // changes the card under its files, as a failing card does.
+  std::string Device() const;
 
   // Takes the card out of the folder tree at once, as an eject script's `umount -l`
   // does; the file system lives on for whoever still holds it open.
@@ -47,3 +55,20 @@ const char* FormatName(MountedImage::Format format);
 // Runs a program found on the PATH or in the system folders; returns its exit status, or
 // -1 when it could not run. With `out`, collects what it writes to its output.
 int RunTool(const std::vector<std::string>& argv, std::string* out = nullptr);
+
+// A test run on each kind of card, mounted in a temporary folder, with a folder "Photos"
+// on it to sort into and a source folder beside it.
+class CardTest : public ::testing::TestWithParam<MountedImage::Format> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  TempDir tmp;
+  std::string disk_folder = tmp / "disk";
+  std::string src = tmp / "src";
+  std::string dst;
+  std::unique_ptr<MountedImage> image;
+};
+
+// The name of a CardTest's case: its format.
+std::string CardName(const ::testing::TestParamInfo<MountedImage::Format>& info);

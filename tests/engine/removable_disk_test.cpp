@@ -123,22 +123,8 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-class RemovableDisk : public ::testing::TestWithParam<Format> {
+class RemovableDisk : public CardTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(::mkdir(disk_folder.c_str(), 0755), 0);
-    image = std::make_unique<MountedImage>(GetParam(), disk_folder);
-    if (!image->failure().empty()) GTEST_SKIP() << image->failure();
-    // A folder on the card, as users pick one: also what tells a forecast that the card
-    // ignores letter case, since it creates nothing to find out.
-    dst = image->root() + "/Photos";
-    ASSERT_EQ(::mkdir(dst.c_str(), 0777), 0);
-  }
-  void TearDown() override {
-    platform::SetFaultHook(nullptr);
-    image.reset();
-  }
-
   // Every file on the card holds what the source of that very name holds (or is one of
   // `kept`, the user's own, unchanged), and no temporary is left behind.
   void ExpectCardTrue(const std::map<std::string, std::string>& sources,
@@ -156,17 +142,10 @@ class RemovableDisk : public ::testing::TestWithParam<Format> {
     }
   }
 
-  TempDir tmp;
-  std::string disk_folder = tmp / "disk";
-  std::string src = tmp / "src";
-  std::string dst;
-  std::unique_ptr<MountedImage> image;
 };
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, RemovableDisk, ::testing::Values(Format::ExFat, Format::Fat),
-                         [](const auto& param_info) {
-                           return std::string(FormatName(param_info.param));
-                         });
+                         CardName);
 
 TEST_P(RemovableDisk, NamesThatDifferOnlyInCaseMakeOneFileAndTheForecastAgrees) {
   std::map<std::string, std::string> sources;

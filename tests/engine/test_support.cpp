@@ -221,5 +221,6 @@ void Sorter::Run(const std::string& source, const std::string& destination) {
   state.Reset(platform::Ticks());
   filter.ClearExtensions();
   SortRun run(state, filter, view);
+  if (options) options(run);
   run.SortFolder(source, destination);
 }

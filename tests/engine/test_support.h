@@ -93,6 +93,8 @@ struct Sorter {
   RunState state;
   FilterState filter;
   RecordingView view;
+  // Sets the run's options before it walks.
+  std::function<void(SortRun&)> options;
 
   explicit Sorter(const std::string& filter_text = "");
   void Run(const std::string& source, const std::string& destination);

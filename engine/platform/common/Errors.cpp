@@ -17,6 +17,7 @@ const char* CommonReason(int error) {
     case kNameRefused: return "nom que ce support ne peut pas enregistrer";
     case kDestinationGone: return "le dossier destination n'est plus là (support démonté ou remplacé)";
     case kStopped: return "interrompu";
+    case kCopyDiffers: return "copie différente de l'original à la relecture";
     case EILSEQ: return "caractères que ce support n'accepte pas dans un nom";
     case EOVERFLOW: return "valeur hors des limites du système (date ou taille)";
     case EFBIG: return "fichier trop gros pour ce support";

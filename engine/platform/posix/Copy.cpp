@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -162,8 +163,10 @@ int MakeTemp(int dir, const std::string& name, mode_t mode, Fd& out, std::string
 // change of the source meanwhile, then the name.
 CopyResult Finish(int in, const struct stat& before, int dir, Fd& out,
                   const std::string& temp_name, const std::string& name, int& error,
-                  const std::atomic<bool>* stop) {
-  if ((error = CopyContents(in, out.get(), before, name, stop)) != 0)
+                  const std::atomic<bool>* stop, uint64_t* verified) {
+  std::optional<Hash64> hash;
+  if (verified != nullptr) hash.emplace();
+  if ((error = CopyContents(in, out.get(), before, name, stop, hash ? &*hash : nullptr)) != 0)
     return error == kStopped ? CopyResult::Cancelled : CopyResult::Failed;
   struct stat after;
   if (::fstat(in, &after) != 0) {
@@ -174,6 +177,9 @@ CopyResult Finish(int in, const struct stat& before, int dir, Fd& out,
     error = kSourceChanged;
     return CopyResult::Failed;
   }
+  // Read back before the times are set: the read must not leave its own access time.
+  if (hash && (error = ReadBack(out.get(), name, *verified = hash->Value())) != 0)
+    return CopyResult::Failed;
   const mode_t mode = before.st_mode & 0777;
   if ((error = shared::Injected(Call::SetMode, name)) == 0 && (mode & ~ProcessUmask()) != mode &&
       ::fchmod(out.get(), mode) != 0)
@@ -196,7 +202,7 @@ CopyResult Finish(int in, const struct stat& before, int dir, Fd& out,
 
 CopyResult CopyNew(const Folder& source_folder, const std::string& source, const Folder& folder,
                    const std::string& name, int& error, const std::atomic<bool>* stop,
-                   uint64_t* bytes) {
+                   uint64_t* bytes, uint64_t* verified) {
   using namespace posix;
   error = 0;
   if (stop != nullptr && stop->load(std::memory_order_relaxed)) return CopyResult::Cancelled;
@@ -208,7 +214,7 @@ CopyResult CopyNew(const Folder& source_folder, const std::string& source, const
   std::string temp_name;  // empty while the copy is an unnamed file
   if ((error = MakeTemp(dir, name, before.st_mode & 0777, out, temp_name)) != 0)
     return CopyResult::Failed;
-  const CopyResult result = Finish(in.get(), before, dir, out, temp_name, name, error, stop);
+  const CopyResult result = Finish(in.get(), before, dir, out, temp_name, name, error, stop, verified);
   if (result != CopyResult::Copied && !temp_name.empty()) {
     out.reset(-1);  // some FUSE file systems keep a removed file that is still open
     ::unlinkat(dir, temp_name.c_str(), 0);

@@ -32,16 +32,18 @@ struct DataCopy {
   const std::string& name;
   const std::atomic<bool>* stop;
   bool kernel = true;  // whether copy_file_range still works between these two files
+  Hash64* hash = nullptr;
 };
 
 // Copies at most `want` bytes at `at` with a plain read and write. Returns the bytes
 // copied (0 at the end of the file) or -1 with errno set.
-ssize_t CopyByReading(int in, int out, off_t at, size_t want) {
+ssize_t CopyByReading(int in, int out, off_t at, size_t want, Hash64* hash) {
   static thread_local char buffer[1 << 17];
   ssize_t got;
   do {
     got = ::pread(in, buffer, std::min(want, sizeof buffer), at);
   } while (got < 0 && errno == EINTR);
+  if (got > 0 && hash != nullptr) hash->Add(buffer, static_cast<size_t>(got));
   for (ssize_t done = 0; done < got;) {
     const ssize_t put = ::pwrite(out, buffer + done, static_cast<size_t>(got - done), at + done);
     if (put < 0 && errno == EINTR) continue;
@@ -71,7 +73,7 @@ int CopyExtent(DataCopy& c, off_t from, off_t to) {
         continue;
       }
     } else {
-      n = CopyByReading(c.in, c.out, from, want);
+      n = CopyByReading(c.in, c.out, from, want, c.hash);
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
@@ -100,10 +102,12 @@ int GrowTo(DataCopy& c, off_t from, off_t to) {
 // holes stay holes where the file system of the copy has them (a 4 GiB video file that
 // holds 1 MiB stays 1 MiB on the disk).
 int CopyContents(int in, int out, const struct stat& st, const std::string& name,
-                 const std::atomic<bool>* stop) {
-  DataCopy c{in, out, name, stop};
+                 const std::atomic<bool>* stop, Hash64* hash) {
+  // A hash needs the bytes: the kernel's copy would move them past the program, and a
+  // second read of the source would cost as much as the copy.
+  DataCopy c{in, out, name, stop, hash == nullptr, hash};
   const off_t size = st.st_size;
-  if (st.st_blocks * 512 >= size) return CopyExtent(c, 0, size);
+  if (hash != nullptr || st.st_blocks * 512 >= size) return CopyExtent(c, 0, size);
   off_t at = 0;
   while (at < size) {
     off_t data = ::lseek(c.in, at, SEEK_DATA);

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+
+#include "platform/Verify.h"
 #include <utility>
 
 #include "platform/Walk.h"
@@ -62,8 +64,14 @@ class FolderLock {
 int MakeHiddenTemp(int dir, const std::string& name, mode_t mode, Fd& out, std::string& temp_name);
 
 // Copies the data of the source `in` (whose state is `st`) into `out`, holes kept where
-// the file system has them. Returns 0, kStopped once `stop` is set, or errno.
+// the file system has them. Returns 0, kStopped once `stop` is set, or errno. With
+// `hash`, every byte passes through the program and is hashed, holes written as zeros.
 int CopyContents(int in, int out, const struct stat& st, const std::string& name,
-                 const std::atomic<bool>* stop);
+                 const std::atomic<bool>* stop, Hash64* hash = nullptr);
+
+// Flushes the written file `out` to its device, drops its cached pages and reads it
+// again: 0 when what the device gives hashes to `expected`, kCopyDiffers when it does
+// not, or errno.
+int ReadBack(int out, const std::string& name, uint64_t expected);
 
 }  // namespace platform::posix

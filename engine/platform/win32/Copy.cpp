@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "Native.h"
@@ -73,8 +74,9 @@ int KeepAttributesAndTimes(HANDLE out, const BY_HANDLE_FILE_INFORMATION& before,
 // The source's data into the temporary, checked against a change of the source
 // meanwhile, then its attributes, times and name.
 CopyResult Finish(HANDLE in, const BY_HANDLE_FILE_INFORMATION& before, HANDLE out,
-                  const std::wstring& target, const std::string& name, int& error,
-                  const std::atomic<bool>* stop) {
+                  const std::wstring& temp_path, const std::wstring& target,
+                  const std::string& name, int& error, const std::atomic<bool>* stop,
+                  uint64_t* verified) {
   // Room for the whole file at once: less fragmentation, and a full disk says so before
   // any byte is written.
   const uint64_t size = SizeOf(before);
@@ -84,7 +86,9 @@ CopyResult Finish(HANDLE in, const BY_HANDLE_FILE_INFORMATION& before, HANDLE ou
       (error = LastError()) == ENOSPC)
     return CopyResult::Failed;
   uint64_t copied = 0;
-  if ((error = CopyBytes(in, out, name, stop, copied)) != 0)
+  std::optional<Hash64> hash;
+  if (verified != nullptr) hash.emplace();
+  if ((error = CopyBytes(in, out, name, stop, copied, hash ? &*hash : nullptr)) != 0)
     return error == kStopped ? CopyResult::Cancelled : CopyResult::Failed;
   BY_HANDLE_FILE_INFORMATION after;
   if (!::GetFileInformationByHandle(in, &after)) {
@@ -96,6 +100,8 @@ CopyResult Finish(HANDLE in, const BY_HANDLE_FILE_INFORMATION& before, HANDLE ou
     error = kSourceChanged;
     return CopyResult::Failed;
   }
+  if (hash && (error = ReadBack(out, temp_path, name, *verified = hash->Value())) != 0)
+    return CopyResult::Failed;
   if ((error = KeepAttributesAndTimes(out, before, name)) != 0) return CopyResult::Failed;
   if ((error = shared::Injected(Call::RenameNoReplace, name)) != 0) return CopyResult::Failed;
   return NameTemp(out, target, error);
@@ -117,7 +123,7 @@ std::vector<std::wstring> TakeUnflushed() {
 
 CopyResult CopyNew(const Folder& source_folder, const std::string& source, const Folder& folder,
                    const std::string& name, int& error, const std::atomic<bool>* stop,
-                   uint64_t* bytes) {
+                   uint64_t* bytes, uint64_t* verified) {
   using namespace win32;
   error = 0;
   if (stop != nullptr && stop->load(std::memory_order_relaxed)) return CopyResult::Cancelled;
@@ -129,7 +135,9 @@ CopyResult CopyNew(const Folder& source_folder, const std::string& source, const
   const std::wstring dir = SystemPath(folder.path());
   const std::wstring temp_path = Child(dir, shared::HiddenTempName());
   if ((error = shared::Injected(Call::NamedTemp, name)) != 0) return CopyResult::Failed;
-  Handle out(::CreateFileW(temp_path.c_str(), GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES, 0,
+  // A verified copy is read back through a second, unbuffered handle: reading only.
+  const DWORD share = verified != nullptr ? FILE_SHARE_READ : 0;
+  Handle out(::CreateFileW(temp_path.c_str(), GENERIC_WRITE | DELETE | FILE_WRITE_ATTRIBUTES, share,
                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_SEQUENTIAL_SCAN,
                            nullptr));
   if (!out.valid()) {
@@ -137,7 +145,7 @@ CopyResult CopyNew(const Folder& source_folder, const std::string& source, const
     return CopyResult::Failed;
   }
   const std::wstring target = Child(dir, name);
-  const CopyResult result = Finish(in.get(), before, out.get(), target, name, error, stop);
+  const CopyResult result = Finish(in.get(), before, out.get(), temp_path, target, name, error, stop, verified);
   if (result == CopyResult::Copied) {
     NoteUnflushed(target);
   } else if (!DeleteOpenFile(out.get())) {

@@ -15,7 +15,7 @@ constexpr DWORD kChunk = 1u << 20;
 }  // namespace
 
 int CopyBytes(HANDLE in, HANDLE out, const std::string& name, const std::atomic<bool>* stop,
-              uint64_t& copied) {
+              uint64_t& copied, Hash64* hash) {
   static thread_local std::vector<char> buffer(kChunk);
   copied = 0;
   for (;;) {
@@ -25,6 +25,7 @@ int CopyBytes(HANDLE in, HANDLE out, const std::string& name, const std::atomic<
     if (!::ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
       return LastError();
     if (got == 0) return 0;
+    if (hash != nullptr) hash->Add(buffer.data(), got);
     for (DWORD done = 0; done < got;) {
       DWORD put = 0;
       if (!::WriteFile(out, buffer.data() + done, got - done, &put, nullptr)) return LastError();

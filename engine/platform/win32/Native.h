@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+
+#include "platform/Verify.h"
 #include <string_view>
 #include <vector>
 
@@ -93,10 +95,14 @@ bool IsLinkTag(DWORD tag);
 // Removes the file behind `file`, which may have been made read-only meanwhile.
 bool DeleteOpenFile(HANDLE file);
 
-// Copies the rest of `in` into `out` by chunks, `copied` bytes in all. Returns 0,
-// kStopped once `stop` is set, or errno.
+// Copies the rest of `in` into `out` by chunks, `copied` bytes in all, hashing them with
+// `hash`. Returns 0, kStopped once `stop` is set, or errno.
 int CopyBytes(HANDLE in, HANDLE out, const std::string& name, const std::atomic<bool>* stop,
-              uint64_t& copied);
+              uint64_t& copied, Hash64* hash = nullptr);
+
+// Flushes `out`, the copy written at `path`, and reads it again unbuffered, from the
+// device: 0 when it hashes to `expected`, kCopyDiffers when not, or errno.
+int ReadBack(HANDLE out, const std::wstring& path, const std::string& name, uint64_t expected);
 
 // Notes a copy made since the last flush: without the right to flush a whole volume,
 // which only administrators have, the end of a run flushes these files one by one.
