@@ -45,6 +45,10 @@ for ((r = 1; r <= rounds; r++)); do
     add "enginenoflush_$tree" "$(since "$s")"
     fresh; s=$(now); "$bin/sort_tree" "$work/$tree" "$work/out" >/dev/null; add "engine_$tree" "$(since "$s")"
     if [ "$tree" = phone ]; then
+      fresh; s=$(now); "$bin/sort_tree" --verify "$work/$tree" "$work/out" >/dev/null
+      add verify_phone "$(since "$s")"
+    fi
+    if [ "$tree" = phone ]; then
       s=$(now); "$bin/sort_tree" "$work/$tree" "$work/out" >/dev/null; add engine_rerun "$(since "$s")"
       fresh; s=$(now); "$bin/sort_tree" --capture-dates "$work/$tree" "$work/out" >/dev/null
       add dates_phone "$(since "$s")"
@@ -56,6 +60,7 @@ for ((r = 1; r <= rounds; r++)); do
   # Photos of real size with the EXIF block of a phone and today's file time.
   fresh; s=$(now); cp -a "$work/photos" "$work/out"; sync; add cp_photos "$(since "$s")"
   fresh; s=$(now); "$bin/sort_tree" "$work/photos" "$work/out" >/dev/null; add engine_photos "$(since "$s")"
+  fresh; s=$(now); "$bin/sort_tree" --verify "$work/photos" "$work/out" >/dev/null; add verify_photos "$(since "$s")"
   fresh; s=$(now); "$bin/sort_tree" --capture-dates "$work/photos" "$work/out" >/dev/null
   add dates_photos "$(since "$s")"
   # A destination that holds the whole library, sorted under another suffix: with the
@@ -86,6 +91,10 @@ row "rerun over complete dest vs cp -a"   "$(med engine_rerun)"  "$(med cp_phone
 row "capture dates vs cp -a + sync, phone" "$(med dates_phone)"  "$(med cp_phone)"
 row "capture dates vs cp -a + sync, photos" "$(med dates_photos)" "$(med cp_photos)"
 row "  the plain engine, photos"           "$(med engine_photos)" "$(med cp_photos)"
+row "verified vs plain engine, phone"     "$(med verify_phone)"  "$(med engine_phone)"
+row "verified vs cp -a + sync, phone"     "$(med verify_phone)"  "$(med cp_phone)"
+row "verified vs plain engine, photos"    "$(med verify_photos)" "$(med engine_photos)"
+row "verified vs cp -a + sync, photos"    "$(med verify_photos)" "$(med cp_photos)"
 row "census vs find | wc -l, library"     "$(med census_library)" "$(med find_library)"
 row "skip sorted, library sorted elsewhere vs cp -a + sync" "$(med skip_sorted)" "$(med cp_library)"
 sed -n 's/.*already there.*, \(peak .*\)/  that run: \1/p' "$work/skip_sorted.txt"

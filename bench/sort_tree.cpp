@@ -7,11 +7,14 @@
 //   sort_tree --suffix TEXT ...      month folders "YYYY-MM-01 TEXT" (default "tel= oppo")
 //   sort_tree --skip-sorted ...      a file another month folder holds is not copied again;
 //                                    the census of the destination comes first, timed too
+//   sort_tree --verify ...           each copy read back from the device, its checksum
+//                                    line kept as the run keeps it
 // Each run ends with the process's peak memory.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Census.h"
 #include "DateReaders.h"
@@ -51,7 +54,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool flush = true, capture_dates = false, skip_sorted = false;
+  bool flush = true, capture_dates = false, skip_sorted = false, verify = false;
   std::string suffix = "tel= oppo";
   for (; argc > 3 && std::string(argv[1]) != "--census"; ++argv, --argc) {
     const std::string option = argv[1];
@@ -61,6 +64,8 @@ int main(int argc, char** argv) {
       capture_dates = true;
     } else if (option == "--skip-sorted") {
       skip_sorted = true;
+    } else if (option == "--verify") {
+      verify = true;
     } else if (option == "--suffix" && argc > 4) {
       suffix = argv[2];
       ++argv, --argc;
@@ -70,7 +75,7 @@ int main(int argc, char** argv) {
   }
   if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: sort_tree [--no-flush] [--capture-dates] [--skip-sorted] [--suffix TEXT] "
+                 "usage: sort_tree [--no-flush] [--capture-dates] [--skip-sorted] [--verify] [--suffix TEXT] "
                  "SOURCE DESTINATION | --census FOLDER\n");
     return 2;
   }
@@ -94,6 +99,8 @@ int main(int argc, char** argv) {
     CountTree(argv[2], files, folders, &sorted);
     run.SkipSorted(&sorted);
   }
+  std::vector<std::string> checksums;
+  if (verify) run.Verify(&checksums);
   platform::Folder destination;
   if (platform::MakeAndOpenFolder(argv[2], destination) != 0) {
     std::fprintf(stderr, "cannot make %s\n", argv[2]);

@@ -22,7 +22,7 @@ _trimagor_cli() {
       COMPREPLY=($(compgen -W 'name metadata' -- "$cur"))
       return
       ;;
-    --log)
+    --log | --checksums)
       _filedir
       return
       ;;
@@ -31,7 +31,8 @@ _trimagor_cli() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--suffix --filter --date-source --keep-both --skip-sorted
-      --mkdir --dry-run --verbose --progress --quiet --log --help --version' -- "$cur"))
+      --verify --checksums --no-space-check --mkdir --dry-run --verbose --progress --quiet
+      --log --help --version' -- "$cur"))
     return
   fi
   _filedir -d

@@ -8,25 +8,26 @@ set -euo pipefail
 # Building and running Trimagor and trimagor-cli. The window asks for Arial and
 # MS Sans Serif: Liberation Sans and FreeSans are their metric twins; Qt's own dialogs
 # speak French with qt6-translations-l10n. Exiv2 and libavformat read the capture
-# dates, in a helper program that libseccomp locks down.
+# dates, in a helper program that libseccomp locks down. libxxhash-dev's header hashes
+# the copies of a verified run (compiled in, for Windows too).
 run=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   fonts-liberation fonts-freefont-ttf
-  libexiv2-dev libavformat-dev libseccomp-dev
+  libexiv2-dev libavformat-dev libseccomp-dev libxxhash-dev
 )
 
 # What the tests add: their frameworks; an X server, a window manager and a way to type
 # into the window; clang for the fuzz targets; the tools that check the Debian package,
 # its manual pages and its completion; FUSE drivers and formatters for the exFAT and
-# FAT images; packaged sample photos.
+# FAT images; packaged sample photos; xxhsum, which checks a verified run's checksum list.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils
   clang libclang-rt-14-dev
   dpkg-dev lintian desktop-file-utils appstream bash-completion man-db
   exfat-fuse exfatprogs fusefat dosfstools
-  forensics-samples-files rawtran-doc
+  forensics-samples-files rawtran-doc xxhash
 )
 
 # What making the Debian package adds: dpkg-shlibdeps, which names the libraries the

@@ -67,6 +67,8 @@ expect_offers 'trimagor-cli --suffix ' ''
 expect_offers 'trimagor-cli p' 'photos prints'
 expect_offers 'trimagor-cli -n photos p' 'photos prints'
 expect_offers 'trimagor-cli --log p' 'photo.jpg photos prints'
+expect_offers 'trimagor-cli --checksums p' 'photo.jpg photos prints'
+expect_offers 'trimagor-cli --v' '--verbose --verify'
 expect_offers 'trimagor-cli -- --' ''
 
 [ "$problems" -eq 0 ] || exit 1

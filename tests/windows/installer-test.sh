@@ -26,7 +26,7 @@ for file in Trimagor.exe trimagor-cli.exe uninstall.exe translations/qtbase_fr.q
 done
 # The program's licence and each bundled library's, in the installed folder and in the
 # zip, the same files; the program's is the GPL itself.
-licences="GPL-2.txt GPL-3.txt LGPL-2.1.txt LGPL-2.txt LGPL-3.txt LISEZMOI.txt Exiv2.txt FFmpeg.txt Qt.txt Trimagor.txt expat.txt libstdc++-libgcc.txt winpthreads.txt zlib.txt"
+licences="GPL-2.txt GPL-3.txt LGPL-2.1.txt LGPL-2.txt LGPL-3.txt LISEZMOI.txt Exiv2.txt FFmpeg.txt Qt.txt Trimagor.txt expat.txt libstdc++-libgcc.txt winpthreads.txt xxHash.txt zlib.txt"
 installed=$(cd "$target/licences" && ls | LC_ALL=C sort | tr '\n' ' ')
 [ "$installed" = "$(tr ' ' '\n' <<<"$licences" | LC_ALL=C sort | tr '\n' ' ')" ] ||
   fail "licences installed: $installed"

@@ -20,6 +20,7 @@ libraries=(
   "FFmpeg=libavformat-dev"
   "zlib=zlib1g"
   "expat=libexpat1"
+  "xxHash=libxxhash-dev"
   "libstdc++-libgcc=gcc-mingw-w64-base"
   "winpthreads=mingw-w64-common"
 )
@@ -47,6 +48,7 @@ done
   echo "FFmpeg.txt            FFmpeg (libavformat), dates des vidéos : LGPL-2.1 ou ultérieure"
   echo "zlib.txt              zlib : licence zlib"
   echo "expat.txt             expat : licence MIT"
+  echo "xxHash.txt            xxHash, sommes de contrôle des copies vérifiées : licence BSD-2"
   echo "libstdc++-libgcc.txt  libstdc++ et libgcc de GCC : GPL-3 avec l'exception des bibliothèques d'exécution"
   echo "winpthreads.txt       winpthreads de mingw-w64 : licence MIT et BSD"
   echo "GPL-*.txt, LGPL-*.txt les textes complets des licences que ces fichiers citent"
