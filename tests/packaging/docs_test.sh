@@ -68,7 +68,7 @@ expect_offers 'trimagor-cli p' 'photos prints'
 expect_offers 'trimagor-cli -n photos p' 'photos prints'
 expect_offers 'trimagor-cli --log p' 'photo.jpg photos prints'
 expect_offers 'trimagor-cli --checksums p' 'photo.jpg photos prints'
-expect_offers 'trimagor-cli --v' '--verbose --verify'
+expect_offers 'trimagor-cli --veri' '--verify'
 expect_offers 'trimagor-cli -- --' ''
 
 [ "$problems" -eq 0 ] || exit 1

@@ -8,10 +8,9 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-
-#include "platform/Verify.h"
 #include <utility>
 
+#include "platform/Verify.h"
 #include "platform/Walk.h"
 
 namespace platform::posix {

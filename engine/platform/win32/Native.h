@@ -19,11 +19,10 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
-
-#include "platform/Verify.h"
 #include <string_view>
 #include <vector>
 
+#include "platform/Verify.h"
 #include "platform/Walk.h"
 
 // Older mingw headers lack it.
