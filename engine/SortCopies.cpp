@@ -11,6 +11,7 @@ namespace {
 // Copies under way or waiting: enough to keep the workers busy, few enough that a stop
 // waits only for a moment.
 constexpr std::size_t kCopiesInFlight = 16;
+constexpr int kVerifiedThreads = 16;
 
 int CopyThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -39,7 +40,10 @@ void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::st
   job->processed = state_.ProcessedCount;
   job->verify = verify_;
   if (!workers_) {
-    workers_ = std::make_unique<CopyWorkers>(CopyThreads(), kCopiesInFlight,
+    // A verified copy waits twice on the device, for its write and for its read back:
+    // more of them at once keep the device busy instead.
+    workers_ = std::make_unique<CopyWorkers>(verify_ ? kVerifiedThreads : CopyThreads(),
+                                             verify_ ? 4 * kCopiesInFlight : kCopiesInFlight,
                                              &state_.StopRequested);
   }
   Await([&](uint32_t ms) { return workers_->WaitForRoom(ms); });

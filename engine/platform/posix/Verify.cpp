@@ -16,9 +16,14 @@ namespace platform {
 namespace posix {
 
 int ReadBack(int out, const std::string& name, uint64_t expected) {
-  // Dirty pages cannot be dropped: the flush makes them clean. Some FUSE file systems
-  // have no flush of a single file; their pages are dropped all the same.
-  if (::fdatasync(out) != 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+  // Dirty pages cannot be dropped: their writing to the device, waited for, makes them
+  // clean. Only the data is written, without a journal commit per file (fdatasync's
+  // cost, ten times the copy's on a phone's small files); the run's flush at its end
+  // makes the names and sizes lasting.
+  if (::sync_file_range(out, 0, 0,
+                        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                            SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+      ::fdatasync(out) != 0 && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
     return errno;
   // The copy may have no name yet: reopened through /proc, for reading.
   char proc_path[64];

@@ -100,7 +100,7 @@ CopyResult Finish(HANDLE in, const BY_HANDLE_FILE_INFORMATION& before, HANDLE ou
     error = kSourceChanged;
     return CopyResult::Failed;
   }
-  if (hash && (error = ReadBack(out, temp_path, name, *verified = hash->Value())) != 0)
+  if (hash && (error = ReadBack(temp_path, name, *verified = hash->Value())) != 0)
     return CopyResult::Failed;
   if ((error = KeepAttributesAndTimes(out, before, name)) != 0) return CopyResult::Failed;
   if ((error = shared::Injected(Call::RenameNoReplace, name)) != 0) return CopyResult::Failed;

@@ -99,9 +99,9 @@ bool DeleteOpenFile(HANDLE file);
 int CopyBytes(HANDLE in, HANDLE out, const std::string& name, const std::atomic<bool>* stop,
               uint64_t& copied, Hash64* hash = nullptr);
 
-// Flushes `out`, the copy written at `path`, and reads it again unbuffered, from the
-// device: 0 when it hashes to `expected`, kCopyDiffers when not, or errno.
-int ReadBack(HANDLE out, const std::wstring& path, const std::string& name, uint64_t expected);
+// Reads the copy written at `path` again unbuffered, from the device: 0 when it hashes
+// to `expected`, kCopyDiffers when not, or errno.
+int ReadBack(const std::wstring& path, const std::string& name, uint64_t expected);
 
 // Notes a copy made since the last flush: without the right to flush a whole volume,
 // which only administrators have, the end of a run flushes these files one by one.
