@@ -41,9 +41,9 @@ TEST_F(VerifyTest, ACopyThatCannotBeReadBackFailsWithItsReason) {
   Sorter sorter;
   sorter.options = [&](SortRun& run) { run.Verify(&sums); };
   sorter.Run(src, dst);
+  const std::string target = dst + Native("/" + kMarch + "/2026-03-15 a.jpg");
   EXPECT_EQ(sorter.view.LinesStartingWith("  échec "),
-            std::vector<std::string>{"  échec 1  ==> " + Native(month + "/2026-03-15 a.jpg") +
-                                     "  (erreur d'entrée-sortie)"});
+            std::vector<std::string>{"  échec 1  ==> " + target + "  (erreur d'entrée-sortie)"});
   EXPECT_EQ(TreeOf(month), std::vector<std::string>{});
   EXPECT_TRUE(sums.empty());
 }
