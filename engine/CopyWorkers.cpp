@@ -20,7 +20,9 @@ CopyWorkers::~CopyWorkers() {
 
 void CopyWorkers::Submit(const std::shared_ptr<CopyJob>& job) {
   std::unique_lock<std::mutex> lock(mutex_);
+  room_waiter_ = true;
   changed_.wait(lock, [this] { return unfinished_ < capacity_; });
+  room_waiter_ = false;
   waiting_.push_back(job);
   ++unfinished_;
   lock.unlock();
@@ -29,13 +31,22 @@ void CopyWorkers::Submit(const std::shared_ptr<CopyJob>& job) {
 
 bool CopyWorkers::WaitFor(const CopyJob& job, uint32_t ms) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::milliseconds(ms), [&job] { return job.done; });
+  ++job_waiters_;
+  const bool done =
+      changed_.wait_for(lock, std::chrono::milliseconds(ms), [&job] { return job.done; });
+  --job_waiters_;
+  return done;
 }
 
 bool CopyWorkers::WaitForRoom(uint32_t ms) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::milliseconds(ms),
-                           [this] { return unfinished_ < capacity_; });
+  if (unfinished_ < capacity_) return true;
+  // Woken once half the queue is done rather than after every job: a job can be as
+  // short as a look at two files, and a wake-up for each would cost as much again.
+  room_waiter_ = true;
+  changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return unfinished_ <= Refill(); });
+  room_waiter_ = false;
+  return unfinished_ < capacity_;
 }
 
 bool CopyWorkers::IsDone(const CopyJob& job) {
@@ -55,9 +66,15 @@ void CopyWorkers::Work() {
 
     int error = 0;
     uint64_t bytes = 0;
-    const platform::CopyResult result =
-        platform::CopyNew(*job->source_folder, job->source_name, *job->folder, job->name,
-                          error, stop_, &bytes);
+    platform::CopyResult result = platform::CopyResult::Failed;
+    if (job->sample_only) {
+      // Written by this thread alone until the job is marked done under the lock.
+      error = platform::SampleBoth(*job->source_folder, job->source_name, *job->folder,
+                                   job->name, job->sample);
+    } else {
+      result = platform::CopyNew(*job->source_folder, job->source_name, *job->folder,
+                                 job->name, error, stop_, &bytes);
+    }
 
     lock.lock();
     job->result = result;
@@ -65,7 +82,8 @@ void CopyWorkers::Work() {
     job->bytes = bytes;
     job->done = true;
     --unfinished_;
+    const bool wake = job_waiters_ > 0 || (room_waiter_ && unfinished_ <= Refill());
     lock.unlock();
-    changed_.notify_all();
+    if (wake) changed_.notify_all();
   }
 }

@@ -24,6 +24,11 @@ struct CopyJob {
   std::string name;
   std::string target;
   int32_t processed = 0;  // the processed count when the walk took the file
+  // Only the quick look at the source and the file that already holds the name, for the
+  // walk to judge: nothing is written. Done even after a stop, as the walk met the file
+  // before it.
+  bool sample_only = false;
+  platform::Sample sample;
 
   bool done = false;
   platform::CopyResult result = platform::CopyResult::Failed;
@@ -35,7 +40,7 @@ class CopyWorkers {
  public:
   // At most `capacity` jobs wait or run at once, so that memory stays small. Once `stop`
   // is set, the copies under way end within a chunk and those waiting do not start: each
-  // of them ends as Cancelled.
+  // of them ends as Cancelled (a sample is still read).
   CopyWorkers(int threads, std::size_t capacity, const std::atomic<bool>* stop);
   CopyWorkers(const CopyWorkers&) = delete;
   CopyWorkers& operator=(const CopyWorkers&) = delete;
@@ -53,6 +58,8 @@ class CopyWorkers {
 
  private:
   void Work();
+  // How few unfinished jobs wake a walk that waits for room.
+  std::size_t Refill() const { return capacity_ / 2; }
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -61,5 +68,8 @@ class CopyWorkers {
   const std::size_t capacity_;
   const std::atomic<bool>* stop_;
   bool closing_ = false;
+  // Who waits, so that a finished job wakes only those it concerns.
+  int job_waiters_ = 0;
+  bool room_waiter_ = false;
   std::vector<std::thread> threads_;
 };

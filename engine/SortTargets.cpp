@@ -56,6 +56,7 @@ int64_t SortRun::TimeStep(const platform::Folder& folder) {
 }
 void SortRun::Taken(const Source& source, const MonthDir& dir, const std::string& name,
                     const std::string& target) {
+  if (SampleLater(source, dir, name, target)) return;
   bool same = false;
   if (const int error = SameAsTaken(source, *dir.folder, name, target, same))
     return Fail(target, error);

@@ -196,6 +196,15 @@ class SortRun {
              const std::string& target);
   void StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
                  const std::string& target);
+  // Hands the look at a taken name to the copy threads when its answer can wait for its
+  // turn to be shown; returns whether it did.
+  bool SampleLater(const Source& source, const MonthDir& dir, const std::string& name,
+                   const std::string& target);
+  std::shared_ptr<CopyJob> Hand(const Source& source, const MonthDir& dir,
+                                const std::string& name, const std::string& target,
+                                bool sample_only);
+  // Says what a sample read on a copy thread shows: the same file, a conflict, a failure.
+  void Judge(const CopyJob& sampled);
   void Conflict(int32_t processed, const std::string& target);
   void WaitForCopyTo(const std::string& target);
 
