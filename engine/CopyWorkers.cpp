@@ -69,8 +69,11 @@ void CopyWorkers::Work() {
     platform::CopyResult result = platform::CopyResult::Failed;
     if (job->sample_only) {
       // Written by this thread alone until the job is marked done under the lock.
-      error = platform::SampleBoth(*job->source_folder, job->source_name, *job->folder,
-                                   job->name, job->sample);
+      platform::ReadOnlyFile own;
+      error = platform::SampleWith(*job->source_folder, job->source_name, *job->folder,
+                                   job->name, job->taken ? *job->taken : own, job->sample);
+      // Finished jobs wait their turn to be shown, maybe many behind a long copy.
+      job->taken.reset();
     } else {
       result = platform::CopyNew(*job->source_folder, job->source_name, *job->folder,
                                  job->name, error, stop_, &bytes);

@@ -29,6 +29,8 @@ struct CopyJob {
   // before it.
   bool sample_only = false;
   platform::Sample sample;
+  // The file that holds the name, when the walk found it open; closed once sampled.
+  std::shared_ptr<platform::ReadOnlyFile> taken;
 
   bool done = false;
   platform::CopyResult result = platform::CopyResult::Failed;

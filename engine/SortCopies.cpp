@@ -30,7 +30,7 @@ void SortRun::WaitForCopyTo(const std::string& target) {
 }
 void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
                         const std::string& target) {
-  const std::shared_ptr<CopyJob> job = Hand(source, dir, name, target, false);
+  const std::shared_ptr<CopyJob> job = Hand(source, dir, name, target, nullptr);
   const std::string key = platform::CaseBlindKey(target);
   made_.insert(std::hash<std::string>()(key));
   copying_[key] = job;
@@ -39,17 +39,19 @@ void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::st
 // goes to the copy threads, so that a run over a complete destination keeps both cores
 // busy. Its answer is judged when its turn comes to be shown; only where nothing the walk
 // does meanwhile can change that answer (no numbered names, no other months to look in).
+bool SortRun::CanSampleLater() const { return !keep_both_ && sorted_ == nullptr; }
 bool SortRun::SampleLater(const Source& source, const MonthDir& dir, const std::string& name,
-                          const std::string& target) {
-  if (keep_both_ || sorted_ != nullptr ||
-      made_.count(std::hash<std::string>()(platform::CaseBlindKey(target))) != 0)
+                          const std::string& target,
+                          const std::shared_ptr<platform::ReadOnlyFile>& taken) {
+  // A file this run put there is judged by all its bytes, at once.
+  if (!CanSampleLater() || made_.count(std::hash<std::string>()(platform::CaseBlindKey(target))) != 0)
     return false;
-  Hand(source, dir, name, target, true);
+  Hand(source, dir, name, target, taken);
   return true;
 }
 std::shared_ptr<CopyJob> SortRun::Hand(const Source& source, const MonthDir& dir,
                                        const std::string& name, const std::string& target,
-                                       bool sample_only) {
+                                       const std::shared_ptr<platform::ReadOnlyFile>& taken) {
   auto job = std::make_shared<CopyJob>();
   job->source_folder = source.folder;
   job->source_name = source.name;
@@ -57,7 +59,9 @@ std::shared_ptr<CopyJob> SortRun::Hand(const Source& source, const MonthDir& dir
   job->name = name;
   job->target = target;
   job->processed = state_.ProcessedCount;
-  job->sample_only = sample_only;
+  // Set before the job is handed over: a copy thread reads it from then on.
+  job->sample_only = taken != nullptr;
+  job->taken = taken;
   if (!workers_) {
     workers_ = std::make_unique<CopyWorkers>(CopyThreads(), kCopiesInFlight,
                                              &state_.StopRequested);
