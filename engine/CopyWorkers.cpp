@@ -26,7 +26,8 @@ void CopyWorkers::Submit(const std::shared_ptr<CopyJob>& job) {
   waiting_.push_back(job);
   ++unfinished_;
   lock.unlock();
-  changed_.notify_all();
+  // Only copy threads wait while the walk hands a job over, and one of them is enough.
+  changed_.notify_one();
 }
 
 bool CopyWorkers::WaitFor(const CopyJob& job, uint32_t ms) {
