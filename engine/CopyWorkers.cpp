@@ -20,18 +20,26 @@ CopyWorkers::~CopyWorkers() {
 
 void CopyWorkers::Submit(const std::shared_ptr<CopyJob>& job) {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (unfinished_ >= capacity_) Kick();
   room_waiter_ = true;
   changed_.wait(lock, [this] { return unfinished_ < capacity_; });
   room_waiter_ = false;
   waiting_.push_back(job);
   ++unfinished_;
+  // A look at two files takes less time than waking a thread: idle threads are woken for
+  // a few of them at once, or when the walk is about to wait (Kick).
+  const bool wake = idle_ > 0 && (!job->sample_only || waiting_.size() >= kWakeBatch);
   lock.unlock();
-  // Only copy threads wait while the walk hands a job over, and one of them is enough.
-  changed_.notify_one();
+  if (wake) changed_.notify_all();
+}
+
+void CopyWorkers::Kick() {
+  if (idle_ > 0 && !waiting_.empty()) changed_.notify_all();
 }
 
 bool CopyWorkers::WaitFor(const CopyJob& job, uint32_t ms) {
   std::unique_lock<std::mutex> lock(mutex_);
+  Kick();
   ++job_waiters_;
   const bool done =
       changed_.wait_for(lock, std::chrono::milliseconds(ms), [&job] { return job.done; });
@@ -44,6 +52,7 @@ bool CopyWorkers::WaitForRoom(uint32_t ms) {
   if (unfinished_ < capacity_) return true;
   // Woken once half the queue is done rather than after every job: a job can be as
   // short as a look at two files, and a wake-up for each would cost as much again.
+  Kick();
   room_waiter_ = true;
   changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return unfinished_ <= Refill(); });
   room_waiter_ = false;
@@ -59,7 +68,9 @@ void CopyWorkers::Work() {
   for (;;) {
     std::unique_lock<std::mutex> lock(mutex_);
     // Jobs already handed over are finished even when closing: a copy is never dropped.
+    ++idle_;
     changed_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+    --idle_;
     if (waiting_.empty()) return;
     const std::shared_ptr<CopyJob> job = waiting_.front();
     waiting_.pop_front();

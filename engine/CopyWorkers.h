@@ -60,6 +60,9 @@ class CopyWorkers {
 
  private:
   void Work();
+  // Wakes idle threads for the jobs waiting; with the lock held.
+  void Kick();
+  static constexpr std::size_t kWakeBatch = 8;
   // How few unfinished jobs wake a walk that waits for room.
   std::size_t Refill() const { return capacity_ / 2; }
 
@@ -72,6 +75,7 @@ class CopyWorkers {
   bool closing_ = false;
   // Who waits, so that a finished job wakes only those it concerns.
   int job_waiters_ = 0;
+  int idle_ = 0;  // copy threads waiting for a job
   bool room_waiter_ = false;
   std::vector<std::thread> threads_;
 };
