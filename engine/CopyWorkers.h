@@ -25,6 +25,13 @@ struct CopyJob {
   std::string target;
   int32_t processed = 0;  // the processed count when the walk took the file
   bool verify = false;    // read back from the device before it gets its name
+  // Only the quick look at the source and the file that already holds the name, for the
+  // walk to judge: nothing is written. Done even after a stop, as the walk met the file
+  // before it.
+  bool sample_only = false;
+  platform::Sample sample;
+  // The file that holds the name, when the walk found it open; closed once sampled.
+  std::shared_ptr<platform::ReadOnlyFile> taken;
 
   bool done = false;
   platform::CopyResult result = platform::CopyResult::Failed;
@@ -37,7 +44,7 @@ class CopyWorkers {
  public:
   // At most `capacity` jobs wait or run at once, so that memory stays small. Once `stop`
   // is set, the copies under way end within a chunk and those waiting do not start: each
-  // of them ends as Cancelled.
+  // of them ends as Cancelled (a sample is still read).
   CopyWorkers(int threads, std::size_t capacity, const std::atomic<bool>* stop);
   CopyWorkers(const CopyWorkers&) = delete;
   CopyWorkers& operator=(const CopyWorkers&) = delete;
@@ -55,6 +62,11 @@ class CopyWorkers {
 
  private:
   void Work();
+  // Wakes idle threads for the jobs waiting; with the lock held.
+  void Kick();
+  static constexpr std::size_t kWakeBatch = 8;
+  // How few unfinished jobs wake a walk that waits for room.
+  std::size_t Refill() const { return capacity_ / 2; }
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -63,5 +75,9 @@ class CopyWorkers {
   const std::size_t capacity_;
   const std::atomic<bool>* stop_;
   bool closing_ = false;
+  // Who waits, so that a finished job wakes only those it concerns.
+  int job_waiters_ = 0;
+  int idle_ = 0;  // copy threads waiting for a job
+  bool room_waiter_ = false;
   std::vector<std::thread> threads_;
 };

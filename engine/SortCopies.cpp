@@ -31,6 +31,29 @@ void SortRun::WaitForCopyTo(const std::string& target) {
 }
 void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
                         const std::string& target) {
+  const std::shared_ptr<CopyJob> job = Hand(source, dir, name, target, nullptr);
+  const std::string key = platform::CaseBlindKey(target);
+  made_.insert(std::hash<std::string>()(key));
+  copying_[key] = job;
+}
+// A name taken by a file that an earlier run most likely copied: the look at both files
+// goes to the copy threads, so that a run over a complete destination keeps both cores
+// busy. Its answer is judged when its turn comes to be shown; only where nothing the walk
+// does meanwhile can change that answer (no numbered names, no other months to look in).
+// A verified run proves a file found there by all its bytes, on the walk's thread.
+bool SortRun::CanSampleLater() const { return !keep_both_ && sorted_ == nullptr && !verify_; }
+bool SortRun::SampleLater(const Source& source, const MonthDir& dir, const std::string& name,
+                          const std::string& target,
+                          const std::shared_ptr<platform::ReadOnlyFile>& taken) {
+  // A file this run put there is judged by all its bytes, at once.
+  if (!CanSampleLater() || made_.count(std::hash<std::string>()(platform::CaseBlindKey(target))) != 0)
+    return false;
+  Hand(source, dir, name, target, taken);
+  return true;
+}
+std::shared_ptr<CopyJob> SortRun::Hand(const Source& source, const MonthDir& dir,
+                                       const std::string& name, const std::string& target,
+                                       const std::shared_ptr<platform::ReadOnlyFile>& taken) {
   auto job = std::make_shared<CopyJob>();
   job->source_folder = source.folder;
   job->source_name = source.name;
@@ -39,6 +62,9 @@ void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::st
   job->target = target;
   job->processed = state_.ProcessedCount;
   job->verify = verify_;
+  // Set before the job is handed over: a copy thread reads it from then on.
+  job->sample_only = taken != nullptr;
+  job->taken = taken;
   if (!workers_) {
     // A verified copy waits twice on the device, for its write and for its read back:
     // more of them at once keep the device busy instead.
@@ -48,10 +74,8 @@ void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::st
   }
   Await([&](uint32_t ms) { return workers_->WaitForRoom(ms); });
   workers_->Submit(job);
-  const std::string key = platform::CaseBlindKey(target);
-  made_.insert(std::hash<std::string>()(key));
-  copying_[key] = job;
-  pending_.push_back({std::string(), std::move(job), said_});
+  pending_.push_back({std::string(), job, said_});
+  return job;
 }
 void SortRun::Say(std::string line) {
   if (pending_.empty()) {
@@ -90,6 +114,7 @@ void SortRun::Settle(bool all) {
   }
 }
 void SortRun::Report(const CopyJob& job, const char* origin) {
+  if (job.sample_only) return Judge(job);
   switch (job.result) {
     case platform::CopyResult::Copied:
       ++state_.CopiedCount;
@@ -128,6 +153,22 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
       view_.AddProgressLine("  interrompue " + std::to_string(job.processed) + "  ==> " +
                             ShowablePath(job.target));
       return;
+  }
+}
+void SortRun::Judge(const CopyJob& sampled) {
+  bool same = false;
+  int error = sampled.error;
+  if (error == 0 && !SampleDecides(sampled.sample, [&]() { return TimeStep(*sampled.folder); }, same))
+    error = platform::SameBytes(*sampled.source_folder, sampled.source_name, *sampled.folder,
+                                sampled.name, same);
+  if (error != 0) {
+    ++state_.FailedCount;
+    view_.AddProgressLine(FailureLine("  échec ", sampled.processed, sampled.target, error));
+  } else if (same) {
+    AlreadyThere(sampled.processed, sampled.target, true);
+  } else {
+    ++state_.ConflictCount;
+    view_.AddProgressLine(ConflictLine("  conflit ", sampled.processed, sampled.target));
   }
 }
 // Done here, one at a time: a name taken under a copy is rare, and the walk's other

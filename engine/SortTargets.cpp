@@ -79,7 +79,9 @@ int64_t SortRun::TimeStep(const platform::Folder& folder) {
   return *time_step_;
 }
 void SortRun::Taken(const Source& source, const MonthDir& dir, const std::string& name,
-                    const std::string& target) {
+                    const std::string& target,
+                    const std::shared_ptr<platform::ReadOnlyFile>& taken) {
+  if (taken && SampleLater(source, dir, name, target, taken)) return;
   bool same = false;
   if (const int error = SameAsTaken(source, *dir.folder, name, target, same))
     return Fail(target, error);

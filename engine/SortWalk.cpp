@@ -244,8 +244,13 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
 
   WaitForCopyTo(target);
   platform::Presence presence = platform::Presence::Absent;
-  if ((error = platform::Probe(*dir->folder, name, presence)) != 0) return Fail(target, error);
-  if (presence == platform::Presence::File) return Taken(source, *dir, name, target);
+  // Where the look at a taken name goes to the copy threads, the file is opened for it
+  // at once instead of looked at first.
+  auto taken = CanSampleLater() ? std::make_shared<platform::ReadOnlyFile>() : nullptr;
+  if ((error = taken ? platform::ProbeOpen(*dir->folder, name, presence, *taken)
+                     : platform::Probe(*dir->folder, name, presence)) != 0)
+    return Fail(target, error);
+  if (presence == platform::Presence::File) return Taken(source, *dir, name, target, taken);
   if (presence == platform::Presence::Folder) return Fail(target, platform::kFolderInTheWay);
   if (SortedElsewhere(source, month_name)) return;
   StartCopy(source, *dir, name, target);

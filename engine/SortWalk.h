@@ -201,10 +201,25 @@ class SortRun {
   void AlreadyThere(int32_t processed, const std::string& target, bool now = false);
   // The target's name is taken by a file: nothing when it is the same one, else the
   // next free numbered name (keep both) or a conflict.
+  // `taken` is that file when the look opened it.
   void Taken(const Source& source, const MonthDir& dir, const std::string& name,
-             const std::string& target);
+             const std::string& target,
+             const std::shared_ptr<platform::ReadOnlyFile>& taken = nullptr);
   void StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
                  const std::string& target);
+  // Hands the look at a taken name to the copy threads when its answer can wait for its
+  // turn to be shown; returns whether it did.
+  bool CanSampleLater() const;
+  bool SampleLater(const Source& source, const MonthDir& dir, const std::string& name,
+                   const std::string& target,
+                   const std::shared_ptr<platform::ReadOnlyFile>& taken);
+  // A copy to `name`, or with `taken` (the file holding the name, open or not) only the
+  // sample of both, to the copy threads; its place in the lines is kept.
+  std::shared_ptr<CopyJob> Hand(const Source& source, const MonthDir& dir,
+                                const std::string& name, const std::string& target,
+                                const std::shared_ptr<platform::ReadOnlyFile>& taken);
+  // Says what a sample read on a copy thread shows: the same file, a conflict, a failure.
+  void Judge(const CopyJob& sampled);
   void Conflict(int32_t processed, const std::string& target);
   // Whether the file `name` of `folder` holds the source's bytes, all of them under
   // verification, when a match is noted in the checksum list as `target`.

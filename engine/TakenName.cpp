@@ -12,24 +12,27 @@ int64_t Nanoseconds(const platform::FileInfo& info) {
 
 }  // namespace
 
+bool SampleDecides(const platform::Sample& sample, const std::function<int64_t()>& time_step,
+                   bool& same) {
+  same = false;
+  // Other first bytes are another photo, whatever its name, size and time say: cameras
+  // with a reset clock, fixed-size raw files and restarted counters agree on all three.
+  if (sample.a.size != sample.b.size || !sample.same_start) return true;
+  const int64_t apart = Nanoseconds(sample.a) - Nanoseconds(sample.b);
+  const int64_t distance = apart < 0 ? -apart : apart;
+  same = distance == 0 || (distance < kCoarsestStepNs && distance < time_step());
+  // Same size and start, another time: a copy made by a tool that did not keep the
+  // time, or a different photo of the same length. Only the rest of the bytes can tell.
+  return same;
+}
+
 int CompareWithTaken(const platform::Folder& source_folder, const std::string& source,
                      const platform::Folder& taken_folder, const std::string& taken,
                      const std::function<int64_t()>& time_step, bool& same) {
   platform::Sample sample;
   if (const int e = platform::SampleBoth(source_folder, source, taken_folder, taken, sample))
     return e;
-  same = false;
-  // Other first bytes are another photo, whatever its name, size and time say: cameras
-  // with a reset clock, fixed-size raw files and restarted counters agree on all three.
-  if (sample.a.size != sample.b.size || !sample.same_start) return 0;
-  const int64_t apart = Nanoseconds(sample.a) - Nanoseconds(sample.b);
-  const int64_t distance = apart < 0 ? -apart : apart;
-  if (distance == 0 || (distance < kCoarsestStepNs && distance < time_step())) {
-    same = true;
-    return 0;
-  }
-  // Same size and start, another time: a copy made by a tool that did not keep the
-  // time, or a different photo of the same length. Only the rest of the bytes can tell.
+  if (SampleDecides(sample, time_step, same)) return 0;
   return platform::SameBytes(source_folder, source, taken_folder, taken, same);
 }
 

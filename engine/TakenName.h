@@ -19,6 +19,10 @@
 int CompareWithTaken(const platform::Folder& source_folder, const std::string& source,
                      const platform::Folder& taken_folder, const std::string& taken,
                      const std::function<int64_t()>& time_step, bool& same);
+// The same judgement from a sample already read (on a copy thread, say): returns whether
+// the sample decides, with `same` set; when it does not, only the whole contents can.
+bool SampleDecides(const platform::Sample& sample, const std::function<int64_t()>& time_step,
+                   bool& same);
 
 // The step in which a file system keeps last-write times, in nanoseconds (1 where it
 // keeps them whole, 2 000 000 000 on FAT), from what it stored of `kEveryDigitNs`.

@@ -55,5 +55,8 @@ struct Sample {
 };
 int SampleBoth(const Folder& a_folder, const std::string& a, const Folder& b_folder,
                const std::string& b, Sample& sample);
+// The same with `b` already open in `second` where it is (see ProbeOpen); else opened here.
+int SampleWith(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+               const std::string& b, ReadOnlyFile& second, Sample& sample);
 
 }  // namespace platform

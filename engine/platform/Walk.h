@@ -92,4 +92,10 @@ class ReadOnlyFile {
   FileInfo info_;
 };
 
+// Probe, and where `name` is a regular file reached without a link, that file opened in
+// `file` at once: the look and the open a comparison needs are then one. Elsewhere (a
+// link, a file it may not read, Windows) `file` stays closed and the answer is Probe's.
+int ProbeOpen(const Folder& folder, const std::string& name, Presence& presence,
+              ReadOnlyFile& file);
+
 }  // namespace platform

@@ -49,11 +49,22 @@ int SameBytes(const Folder& a_folder, const std::string& a, const Folder& b_fold
 
 int SampleBoth(const Folder& a_folder, const std::string& a, const Folder& b_folder,
                const std::string& b, Sample& sample) {
+  ReadOnlyFile second;
+  return SampleWith(a_folder, a, b_folder, b, second, sample);
+}
+
+int SampleWith(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+               const std::string& b, ReadOnlyFile& second, Sample& sample) {
   if (const int e = shared::InjectedAt(Call::Compare, a_folder, a)) return e;
   sample.same_start = false;
   ReadOnlyFile first;
-  ReadOnlyFile second;
-  if (const int e = OpenBoth(a_folder, a, b_folder, b, first, second)) return e;
+  if (second.handle() >= 0) {
+    intptr_t handle = -1;
+    if (const int e = shared::OpenReadOnly(&a_folder, a, handle)) return e;
+    if (const int e = first.Adopt(handle)) return e;
+  } else if (const int e = OpenBoth(a_folder, a, b_folder, b, first, second)) {
+    return e;
+  }
   sample.a = first.info();
   sample.b = second.info();
   if (sample.a.size != sample.b.size) return 0;

@@ -131,4 +131,22 @@ int ReadOnlyFile::ReadAt(uint64_t offset, void* buffer, std::size_t count, std::
   return 0;
 }
 
+int ProbeOpen(const Folder& folder, const std::string& name, Presence& presence,
+              ReadOnlyFile& file) {
+  const int fd = ::openat(posix::FdOf(folder), name.c_str(),
+                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0 && errno == ENOENT) {
+    presence = Presence::Absent;
+    return 0;
+  }
+  if (fd >= 0) {
+    const int error = file.Adopt(fd);
+    if (error == 0 || error == EISDIR) {
+      presence = error == 0 ? Presence::File : Presence::Folder;
+      return 0;
+    }
+  }
+  return Probe(folder, name, presence);
+}
+
 }  // namespace platform

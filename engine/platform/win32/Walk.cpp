@@ -123,4 +123,9 @@ int ReadOnlyFile::ReadAt(uint64_t offset, void* buffer, std::size_t count, std::
   return 0;
 }
 
+int ProbeOpen(const Folder& folder, const std::string& name, Presence& presence,
+              ReadOnlyFile&) {
+  return Probe(folder, name, presence);
+}
+
 }  // namespace platform
