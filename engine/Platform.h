@@ -11,5 +11,6 @@
 #include "platform/Folders.h"
 #include "platform/Mounts.h"
 #include "platform/OwnFiles.h"
+#include "platform/Process.h"
 #include "platform/Volume.h"
 #include "platform/Walk.h"
