@@ -30,6 +30,10 @@ TEST(LineStore, GivesBackEveryKindOfLineAsAppended) {
       std::string("  copie 5  ==> /mnt/dest/2026-03-01 tel= oppo/\xff\xfe.jpg"),
       std::string(3 << 20, 'z') + "/long/" + std::string(100, 'q'),  // longer than a block
       "  copie 6  ==> /mnt/dest/2026-03-01 tel= oppo/IMG_6.jpg",
+      "SourceFile = /src/DCIM/IMG_6.jpg",  // the name of the line before, three times
+      "  déjà là /mnt/x/IMG_6.jpg",
+      "SourceFile = /src/DCIM/IMG_6.jpg",
+      "SourceFile = /src/DCIM/",
   };
   LineStore store;
   for (const std::string& line : lines) store.Append(line);
@@ -43,21 +47,21 @@ TEST(LineStore, GivesBackEveryKindOfLineAsAppended) {
   EXPECT_EQ(Back(store), std::vector<std::string>{lines[2]});
 }
 
-// Past the table's last place, new folders are kept whole in their lines; the lines
-// over many blocks each still come back.
+// Past the tables' last places, new folders and heads are kept whole in their lines;
+// the lines over many blocks each still come back.
 TEST(LineStore, KeepsManyFoldersAndBlocksApart) {
   LineStore store;
   std::vector<std::string> lines;
-  for (int i = 0; i < 150000; ++i) {
-    lines.push_back("  copie " + std::to_string(i) + "  ==> /mnt/dest/" + std::to_string(i % 90000) +
-                    " tel= oppo/IMG_" + std::to_string(i) + ".jpg");
+  for (int i = 0; i < 75000; ++i) {
+    const std::string name = "IMG_" + std::to_string(i) + ".jpg";
+    lines.push_back("SourceFile = /src/" + std::to_string(i % 100) + "/" + name);
+    lines.push_back("  copie " + std::to_string(i) + "  ==> /mnt/dest/" +
+                    std::to_string(i % 70000) + " tel= oppo/" + name);
+    store.Append(lines[lines.size() - 2]);
     store.Append(lines.back());
   }
   ASSERT_EQ(store.Count(), lines.size());
-  for (std::size_t i = 0; i < lines.size(); i += 997) EXPECT_EQ(store.Line(i), lines[i]) << i;
-  EXPECT_EQ(store.Line(lines.size() - 1), lines.back());
-  EXPECT_EQ(store.Line(89999), lines[89999]);
-  EXPECT_EQ(store.Line(149999 - 60000), lines[149999 - 60000]);
+  for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(store.Line(i), lines[i]) << i;
 }
 
 }  // namespace
