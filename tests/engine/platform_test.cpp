@@ -179,11 +179,11 @@ const Case kCases[] = {
      }},
     {"AFaultHookMakesTheCallFailWithItsError",
      [](Contract& c) {
-       platform::SetFaultHook([](platform::Call call, std::string_view) {
+       platform::ScopedFaultHook faults([](platform::Call call, std::string_view) {
          return call == platform::Call::List ? EACCES : 0;
        });
        EXPECT_EQ(platform::ListFolder(c.from).error, EACCES);
-       platform::SetFaultHook(nullptr);
+       faults.Restore();
        EXPECT_EQ(platform::ListFolder(c.from).error, 0);
        EXPECT_EQ(platform::ReasonText(EACCES), "accès refusé");
      }},
@@ -191,9 +191,7 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-class PlatformContract : public ::testing::TestWithParam<Case> {
-  void TearDown() override { platform::SetFaultHook(nullptr); }
-};
+class PlatformContract : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PlatformContract, Holds) {
   Contract contract;

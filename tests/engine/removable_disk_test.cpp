@@ -135,9 +135,11 @@ class RemovableDisk : public ::testing::TestWithParam<Format> {
     ASSERT_EQ(::mkdir(dst.c_str(), 0777), 0);
   }
   void TearDown() override {
-    platform::SetFaultHook(nullptr);
+    faults_.Restore();
     image.reset();
   }
+  // Takes away whatever fault hook a test sets, however it ends.
+  platform::ScopedFaultHook faults_{nullptr};
 
   // Every file on the card holds what the source of that very name holds (or is one of
   // `kept`, the user's own, unchanged), and no temporary is left behind.
@@ -388,13 +390,13 @@ TEST_P(RemovableDisk, CardUnmountedLazilyUnderARunSendsNothingElsewhere) {
     WriteFile(src + "/" + name, sources[name]);
   }
   int creations = 0;
-  platform::SetFaultHook([&](platform::Call call, std::string_view) {
+  platform::ScopedFaultHook faults([&](platform::Call call, std::string_view) {
     if (call == platform::Call::MakeFolder && ++creations == 10) image->DetachLazily();
     return 0;
   });
   Sorter sorter;
   sorter.Run(src, dst);
-  platform::SetFaultHook(nullptr);
+  faults.Restore();
 
   EXPECT_TRUE(TreeOf(image->root()).empty()) << "written outside the card";
   const std::vector<std::string> copied = CopiedTargets(sorter.view.lines);
