@@ -6,10 +6,8 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
+#include "Platform.h"
 #include "QtTranslation.h"
 #include "Unit1.h"
 
@@ -46,27 +44,14 @@ bool Is(const char* arg, const char* short_name, const char* long_name) {
   return std::strcmp(arg, short_name) == 0 || std::strcmp(arg, long_name) == 0;
 }
 
-#ifdef _WIN32
-// A program of the Windows subsystem starts with no standard output when run from a
-// console: the text goes to that console, unless the caller redirected it.
-void OutputToCallersConsole() {
-  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if ((out == nullptr || out == INVALID_HANDLE_VALUE) && ::AttachConsole(ATTACH_PARENT_PROCESS)) {
-    std::freopen("CONOUT$", "w", stdout);
-  }
-  ::SetConsoleOutputCP(CP_UTF8);
-}
-#endif
-
 // Answers --help and --version before Qt starts: they need no display, and a
 // QApplication without one would end the program instead of printing.
 bool PrintedInformation(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     const bool help = Is(argv[i], "-h", "--help");
     if (!help && !Is(argv[i], "-V", "--version")) continue;
-#ifdef _WIN32
-    OutputToCallersConsole();
-#endif
+    // A program of the Windows subsystem starts with no standard output.
+    platform::OutputToCallersConsole();
     std::fputs(help ? kUsage : "Trimagor " TRIMAGOR_VERSION "\n", stdout);
     std::fflush(stdout);
     return true;

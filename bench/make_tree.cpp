@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a photo-like folder tree, the same for the same seed:
-//   make_tree phone|camera|library|photos FOLDER [SEED]
+//   make_tree phone|camera|library|photos|million FOLDER [SEED]
 // phone:   20 000 files of 16 KiB in about 200 folders up to depth 3, half named
 //          "2026-03-15 101112.jpg", half "IMG_20260315_101112.jpg", times over 3 years;
 // camera:  40 files of 8 MiB;
 // library: 100 000 files of 1 KiB in 1 000 folders;
+// million: 1 000 000 files of 256 bytes in 1 000 folders, named as the phone's (for the
+//          window's memory over a very long progress list);
 // photos:  300 files of 3 MiB named "IMG_1234.JPG", each with the EXIF block of a real
 //          phone photo (Debian's forensics-samples-files) dated over 3 years, and all with
 //          today's file time, as a download or a copy over MTP leaves them.
@@ -143,7 +145,7 @@ std::vector<std::string> MakeFolders(const std::string& root, int top, int secon
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make_tree phone|camera|library|photos FOLDER [SEED]\n");
+    std::fprintf(stderr, "usage: make_tree phone|camera|library|photos|million FOLDER [SEED]\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -161,6 +163,8 @@ int main(int argc, char** argv) {
     files = 40, size = 8 * 1024 * 1024, folders = MakeFolders(root, 1, 0, 0);
   } else if (kind == "library") {
     files = 100000, size = 1024, folders = MakeFolders(root, 10, 9, 10);
+  } else if (kind == "million") {
+    files = 1000000, size = 256, folders = MakeFolders(root, 10, 9, 10);
   } else if (kind == "photos") {
     files = 300, size = 3 * 1024 * 1024, folders = MakeFolders(root, 1, 0, 0);
   } else {

@@ -3,7 +3,8 @@
 # Speed and memory of Trimagor side by side with what a user would otherwise run.
 #   bash bench/run.sh [ROUNDS]        (default 5 rounds; BENCH_DIR=... to choose where)
 # Trees are generated once (deterministic), the cache is warmed, then each measure runs
-# ROUNDS times in the same session; the table gives medians and ratios.
+# ROUNDS times in the same session; the table gives medians and ratios. The window's peak
+# memory over a million files is measured apart, by bench/memory.sh (8 GB of disk).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}

@@ -1,14 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConsoleView.h"
 
-#include <unistd.h>
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/ioctl.h>
-#endif
-
 #include <algorithm>
 #include <string_view>
 
@@ -25,20 +17,6 @@ constexpr std::string_view kEntryMet = "SourceFile = ";
 constexpr uint32_t kStatusEveryMs = 250;
 // Estimates from the first moments of a run are too wild to show.
 constexpr uint32_t kTimeLeftAfterMs = 1000;
-
-// The terminal's width in characters; 0 when it cannot be known.
-std::size_t Columns(std::FILE* terminal) {
-#ifdef _WIN32
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(terminal)));
-  if (!::GetConsoleScreenBufferInfo(handle, &info)) return 0;
-  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
-#else
-  winsize size{};
-  if (::ioctl(::fileno(terminal), TIOCGWINSZ, &size) != 0) return 0;
-  return size.ws_col;
-#endif
-}
 
 std::string TwoDigits(uint64_t n) {
   return (n < 10 ? "0" : "") + std::to_string(n);
@@ -102,7 +80,7 @@ void ConsoleView::Draw(uint32_t now) {
   shown_at_ = now;
   shown_ = StatusText(state_, total_, now - state_.RunStartTick);
   // A line longer than the terminal would wrap, and "\r" would redraw only its end.
-  if (const std::size_t columns = Columns(status_); columns > 1)
+  if (const std::size_t columns = platform::TerminalColumns(status_); columns > 1)
     shown_.resize(CharPrefixBytes(shown_, columns - 1));
   std::fputs(kEraseLine, status_);
   std::fputs(shown_.c_str(), status_);

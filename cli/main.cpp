@@ -1,20 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // trimagor-cli: the window's sort from a command line, for servers, NAS boxes and
 // scheduled jobs.
-#include <signal.h>
-#include <unistd.h>
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
-#include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "ConsoleView.h"
+#include "FolderChecks.h"
 #include "Options.h"
 #include "Paths.h"
 #include "Platform.h"
@@ -28,31 +20,6 @@ constexpr int kAllCopied = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kRefused = 2;
 constexpr int kStopped = 130;
-
-static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a signal");
-std::atomic<bool>* g_stop = nullptr;
-
-// Ctrl-C and SIGTERM act as the stop button: the walk ends after the current copy.
-void RequestStop(int) {
-  if (g_stop != nullptr) g_stop->store(true);
-}
-
-void CatchStopSignals(RunState& state) {
-  g_stop = &state.StopRequested;
-#ifdef _WIN32
-  // Ctrl-C and Ctrl-Break; the run-time library calls the handler on a thread of its own.
-  signal(SIGINT, RequestStop);
-  signal(SIGBREAK, RequestStop);
-#else
-  struct sigaction action {};
-  action.sa_handler = RequestStop;
-  sigemptyset(&action.sa_mask);
-  // Restarted calls: a signal must not turn a copy in progress into a failure.
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-#endif
-}
 
 void Complain(const std::string& text) {
   std::fprintf(stderr, "trimagor-cli: %s\n", text.c_str());
@@ -91,17 +58,7 @@ void PrintSummary(const RunState& state, const FilterState& filter, bool dry_run
 // window has no current folder a user could know.
 std::string FromCurrentFolder(const std::string& path) {
   if (TrimBlanks(path).empty() || IsAbsolute(path)) return path;
-  std::error_code error;
-#ifdef _WIN32
-  // The drive's own current folder for "E:photos", the current drive for "\\photos".
-  const std::filesystem::path full =
-      std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
-  const std::u8string text = full.u8string();
-  return error ? path : std::string(text.begin(), text.end());
-#else
-  const std::filesystem::path full = std::filesystem::absolute(path, error);
-  return error ? path : full.string();
-#endif
+  return platform::FromCurrentFolder(path);
 }
 
 RunParams ParamsOf(const CliOptions& options) {
@@ -132,15 +89,7 @@ int Refused(const Refusal& refusal) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-#ifdef _WIN32
-  // A console shows the program's UTF-8 as such, and the status line's erase sequence.
-  ::SetConsoleOutputCP(CP_UTF8);
-  for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-    DWORD mode = 0;
-    if (const HANDLE handle = ::GetStdHandle(stream); ::GetConsoleMode(handle, &mode))
-      ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-  }
-#endif
+  platform::UseUtf8Console();
   const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   const CliOptions& options = parsed.options;
   if (!parsed.error.empty()) {
@@ -159,10 +108,10 @@ int main(int argc, char* argv[]) {
 
   // The status line goes under the progress lines on the terminal that shows them; when
   // they go to a file, to the terminal of the error stream, if there is one.
-  const bool out_is_terminal = ::isatty(STDOUT_FILENO) != 0;
+  const bool out_is_terminal = platform::IsTerminal(stdout);
   std::FILE* status_line = nullptr;
   if (options.output != Output::Quiet)
-    status_line = out_is_terminal ? stdout : ::isatty(STDERR_FILENO) != 0 ? stderr : nullptr;
+    status_line = out_is_terminal ? stdout : platform::IsTerminal(stderr) ? stderr : nullptr;
   // Into a pipe or a file, lines go out in large blocks: printing must not slow a run of
   // a hundred thousand files. Under the status line too: the view hands the terminal
   // what was written at each pump. A quiet terminal keeps its line buffering.
@@ -185,7 +134,8 @@ int main(int argc, char* argv[]) {
     return kRefused;
   }
   view.SetTotal(run.SourceFiles());
-  CatchStopSignals(state);
+  // Ctrl-C and SIGTERM act as the stop button: the walk ends after the current copy.
+  platform::StopOnSignals(&state.StopRequested);
   run.Walk();
   view.EndLive();
   const RunOutcome outcome = run.Finish();
@@ -205,7 +155,7 @@ int main(int argc, char* argv[]) {
   }
   if (outcome.flush_error != 0) {
     Complain("écriture sur le disque de destination : " +
-             platform::ReasonText(outcome.flush_error));
+             ErrorReason(outcome.flush_error));
     status = kSomeFailed;
   }
   if (outcome.checksums_error != 0) {
@@ -215,7 +165,7 @@ int main(int argc, char* argv[]) {
   }
   if (outcome.log_error != 0) {
     Complain("journal " + Quoted(options.log_path) + " : " +
-             platform::ReasonText(outcome.log_error));
+             ErrorReason(outcome.log_error));
     status = kSomeFailed;
   }
   if (std::ferror(stdout) != 0 && status == kAllCopied) status = kSomeFailed;

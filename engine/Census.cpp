@@ -3,6 +3,7 @@
 
 #include <unordered_set>
 
+#include "MonthFolders.h"
 #include "Platform.h"
 #include "SortedIndex.h"
 #include "Util.h"
@@ -37,7 +38,7 @@ class Census {
       ++folders_;
       platform::Folder inner;
       if (platform::OpenFolderAt(folder, entry.name, prefix + entry.name, inner) != 0) continue;
-      const bool is_month = index_ != nullptr && depth == 0 && SortedIndex::IsMonthFolder(entry.name);
+      const bool is_month = index_ != nullptr && depth == 0 && IsMonthName(entry.name);
       Count(inner, is_month ? &entry.name : nullptr, depth + 1);
     }
   }

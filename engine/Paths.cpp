@@ -63,6 +63,10 @@ bool IsSeparator(char c, PathStyle style) {
   return IsSeparatorOf(c, style);
 }
 
+bool NameCharsAllowed(std::string_view name, PathStyle style) {
+  return name.find_first_of(ForbiddenNameChars(style)) == std::string_view::npos;
+}
+
 std::size_t RootLength(std::string_view path, PathStyle style) {
   return RootLengthOf(path, style);
 }

@@ -32,6 +32,15 @@ constexpr const char* SeparatorsOf(PathStyle style) {
 
 bool IsSeparator(char c, PathStyle style = kSystemStyle);
 
+// The characters a style's file names may not hold: its separators and NUL, and on
+// Windows also : * ? " < > |.
+constexpr std::string_view ForbiddenNameChars(PathStyle style) {
+  using namespace std::string_view_literals;
+  return style == PathStyle::Windows ? "\\/:*?\"<>|\0"sv : "/\0"sv;
+}
+// Whether `name` holds none of them, so that it can be a name, or a name's end.
+bool NameCharsAllowed(std::string_view name, PathStyle style = kSystemStyle);
+
 // Where the rest of the path begins after its root: "/" ; "E:\\" or "E:/",
 // "\\\\server\\share\\", and the same behind "\\\\?\\" or "\\\\.\\". 0 when relative
 // ("photos", "E:photos", "\\photos" on Windows). The wide form reads the system's own

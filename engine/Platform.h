@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/Mounts.h"
 #include "platform/OwnFiles.h"
+#include "platform/Process.h"
 #include "platform/Verify.h"
 #include "platform/Volume.h"
 #include "platform/Walk.h"

@@ -27,17 +27,6 @@ void RunState::Reset(uint32_t start_tick) {
   RunStartTick = start_tick;
 }
 
-std::string MonthName(int year, int month, const std::string& suffix) {
-  char date[32];
-  std::snprintf(date, sizeof date, "%.4d-%.2d-01 ", year, month);
-  return date + suffix;
-}
-
-std::string MonthFolder(const std::string& destination, int year, int month,
-                        const std::string& suffix) {
-  return destination + kSeparator + MonthName(year, month, suffix);
-}
-
 SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode,
                  MetadataReader* dates)
     : state_(state), filter_(filter), view_(view), mode_(mode), dates_(dates) {}

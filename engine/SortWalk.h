@@ -17,6 +17,7 @@
 #include "CaptureDate.h"
 #include "CopyWorkers.h"
 #include "Filter.h"
+#include "MonthFolders.h"
 #include "Platform.h"
 #include "SortedIndex.h"
 
@@ -61,13 +62,6 @@ class SortView : public ExtensionListener {
   // the window's list has always passed over it in silence.
   virtual bool SaysAlreadyThere() const { return false; }
 };
-
-// The name of a month folder: "YYYY-MM-01 " and the suffix.
-std::string MonthName(int year, int month, const std::string& suffix);
-
-// The month folder of a file: the destination as typed, a separator and its name.
-std::string MonthFolder(const std::string& destination, int year, int month,
-                        const std::string& suffix);
 
 // One run of the walk. Holds what must not be redone per file: the month folders
 // already made, the folders already walked (each real folder is walked once, however

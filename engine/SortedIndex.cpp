@@ -6,20 +6,9 @@
 
 namespace {
 
-bool IsDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 uint64_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
 
 }  // namespace
-
-bool SortedIndex::IsMonthFolder(std::string_view name) {
-  // "YYYY-MM-01 " as the run names them; a year of more than four digits never happens
-  // in a photo's date.
-  return name.size() >= 11 && IsDigits(name.substr(0, 4)) && name[4] == '-' &&
-         IsDigits(name.substr(5, 2)) && name.substr(7, 4) == "-01 ";
-}
 
 void SortedIndex::Add(const std::string& month, std::string_view name) {
   if (months_.empty() || months_.back() != month) months_.push_back(month);

@@ -12,10 +12,6 @@
 
 class SortedIndex {
  public:
-  // Whether `name`, a folder directly under the destination, is a month folder: it
-  // starts "YYYY-MM-01 ", whatever its suffix.
-  static bool IsMonthFolder(std::string_view name);
-
   // Notes that the month folder `month` holds a file called `name`.
   void Add(const std::string& month, std::string_view name);
   // Makes the index ready for lookups; call once every name is added.

@@ -6,9 +6,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "MonthFolders.h"
 #include "Paths.h"
 #include "Platform.h"
-#include "SortedIndex.h"
 #include "Util.h"
 
 namespace {
@@ -59,7 +59,7 @@ std::unordered_map<uint64_t, int> AlreadyThere(const std::string& destination) {
   if (platform::OpenFolder(destination, top) != 0) return there;
   const std::string prefix = WithBackslash(destination);
   for (const platform::Entry& month : platform::ListFolder(top).entries) {
-    if (!SortedIndex::IsMonthFolder(month.name)) continue;
+    if (!IsMonthName(month.name)) continue;
     platform::Folder folder;
     if (platform::OpenFolderAt(top, month.name, prefix + month.name, folder) != 0) continue;
     for (const platform::Entry& entry : platform::ListFolder(folder).entries) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoragePaths.h"
 
-#include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "Paths.h"
@@ -14,16 +14,16 @@ constexpr const char* kSeparators = SeparatorsOf(kSystemStyle);
 #ifdef _WIN32
 // The user's roaming application data, where Windows programs keep their settings.
 std::string ConfigFolder() {
-  const char* appdata = std::getenv("APPDATA");
-  return appdata != nullptr && appdata[0] != '\0' ? appdata : "C:\\";
+  const std::optional<std::string> appdata = platform::Environment("APPDATA");
+  return appdata && !appdata->empty() ? *appdata : "C:\\";
 }
 #else
 std::string ConfigFolder() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-    return xdg;
+  if (const auto xdg = platform::Environment("XDG_CONFIG_HOME"); xdg && xdg->starts_with('/')) {
+    return *xdg;
   }
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr && home[0] != '\0' ? home : "/tmp") + "/.config";
+  const std::optional<std::string> home = platform::Environment("HOME");
+  return (home && !home->empty() ? *home : "/tmp") + "/.config";
 }
 #endif
 

@@ -31,13 +31,10 @@ RunParams WithSystemSeparators(RunParams params) {
 #ifdef _WIN32
 constexpr const char* kAbsoluteHint = "la destination doit être un chemin absolu (comme E:\\photos) : ";
 constexpr const char* kRootText = "la destination ne peut pas être la racine d'un disque";
-// Besides the separators, the characters that Windows refuses in a name.
-const std::string kSuffixForbidden("\\/:*?\"<>|\0", 10);
 constexpr const char* kSuffixText = "« \\ / : * ? \" < > | »";
 #else
 constexpr const char* kAbsoluteHint = "la destination doit être un chemin absolu (commençant par /) : ";
 constexpr const char* kRootText = "la destination ne peut pas être la racine /";
-const std::string kSuffixForbidden("/\0", 2);
 constexpr const char* kSuffixText = "« / »";
 #endif
 
@@ -109,7 +106,7 @@ Refusal CheckWritable(const std::string& path, const std::string& what) {
 std::string RelativeDestinationText(const std::string& path) { return kAbsoluteHint + Quoted(path); }
 
 bool SuffixAllowed(const std::string& suffix) {
-  return suffix.find_first_of(kSuffixForbidden) == std::string::npos;
+  return NameCharsAllowed(suffix);
 }
 
 Refusal CheckRun(const RunParams& typed) {

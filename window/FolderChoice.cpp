@@ -6,8 +6,8 @@
 #include <QToolButton>
 #include <utility>
 
+#include "FolderChecks.h"
 #include "Paths.h"
-#include "Platform.h"
 #include "RunDriver.h"
 #include "RunTexts.h"
 #include "Unit1.h"
@@ -60,7 +60,7 @@ void TForm1::CheckDestination(const QString& folder) {
   const QString shown = QDir::toNativeSeparators(folder);
   const std::string path = QFile::encodeName(shown).toStdString();
   // A typed destination is counted as a chosen one is, once per change of the text.
-  if (TrimBlanks(path).empty() || platform::IsFolder(path)) {
+  if (TrimBlanks(path).empty() || FolderExists(path)) {
     if (Edit2->isModified()) CountDestination();
     Edit2->setModified(false);
     return;
@@ -74,7 +74,7 @@ void TForm1::CheckDestination(const QString& folder) {
   const bool create = dialogs_.Confirm(QStringLiteral(" Le répertoire <") + shown +
                                        QStringLiteral("> n'existe pas \n\n Créer ce répertoire ?"));
   if (create) {
-    if (const int error = platform::MakeFolders(path); error != 0) {
+    if (const int error = CreateFolder(path); error != 0) {
       dialogs_.Message(
           QString::fromStdString(ProblemText(CannotCreateDestinationText(path, error))));
     }

@@ -30,9 +30,7 @@ void ProgressList::AppendLines(std::string_view text) {
     const std::size_t end = text.find('\n', from);
     const std::string_view line =
         text.substr(from, end == std::string_view::npos ? end : end - from);
-    starts_.push_back(text_.size());
-    text_ += line;
-    text_ += '\n';
+    lines_.Append(line);
     // Measuring every line would cost more than storing it; only a line with more
     // characters than any before can widen the list (give or take the font).
     if (line.size() > longest_chars_ && CharCount(line) > longest_chars_) {
@@ -48,8 +46,7 @@ void ProgressList::AppendLines(std::string_view text) {
 }
 
 void ProgressList::Clear() {
-  text_.clear();
-  starts_.clear();
+  lines_.Clear();
   longest_chars_ = 0;
   widest_ = 0;
   selected_ = false;
@@ -58,25 +55,17 @@ void ProgressList::Clear() {
 }
 
 std::size_t ProgressList::LineCount() const {
-  return starts_.size();
-}
-
-std::string_view ProgressList::Bytes(std::size_t index) const {
-  const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : text_.size();
-  return std::string_view(text_).substr(starts_[index], end - starts_[index] - 1);
+  return lines_.Count();
 }
 
 QString ProgressList::Line(std::size_t index) const {
-  return index < starts_.size() ? QString::fromUtf8(Bytes(index)) : QString();
+  return index < lines_.Count() ? QString::fromStdString(lines_.Line(index)) : QString();
 }
 
 QString ProgressList::SelectedText() const {
-  if (!selected_ || starts_.empty()) return {};
-  const std::size_t first = std::min(anchor_, cursor_);
-  const std::size_t last = std::max(anchor_, cursor_);
-  const std::size_t end = last + 1 < starts_.size() ? starts_[last + 1] : text_.size();
-  return QString::fromUtf8(
-      std::string_view(text_).substr(starts_[first], end - starts_[first] - 1));
+  if (!selected_ || lines_.Count() == 0) return {};
+  return QString::fromStdString(
+      lines_.Lines(std::min(anchor_, cursor_), std::max(anchor_, cursor_)));
 }
 
 int ProgressList::LineHeight() const {
@@ -90,12 +79,12 @@ int ProgressList::VisibleRows() const {
 std::size_t ProgressList::RowAt(int y) const {
   const int row = verticalScrollBar()->value() + std::max(0, y) / LineHeight();
   return std::min<std::size_t>(static_cast<std::size_t>(row),
-                               starts_.empty() ? 0 : starts_.size() - 1);
+                               lines_.Count() == 0 ? 0 : lines_.Count() - 1);
 }
 
 void ProgressList::UpdateScrollBars() {
   const int rows = VisibleRows();
-  const int count = static_cast<int>(std::min<std::size_t>(starts_.size(), INT32_MAX));
+  const int count = static_cast<int>(std::min<std::size_t>(lines_.Count(), INT32_MAX));
   verticalScrollBar()->setRange(0, std::max(0, count - rows));
   verticalScrollBar()->setPageStep(rows);
   horizontalScrollBar()->setRange(0, std::max(0, widest_ + 2 * kMargin - viewport()->width()));
@@ -112,11 +101,11 @@ void ProgressList::paintEvent(QPaintEvent*) {
   const std::size_t last_selected = std::max(anchor_, cursor_);
   const QPalette& colors = palette();
   std::size_t row = static_cast<std::size_t>(verticalScrollBar()->value());
-  for (int y = 0; y < viewport()->height() && row < starts_.size(); y += height, ++row) {
+  for (int y = 0; y < viewport()->height() && row < lines_.Count(); y += height, ++row) {
     const bool selected = selected_ && row >= first_selected && row <= last_selected;
     if (selected) painter.fillRect(0, y, viewport()->width(), height, colors.highlight());
     painter.setPen(colors.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter.drawText(x, y + ascent, QString::fromUtf8(Bytes(row)));
+    painter.drawText(x, y + ascent, QString::fromStdString(lines_.Line(row)));
   }
 }
 
@@ -134,8 +123,8 @@ void ProgressList::changeEvent(QEvent* event) {
 }
 
 void ProgressList::Select(std::size_t row, bool extend) {
-  if (starts_.empty()) return;
-  cursor_ = std::min(row, starts_.size() - 1);
+  if (lines_.Count() == 0) return;
+  cursor_ = std::min(row, lines_.Count() - 1);
   if (!extend || !selected_) anchor_ = cursor_;
   selected_ = true;
   QScrollBar* bar = verticalScrollBar();
@@ -161,9 +150,9 @@ void ProgressList::keyPressEvent(QKeyEvent* event) {
     QApplication::clipboard()->setText(SelectedText());
     return;
   }
-  if (event->matches(QKeySequence::SelectAll) && !starts_.empty()) {
+  if (event->matches(QKeySequence::SelectAll) && !lines_.Count() == 0) {
     anchor_ = 0;
-    cursor_ = starts_.size() - 1;
+    cursor_ = lines_.Count() - 1;
     selected_ = true;
     viewport()->update();
     return;
@@ -182,7 +171,7 @@ void ProgressList::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Home:
       return Select(0, extend);
     case Qt::Key_End:
-      return Select(starts_.empty() ? 0 : starts_.size() - 1, extend);
+      return Select(lines_.Count() == 0 ? 0 : lines_.Count() - 1, extend);
     default:
       QAbstractScrollArea::keyPressEvent(event);
   }

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The progress list of a run: a line per entry visited, a hundred thousand lines and
 // more. A text editor's document spends several microseconds and hundreds of bytes on
-// every line; this list keeps the lines in one buffer and paints only those in view.
+// every line; this list keeps the lines compactly and paints only those in view.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <cstddef>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "LineStore.h"
 
 class ProgressList final : public QAbstractScrollArea {
   Q_OBJECT
@@ -37,15 +37,13 @@ class ProgressList final : public QAbstractScrollArea {
   void changeEvent(QEvent* event) override;
 
  private:
-  std::string_view Bytes(std::size_t index) const;
   int LineHeight() const;
   int VisibleRows() const;
   std::size_t RowAt(int y) const;
   void UpdateScrollBars();
   void Select(std::size_t row, bool extend);
 
-  std::string text_;                 // every line, each followed by "\n"
-  std::vector<std::size_t> starts_;  // where each line begins in text_
+  LineStore lines_;
   std::size_t longest_chars_ = 0;    // characters of the longest line measured
   int widest_ = 0;                   // its width in pixels
   std::size_t anchor_ = 0;           // selection: from anchor_ to cursor_, both included

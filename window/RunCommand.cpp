@@ -9,8 +9,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "FolderChecks.h"
 #include "Paths.h"
-#include "Platform.h"
 #include "RunDriver.h"
 #include "RunTexts.h"
 #include "Unit1.h"
@@ -105,7 +105,7 @@ void TForm1::Button1Click() {
     return;
   }
   // Once made, the destination tells which disk it is on.
-  last_disk_ = platform::FileSystemIdentity(destination);
+  last_disk_ = DiskOf(destination);
   last_disk_path_ = last_disk_.empty() ? std::string() : destination;
   ShowRunStart(run);
   run.Walk();
@@ -124,7 +124,7 @@ void TForm1::Button1Click() {
 
 bool TForm1::ConfirmSameDisk(const std::string& destination) {
   if (last_disk_.empty() || destination != last_disk_path_) return true;
-  const std::string now = platform::FileSystemIdentity(destination);
+  const std::string now = DiskOf(destination);
   if (now.empty() || now == last_disk_) return true;
   return dialogs_.Confirm(QStringLiteral(" Le répertoire\n\n <") + Edit2->text() +
                           QStringLiteral(">\n\n n'est plus sur le disque du dernier tri.\n\n"
@@ -162,14 +162,14 @@ void TForm1::Beeps() {
 void TForm1::ShowOutcome(const RunOutcome& outcome) {
   if (outcome.flush_error != 0)
     Memo1->AppendLines("  échec de l'écriture sur disque de " + ShowablePath(Path(Edit2->text())) +
-                       "  (" + platform::ReasonText(outcome.flush_error) + ")");
+                       "  (" + ErrorReason(outcome.flush_error) + ")");
   if (outcome.checksums_error != 0)
     Memo1->AppendLines("  échec de l'écriture de la liste des sommes de contrôle " +
                        ShowablePath(ChecksumsPath(paths_.log)) + "  (" +
-                       platform::ReasonText(outcome.checksums_error) + ")");
+                       ErrorReason(outcome.checksums_error) + ")");
   if (outcome.log_error != 0)
     Memo1->AppendLines("  échec de l'écriture du journal " + ShowablePath(paths_.log) + "  (" +
-                       platform::ReasonText(outcome.log_error) + ")");
+                       ErrorReason(outcome.log_error) + ")");
   Memo1->AppendLines(
       " " + ClosingCountsText(run_state_.AlreadyThereCount, run_state_.BytesCopied, false));
   Label5->setText(QString::fromStdString(CopiedText(run_state_.CopiedCount)));

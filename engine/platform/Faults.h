@@ -35,4 +35,20 @@ enum class Call : uint8_t {
 using FaultHook = std::function<int(Call call, std::string_view path)>;
 void SetFaultHook(FaultHook hook);
 
+// Sets a hook for as long as it lives, then puts back the one it replaced, so that a test
+// that ends early, by a failed assertion or an exception, leaves no faults to the next.
+class ScopedFaultHook {
+ public:
+  explicit ScopedFaultHook(FaultHook hook);
+  ~ScopedFaultHook();
+  // Puts the replaced hook back now, for checks that must run without faults.
+  void Restore();
+  ScopedFaultHook(const ScopedFaultHook&) = delete;
+  ScopedFaultHook& operator=(const ScopedFaultHook&) = delete;
+
+ private:
+  FaultHook previous_;
+  bool restored_ = false;
+};
+
 }  // namespace platform

@@ -61,11 +61,11 @@ TEST(CountTree, UnlistableSubFolderCountsAsOneEmptyFolder) {
   WriteFile(tmp / "a/1.jpg", "x");
   WriteFile(tmp / "b/2.jpg", "x");
   const std::string refused = tmp / "a";
-  platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+  platform::ScopedFaultHook faults([&](platform::Call call, std::string_view path) {
     return call == platform::Call::List && path == refused ? EACCES : 0;
   });
   const auto census = Census(tmp.path());
-  platform::SetFaultHook(nullptr);
+  faults.Restore();
   EXPECT_EQ(census, std::make_pair(1, 2));
 }
 

@@ -22,7 +22,8 @@ class CopyTest : public ::testing::Test {
     WriteFile(src + "/2026-03-15 b.jpg", "second file", LocalTime(2026, 3, 15));
     ::chmod((src + "/2026-03-15 a.jpg").c_str(), 0640);
   }
-  void TearDown() override { platform::SetFaultHook(nullptr); }
+  // Takes away whatever fault hook a test sets, however it ends.
+  platform::ScopedFaultHook faults_{nullptr};
 
   // Fails `call` for the file a.jpg only, with `error`.
   void FailFor(Call call, int error) {
@@ -178,8 +179,8 @@ struct TempMode {
 };
 constexpr TempMode kTempModes[] = {{"unnamed file", true}, {"hidden temporary", false}};
 
-void UseTempMode(const TempMode& mode, platform::FaultHook more = nullptr) {
-  platform::SetFaultHook([=](Call call, std::string_view path) {
+platform::ScopedFaultHook UseTempMode(const TempMode& mode, platform::FaultHook more = nullptr) {
+  return platform::ScopedFaultHook([=](Call call, std::string_view path) {
     if (!mode.unnamed && call == Call::TempFile) return EOPNOTSUPP;
     return more ? more(call, path) : 0;
   });
@@ -209,10 +210,10 @@ TEST_F(CopyTest, SparseFileKeepsItsHoles) {
     SCOPED_TRACE(mode.label);
     TempDir fresh;
     month = fresh / "dst/2026-03-01 tel= oppo";
-    UseTempMode(mode);
+    platform::ScopedFaultHook faults = UseTempMode(mode);
     Sorter sorter;
     sorter.Run(src, fresh / "dst");
-    platform::SetFaultHook(nullptr);
+    faults.Restore();
     EXPECT_EQ(sorter.state.CopiedCount, 3);
     struct stat copy {};
     ASSERT_EQ(::stat((month + "/2026-03-20 clip.mp4").c_str(), &copy), 0);
@@ -236,7 +237,7 @@ TEST_F(CopyTest, StopEndsTheCopiesUnderWayWithinAChunkAndLeavesNothing) {
         WriteFile(videos_src + "/2026-03-15 v" + std::to_string(i) + ".mp4", std::string(8 << 20, 'v'));
       Sorter sorter;
       std::atomic<int> chunks{0};
-      UseTempMode(mode, [&](Call call, std::string_view) {
+      platform::ScopedFaultHook faults = UseTempMode(mode, [&](Call call, std::string_view) {
         if (call != Call::CopyData) return 0;
         ++chunks;
         for (int waited = 0; !sorter.state.StopRequested && waited < 3000; ++waited) ::usleep(1000);
@@ -246,7 +247,7 @@ TEST_F(CopyTest, StopEndsTheCopiesUnderWayWithinAChunkAndLeavesNothing) {
         if (sorter.view.pumps == 2) sorter.state.StopRequested = true;
       };
       sorter.Run(videos_src, out);
-      platform::SetFaultHook(nullptr);
+      faults.Restore();
 
       EXPECT_EQ(sorter.state.CopiedCount, 0);
       EXPECT_EQ(sorter.state.FailedCount, 0);

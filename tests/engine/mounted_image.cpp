@@ -193,7 +193,7 @@ void CardTest::SetUp() {
 }
 
 void CardTest::TearDown() {
-  platform::SetFaultHook(nullptr);
+  faults_.Restore();
   image.reset();
 }
 

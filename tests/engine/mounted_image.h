@@ -68,6 +68,8 @@ class CardTest : public ::testing::TestWithParam<MountedImage::Format> {
   std::string src = tmp / "src";
   std::string dst;
   std::unique_ptr<MountedImage> image;
+  // Takes away whatever fault hook a test sets, however it ends.
+  platform::ScopedFaultHook faults_{nullptr};
 };
 
 // The name of a CardTest's case: its format.

@@ -116,3 +116,24 @@ TEST(Paths, SeparatorsAreWrittenTheStylesWay) {
     EXPECT_EQ(WithStyleSeparators(c.path, c.style), c.written) << c.path;
   }
 }
+
+// A month folder's suffix becomes part of a name: each style refuses what its file
+// systems cannot hold, and only that.
+TEST(Paths, NamesRefuseTheStylesForbiddenCharacters) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view name;
+    bool posix;
+    bool windows;
+  };
+  for (const Case& c : {Case{"tel= oppo", true, true}, Case{"", true, true},
+                        Case{"Été, #1 & (2)", true, true}, Case{"a/b", false, false},
+                        Case{"a\\b", true, false}, Case{"a\0b"sv, false, false},
+                        Case{"12:30", true, false}, Case{"*", true, false}, Case{"?", true, false},
+                        Case{"\"x\"", true, false}, Case{"<x>", true, false},
+                        Case{"a|b", true, false}}) {
+    EXPECT_EQ(NameCharsAllowed(c.name, P), c.posix) << c.name;
+    EXPECT_EQ(NameCharsAllowed(c.name, W), c.windows) << c.name;
+  }
+  EXPECT_EQ(NameCharsAllowed("a:b"), kSystemStyle == P);
+}

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <stdexcept>
 
 #include "Platform.h"
 #include "TakenName.h"
@@ -179,11 +180,11 @@ const Case kCases[] = {
      }},
     {"AFaultHookMakesTheCallFailWithItsError",
      [](Contract& c) {
-       platform::SetFaultHook([](platform::Call call, std::string_view) {
+       platform::ScopedFaultHook faults([](platform::Call call, std::string_view) {
          return call == platform::Call::List ? EACCES : 0;
        });
        EXPECT_EQ(platform::ListFolder(c.from).error, EACCES);
-       platform::SetFaultHook(nullptr);
+       faults.Restore();
        EXPECT_EQ(platform::ListFolder(c.from).error, 0);
        EXPECT_EQ(platform::ReasonText(EACCES), "accès refusé");
      }},
@@ -191,9 +192,7 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-class PlatformContract : public ::testing::TestWithParam<Case> {
-  void TearDown() override { platform::SetFaultHook(nullptr); }
-};
+class PlatformContract : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PlatformContract, Holds) {
   Contract contract;
@@ -204,3 +203,27 @@ INSTANTIATE_TEST_SUITE_P(EverySystem, PlatformContract, ::testing::ValuesIn(kCas
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
+
+// A hook set through a guard ends with the guard's scope, however the scope ends, and
+// the hook it replaced comes back.
+TEST(FaultHook, AGuardPutsBackTheHookItReplacedHoweverItsScopeEnds) {
+  TempDir tmp;
+  platform::Folder folder;
+  ASSERT_EQ(platform::OpenFolder(tmp.path(), folder), 0);
+  const auto listing_fails_with = [](int error) {
+    return [error](platform::Call call, std::string_view) { return call == platform::Call::List ? error : 0; };
+  };
+  {
+    platform::ScopedFaultHook outer(listing_fails_with(EACCES));
+    try {
+      const platform::ScopedFaultHook inner(listing_fails_with(EIO));
+      EXPECT_EQ(platform::ListFolder(folder).error, EIO);
+      throw std::runtime_error("a test that ends early");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(platform::ListFolder(folder).error, EACCES);
+    outer.Restore();
+    EXPECT_EQ(platform::ListFolder(folder).error, 0);
+  }
+  EXPECT_EQ(platform::ListFolder(folder).error, 0);
+}

@@ -56,7 +56,8 @@ void SetFineWriteTime(const std::string& path) {
 
 class PlatformWin32Test : public ::testing::Test {
  protected:
-  void TearDown() override { platform::SetFaultHook(nullptr); }
+  // Takes away whatever fault hook a test sets, however it ends.
+  platform::ScopedFaultHook faults_{nullptr};
 
   // Fails `call` for the file a.jpg only, with `error`.
   void FailFor(Call call, int error) {

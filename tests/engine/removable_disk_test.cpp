@@ -367,13 +367,13 @@ TEST_P(RemovableDisk, CardUnmountedLazilyUnderARunSendsNothingElsewhere) {
     WriteFile(src + "/" + name, sources[name]);
   }
   int creations = 0;
-  platform::SetFaultHook([&](platform::Call call, std::string_view) {
+  platform::ScopedFaultHook faults([&](platform::Call call, std::string_view) {
     if (call == platform::Call::MakeFolder && ++creations == 10) image->DetachLazily();
     return 0;
   });
   Sorter sorter;
   sorter.Run(src, dst);
-  platform::SetFaultHook(nullptr);
+  faults.Restore();
 
   EXPECT_TRUE(TreeOf(image->root()).empty()) << "written outside the card";
   const std::vector<std::string> copied = CopiedTargets(sorter.view.lines);

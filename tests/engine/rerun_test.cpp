@@ -42,7 +42,8 @@ struct SayingSorter {
 
 class RerunTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::SetFaultHook(nullptr); }
+  // Takes away whatever fault hook a test sets, however it ends.
+  platform::ScopedFaultHook faults_{nullptr};
   TempDir tmp;
   std::string src = tmp / "src";
   std::string dst = tmp / "dst";

@@ -90,19 +90,16 @@ void WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-class CrashSafety : public ::testing::TestWithParam<bool> {
- protected:
-  void TearDown() override { platform::SetFaultHook(nullptr); }
-};
+class CrashSafety : public ::testing::TestWithParam<bool> {};
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, CrashSafety, ::testing::Values(true, false),
                          [](const auto& param_info) { return param_info.param ? "Unnamed" : "HiddenName"; });
 
 TEST_P(CrashSafety, KilledAtRandomMomentsThenRunAgainLeavesOneWholeCopyOfEach) {
-  if (!GetParam()) {  // as on a memory card's file system, which has no unnamed files
-    platform::SetFaultHook(
-        [](platform::Call call, std::string_view) { return call == platform::Call::TempFile ? EOPNOTSUPP : 0; });
-  }
+  // As on a memory card's file system, which has no unnamed files.
+  platform::ScopedFaultHook faults(GetParam() ? platform::FaultHook() : [](platform::Call call, std::string_view) {
+    return call == platform::Call::TempFile ? EOPNOTSUPP : 0;
+  });
   TempDir tmp;
   const std::string src = tmp / "src", dst = tmp / "dst";
   std::mt19937 random(20261215);
@@ -149,7 +146,7 @@ TEST_P(CrashSafety, KilledAtRandomMomentsThenRunAgainLeavesOneWholeCopyOfEach) {
   Sorter sorter;
   sorter.Run(src, dst);
   EXPECT_EQ(sorter.state.FailedCount, 0);
-  platform::SetFaultHook(nullptr);
+  faults.Restore();
   std::map<std::string, Snapshot> expected;
   for (const auto& [path, snapshot] : source)
     expected[ExpectedTarget(fs::path(path).filename().string(), snapshot.mtime)] = snapshot;
@@ -232,13 +229,12 @@ TEST(HostileTrees, LongNamesDevicesAndTwinNames) {
   for (const bool unnamed_files : {true, false}) {
     SCOPED_TRACE(unnamed_files ? "unnamed temporary" : "hidden temporary name");
     fs::remove_all(dst);
-    if (!unnamed_files) {
-      platform::SetFaultHook(
-          [](platform::Call call, std::string_view) { return call == platform::Call::TempFile ? EOPNOTSUPP : 0; });
-    }
+    platform::ScopedFaultHook faults(unnamed_files ? platform::FaultHook() : [](platform::Call call, std::string_view) {
+      return call == platform::Call::TempFile ? EOPNOTSUPP : 0;
+    });
     Sorter sorter;
     sorter.Run(src, dst);
-    platform::SetFaultHook(nullptr);
+    faults.Restore();
     EXPECT_EQ(ReadFile(dst + "/2026-03-01 tel= oppo/" + longest), "long");
     // Twins: the first one met is copied, the other finds its name taken by another file.
     EXPECT_EQ(sorter.state.ProcessedCount, 3);
@@ -306,11 +302,11 @@ TEST(StaleTemporaries, OnlyOursWhoseWriterHasEndedAreRemoved) {
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
 
-  platform::SetFaultHook(
+  platform::ScopedFaultHook faults(
       [](platform::Call call, std::string_view) { return call == platform::Call::TempFile ? EOPNOTSUPP : 0; });
   Sorter sorter;
   sorter.Run(src, dst);
-  platform::SetFaultHook(nullptr);
+  faults.Restore();
   WriteAll(release[1], "x");
   ::waitpid(writer, nullptr, 0);
 

@@ -17,10 +17,9 @@ const std::string kMarch = "2026-03-01 tel= oppo";
 
 class SortWalkTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    platform::SetFaultHook(nullptr);
-    platform::SetTickSource(nullptr);
-  }
+  void TearDown() override { platform::SetTickSource(nullptr); }
+  // Takes away whatever fault hook a test sets, however it ends.
+  platform::ScopedFaultHook faults_{nullptr};
   TempDir tmp;
   std::string src = tmp / "src";
   std::string dst = tmp / "dst";

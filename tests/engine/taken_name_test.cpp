@@ -32,7 +32,8 @@ class TakenNameTest : public ::testing::Test {
     // Copied by hand without its time: only the bytes tell it is the first photo.
     WriteFile(src + "/Backup/IMG_0001.JPG", first, LocalTime(2026, 3, 25));
   }
-  void TearDown() override { platform::SetFaultHook(nullptr); }
+  // Takes away whatever fault hook a test sets, however it ends.
+  platform::ScopedFaultHook faults_{nullptr};
 
   void Run(Sorter& sorter, bool keep_both) {
     sorter.state.Reset(0);
@@ -154,7 +155,7 @@ TEST(TakenNameDuringTheCopy, KeepBothTakesTheNextNumberAndNothingIsReplaced) {
     const std::string src = tmp / "src", dst = tmp / "dst";
     const std::string month = dst + "/2026-03-01 tel= oppo/";
     WriteFile(src + "/2026-03-15 a.jpg", "ours");
-    platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+    platform::ScopedFaultHook faults([&](platform::Call call, std::string_view path) {
       if ((call == platform::Call::Link || call == platform::Call::RenameNoReplace ||
            call == platform::Call::LinkThenUnlink) &&
           path == "2026-03-15 a.jpg" && !Exists(month + "2026-03-15 a.jpg"))
@@ -168,7 +169,7 @@ TEST(TakenNameDuringTheCopy, KeepBothTakesTheNextNumberAndNothingIsReplaced) {
       run.KeepBoth(keep_both);
       run.SortFolder(src, dst);
     }
-    platform::SetFaultHook(nullptr);
+    faults.Restore();
     EXPECT_EQ(ReadFile(month + "2026-03-15 a.jpg"), "theirs");
     EXPECT_EQ(sorter.state.FailedCount, 0);
     if (keep_both) {
@@ -201,7 +202,7 @@ TEST(CompareWithTaken, SizeStartAndTimeDecideAndTheRestIsReadOnlyWhenTimesDiffer
   platform::Folder folder;
   ASSERT_EQ(platform::OpenFolder(tmp.path(), folder), 0);
   int reads = 0;
-  platform::SetFaultHook([&reads](platform::Call call, std::string_view) {
+  const platform::ScopedFaultHook faults([&reads](platform::Call call, std::string_view) {
     reads += call == platform::Call::Compare ? 1 : 0;
     return 0;
   });
@@ -244,7 +245,6 @@ TEST(CompareWithTaken, SizeStartAndTimeDecideAndTheRestIsReadOnlyWhenTimesDiffer
     // The step costs a probe of the destination: asked only when nothing else decides.
     EXPECT_EQ(asked > 0, row.asked);
   }
-  platform::SetFaultHook(nullptr);
 }
 
 // What the destination's file system does with a time, asked of the real thing: the
@@ -266,7 +266,7 @@ TEST(TimeStep, TheSystemDiskKeepsTimesFinely) {
   TempDir tmp;
   for (const bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "unnamed temporary" : "hidden temporary");
-    platform::SetFaultHook([unnamed](platform::Call call, std::string_view) {
+    const platform::ScopedFaultHook faults([unnamed](platform::Call call, std::string_view) {
       return !unnamed && call == platform::Call::TempFile ? EOPNOTSUPP : 0;
     });
     platform::Folder folder;
@@ -276,7 +276,6 @@ TEST(TimeStep, TheSystemDiskKeepsTimesFinely) {
     EXPECT_EQ(TimeStepOf(stored), kSystemDiskStep);
     EXPECT_TRUE(TreeOf(tmp.path()).empty());
   }
-  platform::SetFaultHook(nullptr);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ std::string Photo(const std::string& marker, std::size_t size = 200 << 10) {
 
 class VerifyTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::SetFaultHook(nullptr); }
+  // Takes away whatever fault hook a test sets, however it ends.
+  platform::ScopedFaultHook faults_{nullptr};
 
   TempDir tmp;
   std::string src = tmp / "src";

@@ -215,11 +215,11 @@ TEST_F(MetadataTest, DamagedMissingAndForeignFilesHaveNoDate) {
   // A card that fails under the read: no date either, and the read went through the
   // platform module.
   int reads = 0;
-  platform::SetFaultHook([&reads](platform::Call call, std::string_view) {
+  platform::ScopedFaultHook faults([&reads](platform::Call call, std::string_view) {
     return call == platform::Call::ReadSource && ++reads > 0 ? EIO : 0;
   });
   EXPECT_FALSE(Read(tmp / "photo.heic", year, month, origin));
-  platform::SetFaultHook(nullptr);
+  faults.Restore();
   EXPECT_EQ(reads, 1);
 }
 

@@ -19,10 +19,9 @@ namespace {
 
 class RunDriverTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    platform::SetFaultHook(nullptr);
-    platform::SetMountTables("", "", "");
-  }
+  void TearDown() override { platform::SetMountTables("", "", ""); }
+  // Takes away whatever fault hook a test sets, however it ends.
+  platform::ScopedFaultHook faults_{nullptr};
 
   RunParams Params() const {
     RunParams params;

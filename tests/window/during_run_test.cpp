@@ -115,7 +115,7 @@ class DuringRunTest : public WindowTest {
     auto window = OpenOn(1, "jpg");
     QTest::mouseClick(window->Button1, Qt::LeftButton);
     const QString missing = scratch_->Path(QStringLiteral("missing"));
-    platform::SetFaultHook([](platform::Call call, std::string_view) {
+    const platform::ScopedFaultHook faults([](platform::Call call, std::string_view) {
       return call == platform::Call::MakeFolder ? EACCES : 0;
     });
     window->Edit2->setText(missing);

@@ -289,7 +289,7 @@ class RunTest : public WindowTest {
 
   void failedCopiesAreCountedInThePanelAndTheLog() {
     auto window = OpenOnPhotos();
-    platform::SetFaultHook([](platform::Call call, std::string_view path) {
+    const platform::ScopedFaultHook faults([](platform::Call call, std::string_view path) {
       return call == platform::Call::CopyData && path.find("c.jpg") != std::string_view::npos ? EIO
                                                                                               : 0;
     });

@@ -17,6 +17,16 @@ FaultHook& Hook() {
 
 void SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
 
+ScopedFaultHook::ScopedFaultHook(FaultHook hook) : previous_(std::exchange(Hook(), std::move(hook))) {}
+
+ScopedFaultHook::~ScopedFaultHook() { Restore(); }
+
+void ScopedFaultHook::Restore() {
+  if (restored_) return;
+  Hook() = std::move(previous_);
+  restored_ = true;
+}
+
 namespace shared {
 
 int Injected(Call call, std::string_view path) {

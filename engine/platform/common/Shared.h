@@ -3,6 +3,7 @@
 // here, and the few calls each system gives them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +47,11 @@ int CaseAnswer(const std::vector<std::string>& names,
 
 // Whether a file that ends in `last` needs a line end before more lines go after it.
 bool NeedsLineEnd(char last);
+
+// Where a stop signal reports: sets the flag given to StopOnSignals, if any. Safe in a
+// signal handler.
+void RequestStop(int signal_number);
+void SetStopFlag(std::atomic<bool>* stop);
 
 // --- Given by each system (posix/, win32/) --------------------------------------------
 
