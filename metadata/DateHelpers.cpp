@@ -13,12 +13,9 @@
 
 namespace {
 
-// Files handed to one helper before it has answered the first of them: a round trip per
-// file would cost more than reading a phone's photo.
-constexpr std::size_t kQueuePerHelper = 8;
-
-// Files opened ahead of the walk: every helper's queue, and as many waiting to go in.
-constexpr std::size_t kAheadPerHelper = 2 * kQueuePerHelper;
+// Files opened ahead of the walk: a request being read by each helper, one waiting
+// behind it, and one being gathered.
+constexpr std::size_t kAheadPerHelper = 3 * kFilesPerRequest;
 
 constexpr uint32_t kNoDeadline = std::numeric_limits<uint32_t>::max();
 
@@ -72,7 +69,7 @@ HelperDateReader::Request& HelperDateReader::Ask(const platform::Folder& folder,
 bool HelperDateReader::Prefetch(const platform::Folder& folder, const std::string& name) {
   if (requests_.size() >= workers_.size() * kAheadPerHelper) return false;
   Ask(folder, name);
-  Dispatch();
+  Dispatch(false);
   return true;
 }
 
@@ -81,7 +78,7 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
   Request& request = Ask(folder, name);
   const uint32_t start = platform::Ticks();
   for (;;) {
-    Dispatch();
+    Dispatch(!request.handed);
     if (request.done) return true;
     const uint32_t left = Left(start, ms);
     if (left == 0) return false;
@@ -119,32 +116,17 @@ DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const st
 
 bool HelperDateReader::Usable(std::string& why) {
   Worker& worker = *workers_.front();
-  if (const int error = worker.helper.Start(program_, {})) {
-    why = kCannotStart + platform::ReasonText(error);
+  if (!StartHelper(worker)) {
+    why = failed_;
     return false;
   }
-  ++starts_;
-  worker.started = platform::Ticks();
-  worker.ready = false;
-  while (!worker.ready) {
-    const uint32_t left = Left(worker.started, limits_.start_ms);
-    std::string bytes;
-    int error = left == 0 ? ETIMEDOUT : 0;
-    if (error == 0) {
-      platform::Helper::WaitForAny({&worker.helper}, left);
-      error = worker.helper.Receive(bytes);
-    }
-    if (error == EAGAIN) continue;
-    if (error == 0 && IsReadyMessage(bytes)) {
-      worker.ready = true;
-      worker.since = platform::Ticks();
-      break;
-    }
-    worker.helper.Kill();
-    why = error == ETIMEDOUT ? kNotReady : error == 0 ? kNonsense : kStoppedAtStart;
-    return false;
+  while (worker.helper.running() && !worker.ready) {
+    platform::Helper::WaitForAny({&worker.helper}, Deadline(worker));
+    Drain(worker);
+    if (worker.helper.running()) CheckTime(worker);
   }
-  return true;
+  why = worker.ready ? std::string() : failed_;
+  return worker.ready;
 }
 
 bool HelperDateReader::Retiring(const Worker& worker) const {
@@ -154,25 +136,46 @@ bool HelperDateReader::Retiring(const Worker& worker) const {
   return worker.helper.running() && worker.handed > 0 && life > limits_.life_ms;
 }
 
-void HelperDateReader::Dispatch() {
-  if (!given_up_.empty()) return;
-  for (const auto& waiting : waiting_) {
-    Request& request = *waiting;
-    if (request.done || request.handed) continue;
-    Worker* chosen = nullptr;
-    for (const auto& each : workers_) {
-      Worker& worker = *each;
-      if (Retiring(worker)) {
-        // Started afresh once it has answered for what it holds.
-        if (!worker.queue.empty()) continue;
-        worker.helper.Kill();
-      }
-      if (worker.queue.size() >= kQueuePerHelper) continue;
-      if (chosen == nullptr || worker.queue.size() < chosen->queue.size()) chosen = &worker;
+HelperDateReader::Worker* HelperDateReader::Choose() {
+  Worker* chosen = nullptr;
+  for (const auto& each : workers_) {
+    Worker& worker = *each;
+    if (Retiring(worker)) {
+      // Started afresh once it has answered for what it holds.
+      if (!worker.queue.empty()) continue;
+      worker.helper.Kill();
     }
-    if (chosen == nullptr) return;
-    if (!chosen->helper.running() && !StartHelper(*chosen)) return;
-    if (!HandOver(*chosen, request)) return;
+    // A request being read, and one waiting behind it; a helper that has not answered
+    // yet, one file.
+    if (worker.queue.size() > (worker.batch > 1 ? worker.batch : 0)) continue;
+    if (chosen == nullptr || worker.queue.size() < chosen->queue.size()) chosen = &worker;
+  }
+  return chosen;
+}
+
+void HelperDateReader::Dispatch(bool partial) {
+  if (!given_up_.empty()) return;
+  std::vector<Request*> left;
+  for (const auto& waiting : waiting_) {
+    if (!waiting->done && !waiting->handed) left.push_back(waiting.get());
+  }
+  for (std::size_t next = 0; next < left.size();) {
+    Worker* worker = Choose();
+    if (worker == nullptr) return;
+    // A file among those a helper failed on, which of them unknown, goes alone to a
+    // helper with nothing else in hand, so that a second failure is its own.
+    const bool alone = left[next]->suspect;
+    if (alone && !worker->queue.empty()) return;
+    if (!worker->helper.running() && !StartHelper(*worker)) return;
+    std::size_t count = 1;
+    while (!alone && count < worker->batch && next + count < left.size() &&
+           !left[next + count]->suspect)
+      ++count;
+    if (!partial && count < worker->batch) return;
+    if (!HandOver(*worker, {left.begin() + static_cast<std::ptrdiff_t>(next),
+                            left.begin() + static_cast<std::ptrdiff_t>(next + count)}))
+      return;
+    next += count;
   }
 }
 
@@ -183,13 +186,20 @@ bool HelperDateReader::StartHelper(Worker& worker) {
   }
   ++starts_;
   worker.ready = false;
+  worker.batch = 1;
   worker.handed = 0;
   worker.started = platform::Ticks();
   return true;
 }
 
-bool HelperDateReader::HandOver(Worker& worker, Request& request) {
-  if (worker.helper.Send(request.name, request.file.handle()) != 0) {
+bool HelperDateReader::HandOver(Worker& worker, const std::vector<Request*>& batch) {
+  std::vector<std::string> names;
+  std::vector<intptr_t> files;
+  for (const Request* request : batch) {
+    names.push_back(request->name);
+    files.push_back(request->file.handle());
+  }
+  if (worker.helper.Send(EncodeNames(names), files) != 0) {
     // Gone: what it said before it went tells whether it was ready, and on which file
     // it stopped.
     Drain(worker);
@@ -197,9 +207,11 @@ bool HelperDateReader::HandOver(Worker& worker, Request& request) {
     return false;
   }
   if (worker.queue.empty()) worker.since = platform::Ticks();
-  worker.queue.push_back(&request);
-  request.handed = true;
-  ++worker.handed;
+  for (Request* request : batch) {
+    worker.queue.push_back(request);
+    request->handed = true;
+  }
+  worker.handed += static_cast<int>(batch.size());
   return true;
 }
 
@@ -232,14 +244,18 @@ void HelperDateReader::Hear(Worker& worker, const std::string& bytes) {
     worker.since = platform::Ticks();
     return;
   }
-  DateAnswer answer;
-  if (worker.queue.empty() || !DecodeAnswer(bytes, answer))
+  std::vector<DateAnswer> answers;
+  if (!DecodeAnswers(bytes, answers) || answers.size() > worker.queue.size())
     return Fail(worker, kNonsense, !worker.queue.empty());
-  Request& request = *worker.queue.front();
-  worker.queue.pop_front();
-  request.answer = answer;
-  Finish(request, answer.found ? DateRead::Found : DateRead::None, {});
+  for (const DateAnswer& answer : answers) {
+    Request& request = *worker.queue.front();
+    worker.queue.pop_front();
+    request.answer = answer;
+    Finish(request, answer.found ? DateRead::Found : DateRead::None, {});
+  }
   worker.since = platform::Ticks();
+  // Trusted with more at once as it answers: a helper that fails does so on few files.
+  worker.batch = std::min(2 * worker.batch, kFilesPerRequest);
   failures_ = 0;
   after_hang_ = false;
 }
@@ -276,11 +292,18 @@ void HelperDateReader::Fail(Worker& worker, const std::string& why, bool on_file
   // Started again for the next file, with nothing of this one's state.
   worker.helper.Kill();
   worker.ready = false;
+  failed_ = why;
   std::deque<Request*> queue;
   queue.swap(worker.queue);
-  if (on_file && !queue.empty()) {
+  if (on_file && queue.size() == 1) {
     Finish(*queue.front(), DateRead::Unreadable, why);
     queue.pop_front();
+  } else if (on_file) {
+    // It was reading one of several files, which one unknown: each is tried again
+    // alone, and only a failure then counts.
+    for (Request* request : queue) request->suspect = true;
+    for (Request* request : queue) request->handed = false;
+    return;
   }
   // Never started on: the next helper takes them.
   for (Request* request : queue) request->handed = false;
