@@ -212,6 +212,7 @@ bool HelperDateReader::HandOver(Worker& worker, const std::vector<Request*>& bat
     request->handed = true;
   }
   worker.handed += static_cast<int>(batch.size());
+  ++requests_sent_;
   return true;
 }
 

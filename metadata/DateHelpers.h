@@ -51,6 +51,8 @@ class HelperDateReader final : public MetadataReader {
 
   // How many helpers were started so far.
   int Starts() const { return starts_; }
+  // How many requests were sent to helpers so far.
+  int Requests() const { return requests_sent_; }
 
  private:
   struct Request {
@@ -107,4 +109,5 @@ class HelperDateReader final : public MetadataReader {
   std::string given_up_;
   std::string failed_;  // why the last failure
   int starts_ = 0;
+  int requests_sent_ = 0;
 };
