@@ -171,7 +171,7 @@ void HelperDateReader::Dispatch(bool partial) {
     while (!alone && count < worker->batch && next + count < left.size() &&
            !left[next + count]->suspect)
       ++count;
-    if (!partial && count < worker->batch) return;
+    if (!alone && !partial && count < worker->batch) return;
     if (!HandOver(*worker, {left.begin() + static_cast<std::ptrdiff_t>(next),
                             left.begin() + static_cast<std::ptrdiff_t>(next + count)}))
       return;
