@@ -54,11 +54,11 @@ HelperDateReader::Request& HelperDateReader::Ask(const platform::Folder& folder,
   // A file that cannot hold a date, or that cannot be opened, is never handed over: the
   // usual rule decides, as for a file without a date.
   if (MediaKindOf(name) == MediaKind::None) {
-    request->done = true;
+    Finish(*request, DateRead::None, {});
   } else if (!given_up_.empty()) {
     Finish(*request, DateRead::Unreadable, kGivenUp);
   } else if (request->file.Open(folder, name) != 0) {
-    request->done = true;
+    Finish(*request, DateRead::None, {});
   }
   Request& added = *request;
   requests_[key] = &added;
@@ -78,7 +78,10 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
   Request& request = Ask(folder, name);
   const uint32_t start = platform::Ticks();
   for (;;) {
-    Dispatch(!request.handed);
+    // Answers that came make room for more files: taken when the walk has few dates
+    // left in hand, rather than at every file.
+    if (!request.done || done_ <= static_cast<int>(kFilesPerRequest)) Collect();
+    Dispatch(!request.handed && !request.done);
     if (request.done) return true;
     const uint32_t left = Left(start, ms);
     if (left == 0) return false;
@@ -109,6 +112,7 @@ DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const st
     if (!CaptureMonthOf(date, year, month)) result = DateRead::None;
   }
   requests_.erase(found);
+  --done_;
   waiting_.erase(std::find_if(waiting_.begin(), waiting_.end(),
                               [&request](const auto& waiting) { return waiting.get() == &request; }));
   return result;
@@ -136,7 +140,12 @@ bool HelperDateReader::Retiring(const Worker& worker) const {
   return worker.helper.running() && worker.handed > 0 && life > limits_.life_ms;
 }
 
-HelperDateReader::Worker* HelperDateReader::Choose() {
+HelperDateReader::Worker* HelperDateReader::Choose(bool partial) {
+  // Another helper costs a start that loads every reader library: it is started when
+  // the walk waits for a file that none of those running could take, or for the first.
+  const bool start = partial || std::none_of(workers_.begin(), workers_.end(), [](const auto& worker) {
+                       return worker->helper.running();
+                     });
   Worker* chosen = nullptr;
   for (const auto& each : workers_) {
     Worker& worker = *each;
@@ -145,6 +154,7 @@ HelperDateReader::Worker* HelperDateReader::Choose() {
       if (!worker.queue.empty()) continue;
       worker.helper.Kill();
     }
+    if (!start && !worker.helper.running()) continue;
     // A request being read, and one waiting behind it; a helper that has not answered
     // yet, one file.
     if (worker.queue.size() > (worker.batch > 1 ? worker.batch : 0)) continue;
@@ -160,7 +170,7 @@ void HelperDateReader::Dispatch(bool partial) {
     if (!waiting->done && !waiting->handed) left.push_back(waiting.get());
   }
   for (std::size_t next = 0; next < left.size();) {
-    Worker* worker = Choose();
+    Worker* worker = Choose(partial);
     if (worker == nullptr) return;
     // A file among those a helper failed on, which of them unknown, goes alone to a
     // helper with nothing else in hand, so that a second failure is its own.
@@ -283,6 +293,7 @@ void HelperDateReader::CheckTime(Worker& worker) {
 
 void HelperDateReader::Finish(Request& request, DateRead result, std::string why) {
   request.done = true;
+  ++done_;
   request.handed = false;
   request.result = result;
   request.why = std::move(why);

@@ -80,7 +80,7 @@ class HelperDateReader final : public MetadataReader {
   // a helper takes only when `partial` (the walk waits for a file not handed yet).
   void Dispatch(bool partial);
   // The helper with the fewest files in hand that has room for more.
-  Worker* Choose();
+  Worker* Choose(bool partial);
   bool StartHelper(Worker& worker);
   bool HandOver(Worker& worker, const std::vector<Request*>& batch);
   // Takes the answers that came, and ends what went wrong or took too long.
@@ -104,6 +104,7 @@ class HelperDateReader final : public MetadataReader {
   std::vector<std::unique_ptr<Worker>> workers_;
   std::deque<std::unique_ptr<Request>> waiting_;  // in the order the walk asked
   std::unordered_map<std::string, Request*> requests_;  // by folder path and name
+  int done_ = 0;              // requests answered that the walk has not taken yet
   int failures_ = 0;          // in a row
   bool after_hang_ = false;   // a file timed out, and no helper has answered since
   std::string given_up_;
