@@ -26,9 +26,9 @@ namespace {
 
 constexpr int kSocket = 3;
 
-// Answers held back while a request is read are sent at the latest this long after the
-// last message: the program's limit per file counts from a message, so a slow file may
-// never make the quick ones before it look slow.
+// Answers are held back to go together, but never longer than this after the last
+// message: the program counts a file's time from the last message it heard, so a slow
+// file must not add the time of the quick ones read before it in the same request.
 constexpr auto kHoldAtMost = std::chrono::milliseconds(20);
 
 struct Request {
