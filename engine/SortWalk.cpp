@@ -152,6 +152,8 @@ std::size_t SortRun::ReadAhead(const platform::Folder& folder,
                                const std::vector<platform::Entry>& entries, std::size_t from) {
   for (; from < entries.size(); ++from) {
     const platform::Entry& entry = entries[from];
+    // The walk goes into a folder before the files after it: its files are read first.
+    if (entry.kind == platform::Kind::Folder) break;
     if (entry.kind != platform::Kind::File || !WouldAccept(entry.name, filter_)) continue;
     if (!dates_->Prefetch(folder, entry.name)) break;
   }

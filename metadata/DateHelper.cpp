@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // trimagor-dates: reads the capture dates of the files the program hands it, in the
 // order it hands them, after locking itself down and saying it is ready. Its socket is
-// descriptor 3; each request is a name with the file open beside it, each answer a fixed
-// record. It ends when the program closes its end, or goes.
+// descriptor 3; each request is a few names with the files open beside them, each answer
+// a fixed record per file. It ends when the program closes its end, or goes.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,11 +26,21 @@ namespace {
 
 constexpr int kSocket = 3;
 
-// The next request: the file's name and the file. False once the program has gone.
-bool Receive(std::string& name, int& fd) {
-  char buffer[4096];
+// Answers are held back to go together, but never longer than this after the last
+// message: the program counts a file's time from the last message it heard, so a slow
+// file must not add the time of the quick ones read before it in the same request.
+constexpr auto kHoldAtMost = std::chrono::milliseconds(20);
+
+struct Request {
+  std::vector<std::string> names;
+  std::vector<int> files;  // beside the names, -1 where none came
+};
+
+// The next request. False once the program has gone.
+bool Receive(Request& request) {
+  static char buffer[kFilesPerRequest * 1024];
   iovec part{buffer, sizeof buffer};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kFilesPerRequest)];
   msghdr message{};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
@@ -39,13 +51,23 @@ bool Receive(std::string& name, int& fd) {
     n = ::recvmsg(kSocket, &message, MSG_CMSG_CLOEXEC);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) return false;
-  name.assign(buffer, static_cast<std::size_t>(n));
-  fd = -1;
+  request.files.clear();
   for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
        header = CMSG_NXTHDR(&message, header)) {
-    if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS)
-      std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+    if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
+    const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    for (std::size_t i = 0; i < count; ++i) {
+      int fd;
+      std::memcpy(&fd, CMSG_DATA(header) + i * sizeof fd, sizeof fd);
+      request.files.push_back(fd);
+    }
   }
+  // A request cut short still gets an answer per file: none.
+  if ((message.msg_flags & MSG_TRUNC) != 0 ||
+      !DecodeNames(std::string_view(buffer, static_cast<std::size_t>(n)), request.names))
+    request.names.assign(std::max<std::size_t>(request.files.size(), 1), std::string());
+  for (std::size_t i = request.names.size(); i < request.files.size(); ++i) ::close(request.files[i]);
+  request.files.resize(request.names.size(), -1);
   return true;
 }
 
@@ -87,17 +109,26 @@ int main() {
   if (!LockDown(kSocket)) return 2;
   if (!Send(ReadyMessage())) ::_exit(0);
   std::vector<unsigned char> window;
+  Request request;
+  std::string answers;
+  auto sent = std::chrono::steady_clock::now();
   for (;;) {
-    std::string name;
-    int fd = -1;
-    if (!Receive(name, fd)) ::_exit(0);
-    SourceFile file;
-    const bool opened = fd >= 0 && file.Adopt(fd) == 0;
-    DateAnswer answer;
+    if (!Receive(request)) ::_exit(0);
+    for (std::size_t i = 0; i < request.names.size(); ++i) {
+      const std::string& name = request.names[i];
+      SourceFile file;
+      const bool opened = request.files[i] >= 0 && file.Adopt(request.files[i]) == 0;
+      DateAnswer answer;
 #ifdef TRIMAGOR_FAULTY_HELPER
-    if (Misbehave(name, answer)) continue;
+      if (Misbehave(name, answer)) continue;
 #endif
-    if (!answer.found && opened) answer = ReadCaptureDate(file, name, window);
-    if (!Send(EncodeAnswer(answer))) ::_exit(0);
+      if (!answer.found && opened) answer = ReadCaptureDate(file, name, window);
+      answers += EncodeAnswer(answer);
+      const auto now = std::chrono::steady_clock::now();
+      if (i + 1 < request.names.size() && now - sent < kHoldAtMost) continue;
+      if (!Send(answers)) ::_exit(0);
+      answers.clear();
+      sent = now;
+    }
   }
 }

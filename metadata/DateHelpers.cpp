@@ -7,36 +7,21 @@
 #include <thread>
 
 #include "DateReaders.h"
+#include "HelperWords.h"
 #include "MediaKinds.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 
+using namespace helper_words;
+
 namespace {
 
-// Files handed to one helper before it has answered the first of them: a round trip per
-// file would cost more than reading a phone's photo.
-constexpr std::size_t kQueuePerHelper = 8;
-
-// Files opened ahead of the walk: every helper's queue, and as many waiting to go in.
-constexpr std::size_t kAheadPerHelper = 2 * kQueuePerHelper;
-
-constexpr uint32_t kNoDeadline = std::numeric_limits<uint32_t>::max();
-
-const std::string kCannotStart = "lecteur de dates impossible à lancer : ";
-const std::string kStoppedAtStart = kCannotStart + "arrêté dès son démarrage";
-const std::string kNotReady = kCannotStart + "ne répondait pas";
-const std::string kNonsense = "réponse incohérente du lecteur de dates";
-const std::string kStoppedOnFile = "le lecteur de dates s'est arrêté sur ce fichier";
-const std::string kHung = "le lecteur de dates ne répondait plus";
-const std::string kGivenUp = "lecture des dates abandonnée";
+// Files opened ahead of the walk: a request being read by each helper, one waiting
+// behind it, and one being gathered.
+constexpr std::size_t kAheadPerHelper = 3 * kFilesPerRequest;
 
 std::string KeyOf(const platform::Folder& folder, const std::string& name) {
   return folder.path() + '\n' + name;
-}
-
-uint32_t Left(uint32_t since, uint32_t limit) {
-  const uint32_t spent = platform::Ticks() - since;
-  return spent >= limit ? 0 : limit - spent;
 }
 
 }  // namespace
@@ -57,11 +42,11 @@ HelperDateReader::Request& HelperDateReader::Ask(const platform::Folder& folder,
   // A file that cannot hold a date, or that cannot be opened, is never handed over: the
   // usual rule decides, as for a file without a date.
   if (MediaKindOf(name) == MediaKind::None) {
-    request->done = true;
+    Finish(*request, DateRead::None, {});
   } else if (!given_up_.empty()) {
     Finish(*request, DateRead::Unreadable, kGivenUp);
   } else if (request->file.Open(folder, name) != 0) {
-    request->done = true;
+    Finish(*request, DateRead::None, {});
   }
   Request& added = *request;
   requests_[key] = &added;
@@ -72,7 +57,7 @@ HelperDateReader::Request& HelperDateReader::Ask(const platform::Folder& folder,
 bool HelperDateReader::Prefetch(const platform::Folder& folder, const std::string& name) {
   if (requests_.size() >= workers_.size() * kAheadPerHelper) return false;
   Ask(folder, name);
-  Dispatch();
+  Dispatch(false);
   return true;
 }
 
@@ -81,7 +66,10 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
   Request& request = Ask(folder, name);
   const uint32_t start = platform::Ticks();
   for (;;) {
-    Dispatch();
+    // Answers that came make room for more files: taken when the walk has few dates
+    // left in hand, rather than at every file.
+    if (!request.done || done_ <= static_cast<int>(kFilesPerRequest)) Collect();
+    Dispatch(!request.handed && !request.done);
     if (request.done) return true;
     const uint32_t left = Left(start, ms);
     if (left == 0) return false;
@@ -93,7 +81,6 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
     // running, a start has just failed: the next round tries again, or gives up.
     if (!running.empty())
       platform::Helper::WaitForAny(running, std::min(left, NextDeadline()));
-    Collect();
   }
 }
 
@@ -112,6 +99,7 @@ DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const st
     if (!CaptureMonthOf(date, year, month)) result = DateRead::None;
   }
   requests_.erase(found);
+  --done_;
   waiting_.erase(std::find_if(waiting_.begin(), waiting_.end(),
                               [&request](const auto& waiting) { return waiting.get() == &request; }));
   return result;
@@ -119,32 +107,17 @@ DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const st
 
 bool HelperDateReader::Usable(std::string& why) {
   Worker& worker = *workers_.front();
-  if (const int error = worker.helper.Start(program_, {})) {
-    why = kCannotStart + platform::ReasonText(error);
+  if (!StartHelper(worker)) {
+    why = failed_;
     return false;
   }
-  ++starts_;
-  worker.started = platform::Ticks();
-  worker.ready = false;
-  while (!worker.ready) {
-    const uint32_t left = Left(worker.started, limits_.start_ms);
-    std::string bytes;
-    int error = left == 0 ? ETIMEDOUT : 0;
-    if (error == 0) {
-      platform::Helper::WaitForAny({&worker.helper}, left);
-      error = worker.helper.Receive(bytes);
-    }
-    if (error == EAGAIN) continue;
-    if (error == 0 && IsReadyMessage(bytes)) {
-      worker.ready = true;
-      worker.since = platform::Ticks();
-      break;
-    }
-    worker.helper.Kill();
-    why = error == ETIMEDOUT ? kNotReady : error == 0 ? kNonsense : kStoppedAtStart;
-    return false;
+  while (worker.helper.running() && !worker.ready) {
+    platform::Helper::WaitForAny({&worker.helper}, Deadline(worker));
+    Drain(worker);
+    if (worker.helper.running()) CheckTime(worker);
   }
-  return true;
+  why = worker.ready ? std::string() : failed_;
+  return worker.ready;
 }
 
 bool HelperDateReader::Retiring(const Worker& worker) const {
@@ -154,25 +127,52 @@ bool HelperDateReader::Retiring(const Worker& worker) const {
   return worker.helper.running() && worker.handed > 0 && life > limits_.life_ms;
 }
 
-void HelperDateReader::Dispatch() {
-  if (!given_up_.empty()) return;
-  for (const auto& waiting : waiting_) {
-    Request& request = *waiting;
-    if (request.done || request.handed) continue;
-    Worker* chosen = nullptr;
-    for (const auto& each : workers_) {
-      Worker& worker = *each;
-      if (Retiring(worker)) {
-        // Started afresh once it has answered for what it holds.
-        if (!worker.queue.empty()) continue;
-        worker.helper.Kill();
-      }
-      if (worker.queue.size() >= kQueuePerHelper) continue;
-      if (chosen == nullptr || worker.queue.size() < chosen->queue.size()) chosen = &worker;
+HelperDateReader::Worker* HelperDateReader::Choose(bool partial) {
+  // Another helper costs a start that loads every reader library: it is started when
+  // the walk waits for a file that none of those running could take, or for the first.
+  const bool start = partial || std::none_of(workers_.begin(), workers_.end(), [](const auto& worker) {
+                       return worker->helper.running();
+                     });
+  Worker* chosen = nullptr;
+  for (const auto& each : workers_) {
+    Worker& worker = *each;
+    if (Retiring(worker)) {
+      // Started afresh once it has answered for what it holds.
+      if (!worker.queue.empty()) continue;
+      worker.helper.Kill();
     }
-    if (chosen == nullptr) return;
-    if (!chosen->helper.running() && !StartHelper(*chosen)) return;
-    if (!HandOver(*chosen, request)) return;
+    if (!start && !worker.helper.running()) continue;
+    // A request being read, and one waiting behind it; a helper that has not answered
+    // yet, one file.
+    if (worker.queue.size() > (worker.batch > 1 ? worker.batch : 0)) continue;
+    if (chosen == nullptr || worker.queue.size() < chosen->queue.size()) chosen = &worker;
+  }
+  return chosen;
+}
+
+void HelperDateReader::Dispatch(bool partial) {
+  if (!given_up_.empty()) return;
+  std::vector<Request*> left;
+  for (const auto& waiting : waiting_) {
+    if (!waiting->done && !waiting->handed) left.push_back(waiting.get());
+  }
+  for (std::size_t next = 0; next < left.size();) {
+    Worker* worker = Choose(partial);
+    if (worker == nullptr) return;
+    // A file among those a helper failed on, which of them unknown, goes alone to a
+    // helper with nothing else in hand, so that a second failure is its own.
+    const bool alone = left[next]->suspect;
+    if (alone && !worker->queue.empty()) return;
+    if (!worker->helper.running() && !StartHelper(*worker)) return;
+    std::size_t count = 1;
+    while (!alone && count < worker->batch && next + count < left.size() &&
+           !left[next + count]->suspect)
+      ++count;
+    if (!alone && !partial && count < worker->batch) return;
+    if (!HandOver(*worker, {left.begin() + static_cast<std::ptrdiff_t>(next),
+                            left.begin() + static_cast<std::ptrdiff_t>(next + count)}))
+      return;
+    next += count;
   }
 }
 
@@ -183,13 +183,20 @@ bool HelperDateReader::StartHelper(Worker& worker) {
   }
   ++starts_;
   worker.ready = false;
+  worker.batch = 1;
   worker.handed = 0;
   worker.started = platform::Ticks();
   return true;
 }
 
-bool HelperDateReader::HandOver(Worker& worker, Request& request) {
-  if (worker.helper.Send(request.name, request.file.handle()) != 0) {
+bool HelperDateReader::HandOver(Worker& worker, const std::vector<Request*>& batch) {
+  std::vector<std::string> names;
+  std::vector<intptr_t> files;
+  for (const Request* request : batch) {
+    names.push_back(request->name);
+    files.push_back(request->file.handle());
+  }
+  if (worker.helper.Send(EncodeNames(names), files) != 0) {
     // Gone: what it said before it went tells whether it was ready, and on which file
     // it stopped.
     Drain(worker);
@@ -197,106 +204,13 @@ bool HelperDateReader::HandOver(Worker& worker, Request& request) {
     return false;
   }
   if (worker.queue.empty()) worker.since = platform::Ticks();
-  worker.queue.push_back(&request);
-  request.handed = true;
-  ++worker.handed;
+  for (Request* request : batch) {
+    worker.queue.push_back(request);
+    request->handed = true;
+  }
+  worker.handed += static_cast<int>(batch.size());
+  ++requests_sent_;
   return true;
-}
-
-void HelperDateReader::Collect() {
-  for (const auto& each : workers_) {
-    Worker& worker = *each;
-    Drain(worker);
-    if (worker.helper.running()) CheckTime(worker);
-  }
-}
-
-void HelperDateReader::Drain(Worker& worker) {
-  while (worker.helper.running()) {
-    std::string bytes;
-    const int error = worker.helper.Receive(bytes);
-    if (error == EAGAIN) return;
-    if (error == 0) {
-      Hear(worker, bytes);
-    } else {
-      const bool reading = worker.ready && !worker.queue.empty();
-      Fail(worker, worker.ready ? kStoppedOnFile : kStoppedAtStart, reading);
-    }
-  }
-}
-
-void HelperDateReader::Hear(Worker& worker, const std::string& bytes) {
-  if (!worker.ready) {
-    if (!IsReadyMessage(bytes)) return Fail(worker, kNonsense, false);
-    worker.ready = true;
-    worker.since = platform::Ticks();
-    return;
-  }
-  DateAnswer answer;
-  if (worker.queue.empty() || !DecodeAnswer(bytes, answer))
-    return Fail(worker, kNonsense, !worker.queue.empty());
-  Request& request = *worker.queue.front();
-  worker.queue.pop_front();
-  request.answer = answer;
-  Finish(request, answer.found ? DateRead::Found : DateRead::None, {});
-  worker.since = platform::Ticks();
-  failures_ = 0;
-  after_hang_ = false;
-}
-
-uint32_t HelperDateReader::Deadline(const Worker& worker) const {
-  if (!worker.helper.running()) return kNoDeadline;
-  if (!worker.ready) return Left(worker.started, limits_.start_ms);
-  if (worker.queue.empty()) return kNoDeadline;
-  return Left(worker.since, after_hang_ ? limits_.after_hang_ms : limits_.file_ms);
-}
-
-uint32_t HelperDateReader::NextDeadline() const {
-  uint32_t next = kNoDeadline;
-  for (const auto& worker : workers_) next = std::min(next, Deadline(*worker));
-  return next;
-}
-
-void HelperDateReader::CheckTime(Worker& worker) {
-  if (Deadline(worker) != 0) return;
-  if (!worker.ready) return Fail(worker, kNotReady, false);
-  after_hang_ = true;
-  Fail(worker, kHung, true);
-}
-
-void HelperDateReader::Finish(Request& request, DateRead result, std::string why) {
-  request.done = true;
-  request.handed = false;
-  request.result = result;
-  request.why = std::move(why);
-  request.file = platform::ReadOnlyFile();  // the helper has its own copy, or is gone
-}
-
-void HelperDateReader::Fail(Worker& worker, const std::string& why, bool on_file) {
-  // Started again for the next file, with nothing of this one's state.
-  worker.helper.Kill();
-  worker.ready = false;
-  std::deque<Request*> queue;
-  queue.swap(worker.queue);
-  if (on_file && !queue.empty()) {
-    Finish(*queue.front(), DateRead::Unreadable, why);
-    queue.pop_front();
-  }
-  // Never started on: the next helper takes them.
-  for (Request* request : queue) request->handed = false;
-  if (++failures_ >= limits_.failures_in_a_row) GiveUp(why);
-}
-
-void HelperDateReader::GiveUp(const std::string& why) {
-  given_up_ = std::to_string(failures_) + " échecs de suite, le dernier : " + why;
-  for (const auto& worker : workers_) {
-    worker->helper.Kill();
-    worker->queue.clear();
-    worker->ready = false;
-  }
-  for (const auto& request : waiting_) {
-    if (!request->done) Finish(*request, DateRead::Unreadable, kGivenUp);
-  }
 }
 
 std::unique_ptr<MetadataReader> MakeMetadataReader() {

@@ -51,6 +51,8 @@ class HelperDateReader final : public MetadataReader {
 
   // How many helpers were started so far.
   int Starts() const { return starts_; }
+  // How many requests were sent to helpers so far.
+  int Requests() const { return requests_sent_; }
 
  private:
   struct Request {
@@ -58,6 +60,7 @@ class HelperDateReader final : public MetadataReader {
     platform::ReadOnlyFile file;
     bool done = false;
     bool handed = false;  // in a helper's queue
+    bool suspect = false;  // handed with others to a helper that failed on one of them
     DateRead result = DateRead::None;
     DateAnswer answer;
     std::string why;  // when unreadable
@@ -66,16 +69,20 @@ class HelperDateReader final : public MetadataReader {
     platform::Helper helper;
     std::deque<Request*> queue;  // handed over; the helper answers in this order
     bool ready = false;
+    std::size_t batch = 1;  // files per request: few until it has answered
     int handed = 0;  // files handed over since it started
     uint32_t started = 0;
     uint32_t since = 0;  // when the head of the queue became the helper's work
   };
 
   Request& Ask(const platform::Folder& folder, const std::string& name);
-  // Hands waiting files to helpers, starting helpers where needed.
-  void Dispatch();
+  // Hands waiting files to helpers, starting helpers where needed; requests smaller than
+  // a helper takes only when `partial` (the walk waits for a file not handed yet).
+  void Dispatch(bool partial);
+  // The helper with the fewest files in hand that has room for more.
+  Worker* Choose(bool partial);
   bool StartHelper(Worker& worker);
-  bool HandOver(Worker& worker, Request& request);
+  bool HandOver(Worker& worker, const std::vector<Request*>& batch);
   // Takes the answers that came, and ends what went wrong or took too long.
   void Collect();
   // Takes what one helper said, up to its end if it has gone.
@@ -97,8 +104,11 @@ class HelperDateReader final : public MetadataReader {
   std::vector<std::unique_ptr<Worker>> workers_;
   std::deque<std::unique_ptr<Request>> waiting_;  // in the order the walk asked
   std::unordered_map<std::string, Request*> requests_;  // by folder path and name
+  int done_ = 0;              // requests answered that the walk has not taken yet
   int failures_ = 0;          // in a row
   bool after_hang_ = false;   // a file timed out, and no helper has answered since
   std::string given_up_;
+  std::string failed_;  // why the last failure
   int starts_ = 0;
+  int requests_sent_ = 0;
 };

@@ -50,6 +50,38 @@ bool DecodeAnswer(std::string_view bytes, DateAnswer& answer) {
   return true;
 }
 
+std::string EncodeNames(const std::vector<std::string>& names) {
+  std::string bytes;
+  for (const std::string& name : names) {
+    // A file name is at most a few hundred bytes on every file system.
+    bytes += static_cast<char>(name.size() >> 8);
+    bytes += static_cast<char>(name.size() & 0xFF);
+    bytes += name;
+  }
+  return bytes;
+}
+
+bool DecodeNames(std::string_view bytes, std::vector<std::string>& names) {
+  names.clear();
+  while (!bytes.empty()) {
+    if (bytes.size() < 2 || names.size() == kFilesPerRequest) return false;
+    const std::size_t size = static_cast<uint8_t>(bytes[0]) << 8 | static_cast<uint8_t>(bytes[1]);
+    if (bytes.size() - 2 < size) return false;
+    names.emplace_back(bytes.substr(2, size));
+    bytes.remove_prefix(2 + size);
+  }
+  return !names.empty();
+}
+
+bool DecodeAnswers(std::string_view bytes, std::vector<DateAnswer>& answers) {
+  answers.clear();
+  if (bytes.empty() || bytes.size() % kAnswerSize != 0) return false;
+  for (; !bytes.empty(); bytes.remove_prefix(kAnswerSize)) {
+    if (!DecodeAnswer(bytes.substr(0, kAnswerSize), answers.emplace_back())) return false;
+  }
+  return true;
+}
+
 std::string ReadyMessage() { return std::string(kReady, sizeof kReady); }
 
 bool IsReadyMessage(std::string_view bytes) {

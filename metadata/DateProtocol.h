@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the program and its date helpers say to each other. A request is a file's name,
-// with the file itself, open for reading, handed over beside it; an answer is one fixed
-// record that holds a date and nothing else: no path, no text.
+// What the program and its date helpers say to each other. A request is the names of a
+// few files, with the files themselves, open for reading, handed over beside them in the
+// same order; an answer is one fixed record per file, in that order, that holds a date
+// and nothing else: no path, no text. A helper may answer for some files of a request
+// before it has read the rest.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CaptureDate.h"
 #include "DateText.h"
@@ -17,10 +21,20 @@ struct DateAnswer {
   DateText date;
 };
 
+// The most files one request holds: a round trip per file costs more than reading the
+// date of a phone's photo, and a message of names and descriptors stays small.
+constexpr std::size_t kFilesPerRequest = 16;
+
+std::string EncodeNames(const std::vector<std::string>& names);
+// False for a request that a program working as it should cannot have sent.
+bool DecodeNames(std::string_view bytes, std::vector<std::string>& names);
+
 std::string EncodeAnswer(const DateAnswer& answer);
 // False for anything a helper working as it should cannot have sent: another size, an
 // unknown origin, a date outside the calendar or outside the years of capture dates.
 bool DecodeAnswer(std::string_view bytes, DateAnswer& answer);
+// The answers of one message, or false when any of them is such nonsense.
+bool DecodeAnswers(std::string_view bytes, std::vector<DateAnswer>& answers);
 
 // What a helper says once, when it has locked itself down and waits for files: the time
 // it may spend on a file counts from then, not from a start slowed by a busy machine.

@@ -25,9 +25,9 @@ class Helper {
   int Start(const std::string& program, const std::vector<std::string>& args);
   bool running() const { return pid_ > 0; }
 
-  // Sends `bytes` in one message, with the open file `file` when it is not -1 (the file
-  // stays open here too). Returns 0 or errno.
-  int Send(std::string_view bytes, intptr_t file);
+  // Sends `bytes` in one message, with the open files `files` (they stay open here too).
+  // Returns 0 or errno.
+  int Send(std::string_view bytes, const std::vector<intptr_t>& files);
   // Takes the next message, or returns EAGAIN when none has come; EPIPE once the
   // helper is gone.
   int Receive(std::string& bytes);

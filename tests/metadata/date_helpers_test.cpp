@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <map>
+#include <vector>
 
 #include "MediaMetadata.h"
 #include "SortWalk.h"
@@ -221,4 +223,49 @@ TEST_F(DateHelpersTest, AHelperNearTheEndOfItsLifeIsStartedAfresh) {
     EXPECT_TRUE(Exists(tmp / "dst/2013-02-01 tel= oppo/2013 " + std::to_string(i) + ".jpg"));
     EXPECT_TRUE(Exists(tmp / "dst/2020-08-01 tel= oppo/2020 " + std::to_string(i) + ".jpg"));
   }
+}
+
+// A helper that has answered is handed many files per request, and answers them
+// together: no round trip per file.
+TEST_F(DateHelpersTest, ManyFilesGoToAHelperInFewRequests) {
+  for (int i = 0; i < 64; ++i) Sample(kData + "/exif/test1.jpg", std::to_string(i) + ".jpg");
+  HelperDateReader helpers(TRIMAGOR_DATES_HELPER, 1);
+  Sorter sorter;
+  Sort(sorter, helpers, tmp / "dst");
+  for (int i = 0; i < 64; ++i)
+    EXPECT_TRUE(Exists(tmp / "dst/2013-02-01 tel= oppo/" + std::to_string(i) + ".jpg")) << i;
+  EXPECT_LE(helpers.Requests(), 16);
+}
+
+// A helper that fails on one of the many files it was handed leaves the blame on that
+// file alone: each of them is tried again by itself, and the others keep their dates.
+TEST_F(DateHelpersTest, AFailureAmongManyFilesIsBlamedOnItsOwnFile) {
+  const std::map<int, std::pair<std::string, std::string>> bad = {
+      {20, {"crash.jpg", "le lecteur de dates s'est arrêté sur ce fichier"}},
+      {27, {"hang.jpg", "le lecteur de dates ne répondait plus"}},
+      {33, {"garbage.jpg", "réponse incohérente du lecteur de dates"}}};
+  std::vector<std::string> names;
+  for (int i = 0; i < 45; ++i)
+    names.push_back(bad.contains(i) ? bad.at(i).first : "good" + std::to_string(i) + ".jpg");
+  for (const std::string& name : names) Sample(kData + "/exif/test1.jpg", name);
+  HelperLimits limits;
+  limits.file_ms = 5'000;
+  limits.after_hang_ms = 3'000;
+  HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1, limits);
+  platform::Folder folder;
+  ASSERT_EQ(platform::OpenFolder(src, folder), 0);
+  // In this order, so that the bad files reach a helper among others.
+  for (const std::string& name : names) ASSERT_TRUE(helpers.Prefetch(folder, name));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const Month month = Read(helpers, src, names[i]);
+    if (const auto found = bad.find(static_cast<int>(i)); found != bad.end()) {
+      EXPECT_EQ(month.read, DateRead::Unreadable) << names[i];
+      EXPECT_EQ(month.why, found->second.second) << names[i];
+    } else {
+      EXPECT_EQ(month.read, DateRead::Found) << names[i] << ": " << month.why;
+      EXPECT_EQ(month.year * 100 + month.month, 201302) << names[i];
+    }
+  }
+  EXPECT_EQ(helpers.GivenUp(), "");
+  EXPECT_LT(helpers.Requests(), static_cast<int>(names.size()));
 }

@@ -53,21 +53,24 @@ int Helper::Start(const std::string& program, const std::vector<std::string>& ar
   return 0;
 }
 
-int Helper::Send(std::string_view bytes, intptr_t file) {
+int Helper::Send(std::string_view bytes, const std::vector<intptr_t>& files) {
   iovec part{const_cast<char*>(bytes.data()), bytes.size()};
   msghdr message{};
   message.msg_iov = &part;
   message.msg_iovlen = 1;
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  if (file >= 0) {
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+  // All the files of a message go in one control block, in the order given.
+  std::vector<char> control(CMSG_SPACE(sizeof(int) * files.size()));
+  if (!files.empty()) {
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
     cmsghdr* header = CMSG_FIRSTHDR(&message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    const int fd = static_cast<int>(file);
-    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+    header->cmsg_len = CMSG_LEN(sizeof(int) * files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const int fd = static_cast<int>(files[i]);
+      std::memcpy(CMSG_DATA(header) + i * sizeof fd, &fd, sizeof fd);
+    }
   }
   for (;;) {
     if (::sendmsg(static_cast<int>(socket_), &message, MSG_NOSIGNAL) >= 0) return 0;
@@ -76,7 +79,7 @@ int Helper::Send(std::string_view bytes, intptr_t file) {
 }
 
 int Helper::Receive(std::string& bytes) {
-  char buffer[512];
+  char buffer[1024];
   for (;;) {
     const ssize_t n = ::recv(static_cast<int>(socket_), buffer, sizeof buffer, MSG_DONTWAIT);
     if (n > 0) {

@@ -10,7 +10,7 @@ Helper::~Helper() = default;
 
 int Helper::Start(const std::string&, const std::vector<std::string>&) { return ENOSYS; }
 
-int Helper::Send(std::string_view, intptr_t) { return ENOSYS; }
+int Helper::Send(std::string_view, const std::vector<intptr_t>&) { return ENOSYS; }
 
 int Helper::Receive(std::string&) { return EPIPE; }
 
