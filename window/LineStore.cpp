@@ -89,9 +89,11 @@ void LineStore::Append(std::string_view line) {
   PutNumber(at, parts.head_number);
   PutNumber(at, parts.head.size());
   PutNumber(at, parts.tail.size() * 2 + (parts.tail_as_before ? 1 : 0));
-  std::memcpy(at, parts.head.data(), parts.head.size());
-  std::memcpy(at + parts.head.size(), parts.tail.data(), parts.tail.size());
-  at += parts.head.size() + parts.tail.size();
+  // An emptied part has no data at all: memcpy may not be handed its null pointer.
+  if (!parts.head.empty()) std::memcpy(at, parts.head.data(), parts.head.size());
+  at += parts.head.size();
+  if (!parts.tail.empty()) std::memcpy(at, parts.tail.data(), parts.tail.size());
+  at += parts.tail.size();
   blocks_.back().size -= room - static_cast<std::size_t>(at - begin);  // what was not used
 }
 
