@@ -79,11 +79,69 @@ std::string LongOptionProblem(std::string_view arg) {
   return "option ambiguë : " + std::string(typed) + " (" + listed + ")";
 }
 
+// Takes the value of an option that names a file; empty is an error worth a word.
+bool TakeFileName(const char* option, std::string& into, std::string& error) {
+  into = optarg;
+  if (!into.empty()) return true;
+  error = std::string("l'option ") + option + " attend un nom de fichier";
+  return false;
+}
+
+// What getopt_long refused: a missing or unwanted value, an unknown letter, or a long
+// option it has stepped over (`arg`).
+std::string OptionProblem(int code, const char* arg) {
+  // The BSD getopt_long of mingw-w64 also answers ':' for "--mkdir=yes".
+  if (code == ':')
+    return "l'option " + LongName(optopt) +
+           (TakesValue(optopt) ? " attend une valeur" : " n'accepte pas de valeur");
+  const std::string_view letters = "nqvhV";
+  if (optopt > 0 && optopt < 256 && letters.find(static_cast<char>(optopt)) == letters.npos)
+    return "option inconnue : -" + std::string(1, static_cast<char>(optopt));
+  return LongOptionProblem(arg);
+}
+
+// Notes the option `code` in `options`; false, with `error`, when it cannot be taken.
+bool TakeOption(int code, CliOptions& options, std::string& error) {
+  switch (code) {
+    case kSuffix: options.suffix = optarg; return true;
+    case kFilter: options.filter = optarg; return true;
+    case kDateSource: options.date_source = optarg; return true;
+    case kLog: return TakeFileName("--log", options.log_path, error);
+    case kMkdir: options.make_destination = true; return true;
+    case kKeepBoth: options.keep_both = true; return true;
+    case kSkipSorted: options.skip_sorted = true; return true;
+    case kVerify: options.verify = true; return true;
+    case kChecksums: return TakeFileName("--checksums", options.checksums_path, error);
+    case kNoSpaceCheck: options.space_check = false; return true;
+    case 'n': options.dry_run = true; return true;
+    case 'q': options.output = Output::Quiet; return true;
+    case kProgress: options.output = Output::Progress; return true;
+    case 'v': options.output = Output::Verbose; return true;
+    case 'h': options.help = true; return true;
+    case 'V': options.version = true; return true;
+    default: return false;
+  }
+}
+
+// What the options and the folders left after them make together.
+std::string CheckTogether(CliOptions& options, const std::vector<std::string>& folders) {
+  if (options.date_source != "name" && options.date_source != "metadata")
+    return "l'option --date-source attend « name » ou « metadata »";
+  if (options.help || options.version) return {};
+  if (!options.checksums_path.empty() && !options.verify)
+    return "l'option --checksums va avec --verify";
+  if (folders.size() != 2)
+    return folders.size() < 2 ? "il faut un dossier source et un dossier destination"
+                              : "trop de dossiers : seulement SOURCE et DESTINATION";
+  options.source = folders[0];
+  options.destination = folders[1];
+  return {};
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
-  CliOptions& options = parsed.options;
   // getopt_long reorders the pointers, never the texts: the copies stay in `texts`.
   std::vector<std::string> texts;
   texts.reserve(args.size() + 1);
@@ -97,73 +155,19 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   opterr = 0;
   optind = 0;  // a fresh start, should the options be read more than once
   for (int code; (code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
-    switch (code) {
-      case kSuffix: options.suffix = optarg; break;
-      case kFilter: options.filter = optarg; break;
-      case kDateSource: options.date_source = optarg; break;
-      case kLog:
-        options.log_path = optarg;
-        if (options.log_path.empty()) {
-          parsed.error = "l'option --log attend un nom de fichier";
-          return parsed;
-        }
-        break;
-      case kMkdir: options.make_destination = true; break;
-      case kKeepBoth: options.keep_both = true; break;
-      case kSkipSorted: options.skip_sorted = true; break;
-      case kVerify: options.verify = true; break;
-      case kChecksums:
-        options.checksums_path = optarg;
-        if (options.checksums_path.empty()) {
-          parsed.error = "l'option --checksums attend un nom de fichier";
-          return parsed;
-        }
-        break;
-      case kNoSpaceCheck: options.space_check = false; break;
-      case 'n': options.dry_run = true; break;
-      case 'q': options.output = Output::Quiet; break;
-      case kProgress: options.output = Output::Progress; break;
-      case 'v': options.output = Output::Verbose; break;
-      case 'h': options.help = true; break;
-      case 'V': options.version = true; break;
-      case ':':
-        // The BSD getopt_long of mingw-w64 also answers so for "--mkdir=yes".
-        parsed.error = "l'option " + LongName(optopt) +
-                       (TakesValue(optopt) ? " attend une valeur" : " n'accepte pas de valeur");
-        return parsed;
-      default: {
-        // An unknown letter; otherwise a long option, which getopt_long has stepped over.
-        const std::string_view letters = "nqvhV";
-        if (optopt > 0 && optopt < 256 && letters.find(static_cast<char>(optopt)) == letters.npos) {
-          parsed.error = "option inconnue : -" + std::string(1, static_cast<char>(optopt));
-        } else {
-          parsed.error = LongOptionProblem(argv[optind - 1]);
-        }
-        return parsed;
-      }
-    }
+    if (TakeOption(code, parsed.options, parsed.error)) continue;
+    if (parsed.error.empty()) parsed.error = OptionProblem(code, argv[optind - 1]);
+    return parsed;
   }
   const std::vector<std::string> folders(argv.begin() + optind, argv.begin() + argc);
-  if (options.date_source != "name" && options.date_source != "metadata") {
-    parsed.error = "l'option --date-source attend « name » ou « metadata »";
-    return parsed;
-  }
-  if (options.help || options.version) return parsed;
-  if (!options.checksums_path.empty() && !options.verify) {
-    parsed.error = "l'option --checksums va avec --verify";
-    return parsed;
-  }
-  if (folders.size() != 2) {
-    parsed.error = folders.size() < 2 ? "il faut un dossier source et un dossier destination"
-                                      : "trop de dossiers : seulement SOURCE et DESTINATION";
-    return parsed;
-  }
-  options.source = folders[0];
-  options.destination = folders[1];
+  parsed.error = CheckTogether(parsed.options, folders);
   return parsed;
 }
 
-std::string UsageText() {
+namespace {
+
+// --help's opening: what the program does.
+std::string UsageIntro() {
   return "Usage : trimagor-cli [options] SOURCE DESTINATION\n"
          "\n"
          "Copie les photos et vidéos de SOURCE, à toute profondeur, dans des dossiers\n"
@@ -175,8 +179,12 @@ std::string UsageText() {
          "Une ligne par fichier copié, déjà présent, déjà trié, en conflit ou en échec,\n"
          "avec sa raison ; sur un terminal, une ligne d'état en dessous (fichiers faits\n"
          "sur le total, pourcentage, octets copiés, débit, temps restant).\n"
-         "\n"
-         "Options :\n"
+         "\n";
+}
+
+// Its options about what a run copies and how.
+std::string UsageSortOptions() {
+  return "Options :\n"
          "  --suffix TEXTE   suffixe des dossiers mensuels (défaut : « " +
          std::string(kDefaultSuffix) +
          " »)\n"
@@ -204,8 +212,12 @@ std::string UsageText() {
          "                   SOMME » par fichier vérifié, CHEMIN sous DESTINATION ; à\n"
          "                   relire plus tard par « cd DESTINATION && xxhsum -c FICHIER »\n"
          "  --no-space-check copie même si la place libre de DESTINATION semble manquer\n"
-         "                   (sinon : refus, avec les deux chiffres)\n"
-         "  -n, --dry-run    dit ce qui serait copié et où, sans rien créer, et la place\n"
+         "                   (sinon : refus, avec les deux chiffres)\n";
+}
+
+// Its options about what a run says, and the closing words.
+std::string UsageOutputOptions() {
+  return "  -n, --dry-run    dit ce qui serait copié et où, sans rien créer, et la place\n"
          "                   qu'il faudrait\n"
          "  -v, --verbose    écrit aussi chaque entrée rencontrée (« SourceFile = »),\n"
          "                   comme la liste de la fenêtre\n"
@@ -223,4 +235,10 @@ std::string UsageText() {
          "Code de sortie : 0 tout est copié ou déjà présent, 1 au moins un échec ou un\n"
          "conflit (un autre fichier porte déjà le nom),\n"
          "2 demande refusée, 130 arrêt demandé.\n";
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return UsageIntro() + UsageSortOptions() + UsageOutputOptions();
 }

@@ -2,6 +2,7 @@
 // trimagor-cli: the window's sort from a command line, for servers, NAS boxes and
 // scheduled jobs.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,31 +87,31 @@ int Refused(const Refusal& refusal) {
   return kRefused;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  platform::UseUtf8Console();
-  const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  const CliOptions& options = parsed.options;
+// The status of a command line that asks no run: an error, --help or --version.
+std::optional<int> AnsweredWithoutRun(const ParsedOptions& parsed) {
   if (!parsed.error.empty()) {
     Complain(parsed.error);
     std::fputs("Voir : trimagor-cli --help\n", stderr);
     return kRefused;
   }
-  if (options.help) {
+  if (parsed.options.help) {
     std::fputs(UsageText().c_str(), stdout);
     return kAllCopied;
   }
-  if (options.version) {
+  if (parsed.options.version) {
     std::puts("trimagor-cli " TRIMAGOR_VERSION);
     return kAllCopied;
   }
+  return std::nullopt;
+}
 
-  // The status line goes under the progress lines on the terminal that shows them; when
-  // they go to a file, to the terminal of the error stream, if there is one.
+// Where the status line goes, if anywhere: under the progress lines on the terminal
+// that shows them; when they go to a file, to the terminal of the error stream, if there
+// is one.
+std::FILE* StatusLineStream(Output output) {
   const bool out_is_terminal = platform::IsTerminal(stdout);
   std::FILE* status_line = nullptr;
-  if (options.output != Output::Quiet)
+  if (output != Output::Quiet)
     status_line = out_is_terminal ? stdout : platform::IsTerminal(stderr) ? stderr : nullptr;
   // Into a pipe or a file, lines go out in large blocks: printing must not slow a run of
   // a hundred thousand files. Under the status line too: the view hands the terminal
@@ -118,6 +119,44 @@ int main(int argc, char* argv[]) {
   static char out_buffer[1 << 16];
   if (!out_is_terminal || status_line == stdout)
     std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+  return status_line;
+}
+
+// Says what went wrong after the walk, and the status it makes.
+int ClosingStatus(const RunState& state, const RunOutcome& outcome, const CliOptions& options) {
+  // A photo left out because another one holds its name is not "everything copied".
+  int status = state.FailedCount > 0 || state.ConflictCount > 0 ? kSomeFailed : kAllCopied;
+  // Files sorted by their file time when their capture date was asked: said even with
+  // -q, and not a success.
+  if (!outcome.dates_given_up.empty()) {
+    Complain(DatesGivenUpText(outcome.dates_given_up));
+    status = kSomeFailed;
+  }
+  if (outcome.flush_error != 0) {
+    Complain("écriture sur le disque de destination : " + ErrorReason(outcome.flush_error));
+    status = kSomeFailed;
+  }
+  if (outcome.checksums_error != 0) {
+    Complain("liste des sommes de contrôle " + Quoted(options.checksums_path) + " : " +
+             platform::ReasonText(outcome.checksums_error));
+    status = kSomeFailed;
+  }
+  if (outcome.log_error != 0) {
+    Complain("journal " + Quoted(options.log_path) + " : " + ErrorReason(outcome.log_error));
+    status = kSomeFailed;
+  }
+  if (std::ferror(stdout) != 0 && status == kAllCopied) status = kSomeFailed;
+  return outcome.stopped ? kStopped : status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  platform::UseUtf8Console();
+  const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (const std::optional<int> status = AnsweredWithoutRun(parsed)) return *status;
+  const CliOptions& options = parsed.options;
+  std::FILE* status_line = StatusLineStream(options.output);
 
   RunState state;
   FilterState filter;
@@ -145,29 +184,5 @@ int main(int argc, char* argv[]) {
     std::printf("%s%s\n", SpaceFiguresText(space.needed, space.free).c_str(),
                 space.fits() ? "" : " : pas assez de place");
   std::fflush(stdout);
-  // A photo left out because another one holds its name is not "everything copied".
-  int status = state.FailedCount > 0 || state.ConflictCount > 0 ? kSomeFailed : kAllCopied;
-  // Files sorted by their file time when their capture date was asked: said even with
-  // -q, and not a success.
-  if (!outcome.dates_given_up.empty()) {
-    Complain(DatesGivenUpText(outcome.dates_given_up));
-    status = kSomeFailed;
-  }
-  if (outcome.flush_error != 0) {
-    Complain("écriture sur le disque de destination : " +
-             ErrorReason(outcome.flush_error));
-    status = kSomeFailed;
-  }
-  if (outcome.checksums_error != 0) {
-    Complain("liste des sommes de contrôle " + Quoted(options.checksums_path) + " : " +
-             platform::ReasonText(outcome.checksums_error));
-    status = kSomeFailed;
-  }
-  if (outcome.log_error != 0) {
-    Complain("journal " + Quoted(options.log_path) + " : " +
-             ErrorReason(outcome.log_error));
-    status = kSomeFailed;
-  }
-  if (std::ferror(stdout) != 0 && status == kAllCopied) status = kSomeFailed;
-  return outcome.stopped ? kStopped : status;
+  return ClosingStatus(state, outcome, options);
 }
