@@ -70,8 +70,13 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
   const uint32_t start = platform::Ticks();
   for (;;) {
     // Answers that came make room for more files: taken when the walk has few dates
-    // left in hand, rather than at every file.
-    if (!request.done || done_ <= static_cast<int>(kFilesPerRequest)) Collect();
+    // left in hand, and then once a tick at the most, since a look at a socket is a
+    // system call that mostly finds nothing yet.
+    const bool few_left = done_ <= static_cast<int>(kFilesPerRequest);
+    if (!request.done || (few_left && platform::Ticks() != collected_at_)) {
+      Collect();
+      collected_at_ = platform::Ticks();
+    }
     Dispatch(!request.handed && !request.done);
     if (request.done) return true;
     const uint32_t left = Left(start, ms);

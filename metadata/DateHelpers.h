@@ -107,6 +107,7 @@ class HelperDateReader final : public MetadataReader {
   std::vector<std::unique_ptr<Worker>> workers_;
   std::deque<std::unique_ptr<Request>> waiting_;  // in the order the walk asked
   std::unordered_map<std::string, Request*> requests_;  // by folder path and name
+  uint32_t collected_at_ = 0;  // the tick of the last look at the helpers' answers
   int done_ = 0;              // requests answered that the walk has not taken yet
   int failures_ = 0;          // in a row
   bool after_hang_ = false;   // a file timed out, and no helper has answered since
