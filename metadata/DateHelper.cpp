@@ -2,7 +2,8 @@
 // trimagor-dates: reads the capture dates of the files the program hands it, in the
 // order it hands them, after locking itself down and saying it is ready. Its socket is
 // descriptor 3; each request is a few names with the files open beside them, each answer
-// a fixed record per file. It ends when the program closes its end, or goes.
+// a fixed record per file. It ends when the program closes its end, or goes. It reads
+// photos only, and starts in a fraction of the time, unless started with kVideosArgument.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DateProtocol.h"
@@ -101,11 +103,11 @@ bool Misbehave(const std::string& name, DateAnswer& answer) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The libraries' one-time set-up, while the process may still do anything.
   PreparePhotoReader();
-  PrepareVideoReader();
+  if (argc > 1 && argv[1] == std::string_view(kVideosArgument) && !PrepareVideoReader()) return 2;
   if (!LockDown(kSocket)) return 2;
   if (!Send(ReadyMessage())) ::_exit(0);
   std::vector<unsigned char> window;

@@ -47,6 +47,9 @@ HelperDateReader::Request& HelperDateReader::Ask(const platform::Folder& folder,
     Finish(*request, DateRead::Unreadable, kGivenUp);
   } else if (request->file.Open(folder, name) != 0) {
     Finish(*request, DateRead::None, {});
+  } else if (MediaKindOf(name) == MediaKind::Video) {
+    request->video = true;
+    videos_asked_ = true;
   }
   Request& added = *request;
   requests_[key] = &added;
@@ -67,8 +70,13 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
   const uint32_t start = platform::Ticks();
   for (;;) {
     // Answers that came make room for more files: taken when the walk has few dates
-    // left in hand, rather than at every file.
-    if (!request.done || done_ <= static_cast<int>(kFilesPerRequest)) Collect();
+    // left in hand, and then once a tick at the most, since a look at a socket is a
+    // system call that mostly finds nothing yet.
+    const bool few_left = done_ <= static_cast<int>(kFilesPerRequest);
+    if (!request.done || (few_left && platform::Ticks() != collected_at_)) {
+      Collect();
+      collected_at_ = platform::Ticks();
+    }
     Dispatch(!request.handed && !request.done);
     if (request.done) return true;
     const uint32_t left = Left(start, ms);
@@ -127,7 +135,7 @@ bool HelperDateReader::Retiring(const Worker& worker) const {
   return worker.helper.running() && worker.handed > 0 && life > limits_.life_ms;
 }
 
-HelperDateReader::Worker* HelperDateReader::Choose(bool partial) {
+HelperDateReader::Worker* HelperDateReader::Choose(bool partial, bool video) {
   // Another helper costs a start that loads every reader library: it is started when
   // the walk waits for a file that none of those running could take, or for the first.
   const bool start = partial || std::none_of(workers_.begin(), workers_.end(), [](const auto& worker) {
@@ -142,6 +150,7 @@ HelperDateReader::Worker* HelperDateReader::Choose(bool partial) {
       worker.helper.Kill();
     }
     if (!start && !worker.helper.running()) continue;
+    if (video && worker.helper.running() && !worker.videos && !worker.queue.empty()) continue;
     // A request being read, and one waiting behind it; a helper that has not answered
     // yet, one file.
     if (worker.queue.size() > (worker.batch > 1 ? worker.batch : 0)) continue;
@@ -157,16 +166,18 @@ void HelperDateReader::Dispatch(bool partial) {
     if (!waiting->done && !waiting->handed) left.push_back(waiting.get());
   }
   for (std::size_t next = 0; next < left.size();) {
-    Worker* worker = Choose(partial);
+    Worker* worker = Choose(partial, left[next]->video);
     if (worker == nullptr) return;
     // A file among those a helper failed on, which of them unknown, goes alone to a
     // helper with nothing else in hand, so that a second failure is its own.
     const bool alone = left[next]->suspect;
     if (alone && !worker->queue.empty()) return;
+    // Idle, and reading photos only: started afresh, with the video reader.
+    if (left[next]->video && !worker->videos) worker->helper.Kill();
     if (!worker->helper.running() && !StartHelper(*worker)) return;
     std::size_t count = 1;
     while (!alone && count < worker->batch && next + count < left.size() &&
-           !left[next + count]->suspect)
+           !left[next + count]->suspect && (worker->videos || !left[next + count]->video))
       ++count;
     if (!alone && !partial && count < worker->batch) return;
     if (!HandOver(*worker, {left.begin() + static_cast<std::ptrdiff_t>(next),
@@ -177,12 +188,15 @@ void HelperDateReader::Dispatch(bool partial) {
 }
 
 bool HelperDateReader::StartHelper(Worker& worker) {
-  if (const int error = worker.helper.Start(program_, {})) {
+  std::vector<std::string> args;
+  if (videos_asked_) args.emplace_back(kVideosArgument);
+  if (const int error = worker.helper.Start(program_, args)) {
     Fail(worker, kCannotStart + platform::ReasonText(error), false);
     return false;
   }
   ++starts_;
   worker.ready = false;
+  worker.videos = videos_asked_;
   worker.batch = 1;
   worker.handed = 0;
   worker.started = platform::Ticks();

@@ -61,6 +61,7 @@ class HelperDateReader final : public MetadataReader {
     bool done = false;
     bool handed = false;  // in a helper's queue
     bool suspect = false;  // handed with others to a helper that failed on one of them
+    bool video = false;  // only a helper that reads videos may take it
     DateRead result = DateRead::None;
     DateAnswer answer;
     std::string why;  // when unreadable
@@ -69,6 +70,7 @@ class HelperDateReader final : public MetadataReader {
     platform::Helper helper;
     std::deque<Request*> queue;  // handed over; the helper answers in this order
     bool ready = false;
+    bool videos = false;  // started with the video reader
     std::size_t batch = 1;  // files per request: few until it has answered
     int handed = 0;  // files handed over since it started
     uint32_t started = 0;
@@ -79,8 +81,9 @@ class HelperDateReader final : public MetadataReader {
   // Hands waiting files to helpers, starting helpers where needed; requests smaller than
   // a helper takes only when `partial` (the walk waits for a file not handed yet).
   void Dispatch(bool partial);
-  // The helper with the fewest files in hand that has room for more.
-  Worker* Choose(bool partial);
+  // The helper with the fewest files in hand that has room for more, and that reads
+  // videos or can be started afresh to read them when `video`.
+  Worker* Choose(bool partial, bool video);
   bool StartHelper(Worker& worker);
   bool HandOver(Worker& worker, const std::vector<Request*>& batch);
   // Takes the answers that came, and ends what went wrong or took too long.
@@ -104,9 +107,11 @@ class HelperDateReader final : public MetadataReader {
   std::vector<std::unique_ptr<Worker>> workers_;
   std::deque<std::unique_ptr<Request>> waiting_;  // in the order the walk asked
   std::unordered_map<std::string, Request*> requests_;  // by folder path and name
+  uint32_t collected_at_ = 0;  // the tick of the last look at the helpers' answers
   int done_ = 0;              // requests answered that the walk has not taken yet
   int failures_ = 0;          // in a row
   bool after_hang_ = false;   // a file timed out, and no helper has answered since
+  bool videos_asked_ = false; // a video came: every helper started from now reads videos
   std::string given_up_;
   std::string failed_;  // why the last failure
   int starts_ = 0;

@@ -36,6 +36,10 @@ bool DecodeAnswer(std::string_view bytes, DateAnswer& answer);
 // The answers of one message, or false when any of them is such nonsense.
 bool DecodeAnswers(std::string_view bytes, std::vector<DateAnswer>& answers);
 
+// The word that asks a helper to read videos as well as photos: the video libraries are
+// most of its start, so a run with no video never loads them.
+inline constexpr const char* kVideosArgument = "--videos";
+
 // What a helper says once, when it has locked itself down and waits for files: the time
 // it may spend on a file counts from then, not from a start slowed by a busy machine.
 std::string ReadyMessage();

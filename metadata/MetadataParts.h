@@ -8,9 +8,9 @@
 #include "SourceFile.h"
 
 // The libraries' one-time set-up: quiet, and ready for every format they read. Each
-// reader runs it before its first file.
+// reader runs it before its first file. False when the video libraries cannot be loaded.
 void PreparePhotoReader();
-void PrepareVideoReader();
+bool PrepareVideoReader();
 
 // The EXIF (else XMP) capture date of a photo. `window` is a buffer kept between files.
 bool PhotoDate(const SourceFile& file, std::vector<unsigned char>& window, DateText& date);

@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/mem.h>
-}
-
 #include <mutex>
 
 #include "MetadataParts.h"
+#include "VideoCalls.h"
 
 namespace {
 
@@ -52,51 +48,56 @@ int64_t Seek(void* opaque, int64_t offset, int whence) {
 
 // Frees what avformat_open_input leaves, whether it succeeded or not.
 struct Demuxer {
+  const VideoCalls& av;
   AVFormatContext* format = nullptr;
   AVIOContext* io = nullptr;
   ~Demuxer() {
-    avformat_close_input(&format);
-    if (io != nullptr) av_freep(&io->buffer);
-    avio_context_free(&io);
+    av.close_input(&format);
+    if (io != nullptr) av.freep(&io->buffer);
+    av.io_context_free(&io);
   }
 };
 
-bool FromKey(const AVDictionary* metadata, const char* key, DateText& date) {
-  const AVDictionaryEntry* entry = av_dict_get(metadata, key, nullptr, 0);
+bool FromKey(const VideoCalls& av, const AVDictionary* metadata, const char* key, DateText& date) {
+  const AVDictionaryEntry* entry = av.dict_get(metadata, key, nullptr, 0);
   return entry != nullptr && ParseDateText(entry->value, date);
 }
 
 }  // namespace
 
-void PrepareVideoReader() {
+bool PrepareVideoReader() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  std::call_once(once, [] {
+    if (LoadVideoCalls()) Video()->log_set_level(AV_LOG_QUIET);
+  });
+  return Video() != nullptr;
 }
 
 bool VideoDate(const SourceFile& file, DateText& date) {
-  PrepareVideoReader();
+  if (!PrepareVideoReader()) return false;
+  const VideoCalls& av = *Video();
   Reader reader{&file};
-  Demuxer demuxer;
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+  Demuxer demuxer{av};
+  auto* buffer = static_cast<unsigned char*>(av.malloc(kBufferSize));
   if (buffer == nullptr) return false;
-  demuxer.io = avio_alloc_context(buffer, kBufferSize, 0, &reader, ReadPacket, nullptr, Seek);
+  demuxer.io = av.io_alloc_context(buffer, kBufferSize, 0, &reader, ReadPacket, nullptr, Seek);
   if (demuxer.io == nullptr) {
-    av_free(buffer);
+    av.free(buffer);
     return false;
   }
-  demuxer.format = avformat_alloc_context();
+  demuxer.format = av.alloc_context();
   if (demuxer.format == nullptr) return false;
   demuxer.format->pb = demuxer.io;
   demuxer.format->flags |= AVFMT_FLAG_CUSTOM_IO;
   // MP4, MOV and 3GP share one demuxer: no guessing among every format libavformat knows.
-  if (avformat_open_input(&demuxer.format, nullptr, av_find_input_format("mov"), nullptr) != 0)
+  if (av.open_input(&demuxer.format, nullptr, av.find_input_format("mov"), nullptr) != 0)
     return false;  // the context is freed on failure
   // Apple's own key holds the local time where the video was taken; the header's
   // creation time is universal time.
-  if (FromKey(demuxer.format->metadata, "com.apple.quicktime.creationdate", date) ||
-      FromKey(demuxer.format->metadata, "creation_time", date))
+  if (FromKey(av, demuxer.format->metadata, "com.apple.quicktime.creationdate", date) ||
+      FromKey(av, demuxer.format->metadata, "creation_time", date))
     return true;
   for (unsigned i = 0; i < demuxer.format->nb_streams; ++i)
-    if (FromKey(demuxer.format->streams[i]->metadata, "creation_time", date)) return true;
+    if (FromKey(av, demuxer.format->streams[i]->metadata, "creation_time", date)) return true;
   return false;
 }

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <vector>
 
 #include "MediaMetadata.h"
@@ -34,6 +39,25 @@ Month Read(MetadataReader& reader, const std::string& folder, const std::string&
   EXPECT_TRUE(reader.Ready(open, name, 60'000));
   result.read = reader.CaptureMonth(open, name, result.year, result.month, origin, result.why);
   return result;
+}
+
+// For each process that this one started, whether its memory maps a file whose path
+// holds `text`.
+std::vector<bool> ChildrenMapping(const std::string& text) {
+  std::vector<bool> mapping;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream after_name(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (!(after_name >> state >> parent) || parent != ::getpid() || state == 'Z') continue;
+    std::ostringstream maps;
+    maps << std::ifstream(entry.path() / "maps").rdbuf();
+    mapping.push_back(maps.str().find(text) != std::string::npos);
+  }
+  return mapping;
 }
 
 class DateHelpersTest : public ::testing::Test {
@@ -268,4 +292,44 @@ TEST_F(DateHelpersTest, AFailureAmongManyFilesIsBlamedOnItsOwnFile) {
   }
   EXPECT_EQ(helpers.GivenUp(), "");
   EXPECT_LT(helpers.Requests(), static_cast<int>(names.size()));
+}
+
+// The video libraries bring a hundred more with them and are most of a helper's start:
+// a run of photos never loads them, and the first video gets a helper that has.
+TEST_F(DateHelpersTest, HelpersLoadTheVideoLibrariesOnlyOnceAVideoComes) {
+  Sample(kData + "/exif/test1.jpg", "photo.jpg");
+  Sample(kDebian + "movie1/VID_20191220_170832.mp4", "video.mp4");
+  HelperDateReader helpers(TRIMAGOR_DATES_HELPER, 1);
+  std::string why;
+  ASSERT_TRUE(helpers.Usable(why)) << why;
+  EXPECT_EQ(Read(helpers, src, "photo.jpg").year, 2013);
+  EXPECT_EQ(ChildrenMapping("libavformat"), std::vector<bool>{false});
+  EXPECT_EQ(Read(helpers, src, "video.mp4").year * 100 + Read(helpers, src, "video.mp4").month,
+            201912);
+  EXPECT_EQ(ChildrenMapping("libavformat"), std::vector<bool>{true});
+}
+
+// Videos among many photos reach a helper that reads them, wherever they fall in the
+// requests, and the helper is started afresh for them once. The files are asked for as
+// the walk asks, so that the first video comes when a helper reading photos only is
+// well under way.
+TEST_F(DateHelpersTest, VideosAmongPhotosAllGetTheirDates) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 160; ++i) {
+    const bool video = i == 120 || i == 131 || i == 132 || i == 150;
+    names.push_back(std::to_string(i) + (video ? ".mp4" : ".jpg"));
+    Sample(video ? kDebian + "movie1/VID_20191220_170832.mp4" : kData + "/exif/test1.jpg",
+           names.back());
+  }
+  HelperDateReader helpers(TRIMAGOR_DATES_HELPER, 1);
+  platform::Folder folder;
+  ASSERT_EQ(platform::OpenFolder(src, folder), 0);
+  std::size_t ahead = 0;
+  for (const std::string& name : names) {
+    while (ahead < names.size() && helpers.Prefetch(folder, names[ahead])) ++ahead;
+    const Month month = Read(helpers, src, name);
+    EXPECT_EQ(month.read, DateRead::Found) << name << ": " << month.why;
+    EXPECT_EQ(month.year * 100 + month.month, name.ends_with(".mp4") ? 201912 : 201302) << name;
+  }
+  EXPECT_EQ(helpers.Starts(), 2);
 }

@@ -40,6 +40,7 @@ expect_field '^Package: trimagor$'
 expect_field '^Maintainer: [^<]* <[^@ ]*@[^> ]*>$'
 expect_field 'libc6'
 expect_field 'libstdc++6'
+expect_field 'libavformat[0-9]'  # loaded by the date helper, linked by none
 if [ -n "$close_soon" ]; then
   for dependency in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-translations-l10n \
     fonts-liberation fonts-freefont-ttf; do
