@@ -120,7 +120,7 @@ if [ -x "$bin/window_run" ]; then
   row "window vs engine, library"         "$(med window_library)" "$(med engine_library)"
   grep -h "peak" "$work/window_library.txt" || true
   echo
-  echo "Stop latency (Esc to the end of the walk) over 20 stops during a phone run:"
+  echo "Stop latency (Esc to the end of the run, the window idle) over 20 stops during a phone run:"
   fresh; QT_QPA_PLATFORM=offscreen "$bin/window_run" --stop-latency 20 "$work/phone" "$work/out"
   fresh
 fi

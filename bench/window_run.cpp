@@ -4,7 +4,7 @@
 //   window_run SOURCE DESTINATION                 prints the time and the peak memory
 //   window_run --stop-latency N SOURCE DESTINATION
 //       N runs, each stopped by an Esc pressed at a random moment; prints the median and
-//       the worst time from the key press to the end of the walk.
+//       the worst time from the key press to the end of the run, the window idle again.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -18,7 +18,6 @@
 #include <thread>
 #include <vector>
 
-#include "Platform.h"
 #include "Unit1.h"
 
 namespace {
@@ -40,6 +39,13 @@ class YesDialogs final : public Dialogs {
 };
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Presses "Traiter" and answers events until the run is over; the moment it was.
+Clock::time_point RunToEnd(TForm1& form) {
+  form.Button1->click();
+  while (form.Running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  return Clock::now();
+}
 
 }  // namespace
 
@@ -68,8 +74,7 @@ int main(int argc, char** argv) {
 
   if (stops == 0) {
     const auto start = Clock::now();
-    form.Button1->click();
-    const double ms = Ms(Clock::now() - start);
+    const double ms = Ms(RunToEnd(form) - start);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("%s in %.0f ms\npeak memory of the window: %ld MB\n",
@@ -77,12 +82,6 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The walk's end is the moment the destination is flushed.
-  std::atomic<Clock::rep> walk_end{0};
-  platform::SetFaultHook([&](platform::Call call, std::string_view) {
-    if (call == platform::Call::Flush) walk_end = Clock::now().time_since_epoch().count();
-    return 0;
-  });
   std::mt19937 random(7);
   std::vector<double> latencies;
   for (int i = 0; i < stops; ++i) {
@@ -97,9 +96,11 @@ int main(int argc, char** argv) {
       pressed = Clock::now().time_since_epoch().count();
       QCoreApplication::postEvent(&form, escape);
     });
-    form.Button1->click();
+    const Clock::rep ended = RunToEnd(form).time_since_epoch().count();
     presser.join();
-    if (walk_end > pressed) latencies.push_back(Ms(Clock::duration(walk_end - pressed)));
+    // An Esc that came after the end must not stop the next run.
+    QCoreApplication::processEvents();
+    if (ended > pressed) latencies.push_back(Ms(Clock::duration(ended - pressed)));
   }
   std::sort(latencies.begin(), latencies.end());
   if (latencies.empty()) {

@@ -15,7 +15,7 @@
 
 void TForm1::SpeedButton1Click(QObject* sender) {
   // Changing a folder under a running walk would make its census and log lines lie.
-  if (Busy()) return;
+  if (Running()) return;
   const std::optional<QString> chosen = dialogs_.ChooseFolder();
   if (!chosen) return;
   const QString& folder = *chosen;
@@ -55,7 +55,7 @@ void TForm1::TakeStartFolder() {
 void TForm1::CheckDestination(const QString& folder) {
   // The question's own dialog takes the focus from Edit2; that is no second exit. During
   // a run, a folder made or counted here would not be the one the run reports on.
-  if (Busy()) return;
+  if (Running() || checking_destination_) return;
   // Typed with "/" on Windows, it is quoted the Windows way, as the run shows it.
   const QString shown = QDir::toNativeSeparators(folder);
   const std::string path = QFile::encodeName(shown).toStdString();

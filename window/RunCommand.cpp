@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Traiter" and "STOP (Esc)": a whole run, and how the window shows it while it goes.
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -9,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "BackgroundRun.h"
 #include "FolderChecks.h"
 #include "Paths.h"
 #include "RunDriver.h"
@@ -79,8 +79,7 @@ RunParams TForm1::RunParamsFromFields() const {
 }
 
 void TForm1::Button1Click() {
-  // Pumping events during a run lets a second click through: one walk at a time.
-  if (Busy()) return;
+  if (Running()) return;
   RunParams params = RunParamsFromFields();
   if (const Refusal refusal = CheckRun(params)) {
     // An empty field and the root are refused without a word, as they always were.
@@ -92,26 +91,36 @@ void TForm1::Button1Click() {
   if (!ConfirmSameDisk(params.destination)) return;
   const std::string destination = params.destination;
 
-  running_ = true;
-  RunDriver run(std::move(params), run_state_, filter_, *this);
-  if (const Refusal refusal = run.Start()) {
-    running_ = false;
+  auto run = std::make_unique<BackgroundRun>(std::move(params), run_state_, filter_, suffix_);
+  if (const Refusal refusal = run->Driver().Start()) {
     dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
-  if (SpaceFigures space; run.Space(space) == 0 && !space.fits() &&
+  if (SpaceFigures space; run->Driver().Space(space) == 0 && !space.fits() &&
       !dialogs_.Confirm(NoRoomQuestion(space))) {
-    running_ = false;
     return;
   }
   // Once made, the destination tells which disk it is on.
   last_disk_ = DiskOf(destination);
   last_disk_path_ = last_disk_.empty() ? std::string() : destination;
-  ShowRunStart(run);
-  run.Walk();
-  FlushProgress();
-  RefreshCounts(true);
-  const RunOutcome outcome = run.Finish();
+  ShowRunStart(run->Driver());
+  running_ = true;
+  run_ = std::move(run);
+  // The end is shown at once; lines and counters a few times a second.
+  run_->Launch([this] { QMetaObject::invokeMethod(this, &TForm1::EndRun, Qt::QueuedConnection); });
+  drain_timer_.start();
+}
+
+void TForm1::EndRun() {
+  if (run_ == nullptr) return;
+  const RunOutcome outcome = run_->Join();
+  drain_timer_.stop();
+  DrainRun();
+  // The extensions the walk met, with the filter as the field now reads.
+  FilterState filter = run_->WalkFilter();
+  ::ParseFilter(Utf8(ComboBox1->currentText()), filter);
+  filter_ = std::move(filter);
+  run_.reset();
   ShowOutcome(outcome);
 
   if (!close_after_run_) Beeps();
@@ -136,18 +145,14 @@ void TForm1::ShowRunStart(const RunDriver& run) {
   Label8->setText(QString::fromStdString(run.CensusBefore()));
   Label8->adjustSize();
   Memo1->Clear();
-  pending_lines_.clear();
   Panel1->setText(QStringLiteral("..."));
   Panel1->show();
   shown_processed_ = shown_copied_ = 0;  // the captions below stand for 0
   Label5->setText(QString::fromUtf8(kCopiedWords));
   Label5->adjustSize();
-  Label5->repaint();
   Label6->setText(QString::fromUtf8(kProcessedWords));
   Label6->adjustSize();
-  Label6->repaint();
   ListBox2->clear();
-
 }
 
 void TForm1::Beeps() {
@@ -200,58 +205,24 @@ void TForm1::AppendLog(const std::string& line) {
   Memo2->appendPlainText(QString::fromStdString(line));
 }
 
-// A run may list a hundred thousand entries: lines are gathered here and handed to Memo1
-// once per event pump, not one by one.
-void TForm1::AddProgressLine(const std::string& line) {
-  if (!pending_lines_.empty()) pending_lines_ += '\n';
-  pending_lines_ += line;
+void TForm1::DrainRun() {
+  RunRelay::Report report = run_->Relay().Take();
+  // A run may list a hundred thousand entries: they reach the list in one insertion.
+  if (!report.lines.empty()) Memo1->AppendLines(report.lines);
+  for (const auto& [extension, index] : report.extensions)
+    ListBox2->insertItem(static_cast<int>(index), QString::fromStdString(extension));
+  ShowCounts(report.processed, report.copied);
 }
 
-void TForm1::FlushProgress() {
-  if (pending_lines_.empty()) return;
-  Memo1->AppendLines(pending_lines_);
-  pending_lines_.clear();
-}
-
-void TForm1::ShowProcessed(int32_t) {
-  RefreshCounts(false);
-}
-
-void TForm1::ShowCopied(int32_t) {
-  RefreshCounts(false);
-}
-
-// Repainting the two counters after every file would cost more than copying small
-// files; the eye cannot follow more than about 25 changes a second anyway.
-void TForm1::RefreshCounts(bool now) {
-  if (!now && repaint_clock_.isValid() && repaint_clock_.elapsed() < 40) return;
-  repaint_clock_.start();
-  if (shown_processed_ != run_state_.ProcessedCount) {
-    shown_processed_ = run_state_.ProcessedCount;
-    Label6->setText(QString::number(shown_processed_));
+void TForm1::ShowCounts(int32_t processed, int32_t copied) {
+  if (shown_processed_ != processed) {
+    shown_processed_ = processed;
+    Label6->setText(QString::number(processed));
     Label6->adjustSize();
-    Label6->repaint();
   }
-  if (shown_copied_ != run_state_.CopiedCount) {
-    shown_copied_ = run_state_.CopiedCount;
-    Label5->setText(QString::number(shown_copied_));
+  if (shown_copied_ != copied) {
+    shown_copied_ = copied;
+    Label5->setText(QString::number(copied));
     Label5->adjustSize();
-    Label5->repaint();
   }
-}
-
-const std::string& TForm1::SuffixText() {
-  return suffix_;
-}
-
-void TForm1::ExtensionAdded(const std::string& extension, std::size_t index) {
-  ListBox2->insertItem(static_cast<int>(index), QString::fromStdString(extension));
-  // Shown now, not at the next pump, as the counters are.
-  ListBox2->repaint();
-}
-
-void TForm1::PumpEvents() {
-  FlushProgress();
-  RefreshCounts(true);
-  QCoreApplication::processEvents();
 }

@@ -108,7 +108,7 @@ void TForm1::FormClose() {
 
 void TForm1::BitBtn3Click() {
   // A running walk appends its entry to the file when it ends.
-  if (Busy()) return;
+  if (Running()) return;
   if (!dialogs_.Confirm(QStringLiteral(" Effacer le fichier log ?"))) return;
   SaveWithRetry(paths_.log, [this] { return ReplaceFile(paths_.log, {}); });
   Memo2->clear();

@@ -53,13 +53,13 @@ TForm1::TForm1(Dialogs& dialogs, StoragePaths paths, QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// A walk still going is stopped and waited for: it reports to this window.
+TForm1::~TForm1() {
+  run_.reset();
+}
 
 bool TForm1::Running() const {
   return running_;
-}
-bool TForm1::Busy() const {
-  return running_ || checking_destination_;
 }
 const RunState& TForm1::State() const {
   return run_state_;
@@ -79,14 +79,17 @@ void TForm1::Wire() {
   connect(ComboBox1, &QComboBox::editTextChanged, this, &TForm1::ComboBox1Change);
   connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this,
           [this] { ComboBox1KeyDown(Qt::Key_Return); });
-  // The walk reads the suffix for every file; a copy kept current costs nothing per file.
   suffix_ = QFile::encodeName(Edit3->text()).toStdString();
-  // A run reads the suffix for every file; one typed with a "/" would lead the copies
+  // A run follows the suffix as it is edited; one typed with a "/" would lead the copies
   // out of the destination, so the last allowed one stays in force.
   connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& text) {
     std::string suffix = QFile::encodeName(text).toStdString();
-    if (SuffixAllowed(suffix)) suffix_ = std::move(suffix);
+    if (!SuffixAllowed(suffix)) return;
+    suffix_ = std::move(suffix);
+    if (run_ != nullptr) run_->Relay().SetSuffix(suffix_);
   });
+  drain_timer_.setInterval(100);
+  connect(&drain_timer_, &QTimer::timeout, this, &TForm1::DrainRun);
   // Every key, focus change and hint request of the window passes here first.
   qApp->installEventFilter(this);
 }
@@ -158,8 +161,7 @@ void TForm1::BitBtn1Click() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (running_) {
-    // The walk is still on the stack below this event: stop it, and close once it has
-    // returned (see Button1Click).
+    // The walk reports to this window: stop it, and close once it has ended (see EndRun).
     run_state_.StopRequested = true;
     close_after_run_ = true;
     event->ignore();
@@ -222,7 +224,9 @@ bool TForm1::ShowToolTip(QWidget* widget, QEvent* event) {
 }
 
 void TForm1::ParseFilterText() {
-  ::ParseFilter(ComboBox1->currentText().toStdString(), filter_);
+  const std::string text = ComboBox1->currentText().toStdString();
+  ::ParseFilter(text, filter_);
+  if (run_ != nullptr) run_->Relay().SetFilterText(text);
   ListBox1->clear();
   for (const std::string& entry : filter_.Entries) ListBox1->addItem(QString::fromStdString(entry));
   Label13->setText(QString::fromUtf8(FilterWord(filter_)));

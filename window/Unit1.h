@@ -7,13 +7,13 @@
 // classes come with it.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BackgroundRun.h"
 #include "Dialogs.h"
 #include "Filter.h"
 #include "ProgressList.h"
@@ -28,7 +29,7 @@
 #include "SortWalk.h"
 #include "StoragePaths.h"
 
-class TForm1 final : public QWidget, public SortView {
+class TForm1 final : public QWidget {
   Q_OBJECT
 
  public:
@@ -117,19 +118,6 @@ class TForm1 final : public QWidget, public SortView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // What the walk asks of the window.
-  void AddProgressLine(const std::string& line) override;
-  void ShowProcessed(int32_t count) override;
-  void ShowCopied(int32_t count) override;
-  const std::string& SuffixText() override;
-  void PumpEvents() override;
-  void ExtensionAdded(const std::string& extension, std::size_t index) override;
-
-  // A run pumps events, and a question about the destination waits for its answer: the
-  // window answers meanwhile. Every handler that would change a run's inputs, or start a
-  // second run, dialog or write, does nothing while this holds. The filter and the suffix
-  // are not among them: a run follows them as they change.
-  bool Busy() const;
   // False when the user would rather not sort into `destination`, which the last run
   // found on another disk.
   bool ConfirmSameDisk(const std::string& destination);
@@ -163,10 +151,11 @@ class TForm1 final : public QWidget, public SortView {
   // The counts, the status panel, the census and the closing log lines of a run.
   void ShowOutcome(const RunOutcome& outcome);
   void ParseFilterText();
-  // Puts the buffered progress lines into Memo1 in one insertion.
-  void FlushProgress();
-  // Shows the counts of the run; repaints at most every 40 ms unless `now`.
-  void RefreshCounts(bool now);
+  // Shows what the walk reported since the last time: lines, counters, extensions.
+  void DrainRun();
+  void ShowCounts(int32_t processed, int32_t copied);
+  // The walk has ended: its outcome shown, the window free for the next run.
+  void EndRun();
   bool ShowToolTip(QWidget* widget, QEvent* event);
 
   std::unique_ptr<QtDialogs> own_dialogs_;
@@ -175,9 +164,9 @@ class TForm1 final : public QWidget, public SortView {
 
   RunState run_state_;
   FilterState filter_;
-  std::string suffix_;         // Edit3's text, kept current for the walk
-  std::string pending_lines_;  // progress lines not yet in Memo1, "\n" between them
-  QElapsedTimer repaint_clock_;
+  std::string suffix_;  // Edit3's text, the last one allowed
+  std::unique_ptr<BackgroundRun> run_;  // from "Traiter" to the run's end
+  QTimer drain_timer_;
   int32_t shown_processed_ = -1;
   int32_t shown_copied_ = -1;
 

@@ -50,7 +50,7 @@ class DuringRunTest : public WindowTest {
       window->ComboBox1->lineEdit()->selectAll();
       QTest::keyClicks(window->ComboBox1->lineEdit(), u"png"_s);
     });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
 
     // Each file in the order the walk met it: "o" when the old filter judged it (a photo
     // copied, a picture not), "n" when the new one did. Progress lines may reach the list
@@ -69,9 +69,28 @@ class DuringRunTest : public WindowTest {
     QVERIFY(Lines(window->Memo2).value(0).endsWith(u" jpg"_s));
 
     platform::SetTickSource(nullptr);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QVERIFY(Lines(window->Memo2).value(5).endsWith(u" png"_s));
     for (int i = 1; i <= 10; ++i) QVERIFY(Copied(u"2026-03-%1 b.png"_s.arg(i, 2, 10, QChar(u'0'))));
+  }
+
+  // Held part way, the walk has already shown its lines and counts: the window takes them
+  // while the run goes, not only at its end.
+  void theListAndTheCountersFollowTheWalk() {
+    auto window = OpenOn(10, "png");
+    platform::SetTickSource(&SlowTicks);
+    QStringList lines_then;
+    int processed_then = 0;
+    AtPump(12, [&] {
+      QTRY_VERIFY_WITH_TIMEOUT(window->Label6->text().toInt() > 0, 60000);
+      lines_then = Lines(window->Memo1);
+      processed_then = window->Label6->text().toInt();
+    });
+    RunAndWait(*window);
+    QVERIFY(!lines_then.isEmpty());
+    QVERIFY2(processed_then < 10, qPrintable(QString::number(processed_then)));
+    QCOMPARE(Lines(window->Memo1).mid(0, lines_then.size()), lines_then);
+    QCOMPARE(window->Label6->text(), QStringLiteral("10 images traitées"));
   }
 
   void commandsThatWouldChangeTheRunDoNothingDuringIt() {
@@ -93,7 +112,7 @@ class DuringRunTest : public WindowTest {
       QTest::keyClick(window->Edit2, Qt::Key_Return);
       window->Edit3->setFocus();
     });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QVERIFY(was_running);
     QVERIFY(!window->Running());
     QCOMPARE(dialogs_->confirmations.size(), 1);  // the run's own question
@@ -113,7 +132,7 @@ class DuringRunTest : public WindowTest {
   // is worded as the run words it.
   void theDestinationCheckWorksAgainAfterARun() {
     auto window = OpenOn(1, "jpg");
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     const QString missing = scratch_->Path(QStringLiteral("missing"));
     const platform::ScopedFaultHook faults([](platform::Call call, std::string_view) {
       return call == platform::Call::MakeFolder ? EACCES : 0;

@@ -54,7 +54,7 @@ class RunTest : public WindowTest {
   void wholeRunCopiesShowsAndLogs() {
     auto window = OpenOnPhotos();
     QCOMPARE(window->Label7->text(), QStringLiteral("4 fichiers dans 2 dossiers"));
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
 
     QCOMPARE(dialogs_->confirmations.size(), 1);
     QCOMPARE(dialogs_->confirmations[0],
@@ -98,7 +98,7 @@ class RunTest : public WindowTest {
              qPrintable(first_run[0]));
 
     // A second run finds every target taken; each run's entry is in the file at once.
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(window->Label5->text(), QStringLiteral("0 images copiées"));
     QCOMPARE(window->Label6->text(), QStringLiteral("3 images traitées"));
     const QStringList log = Lines(window->Memo2);
@@ -121,7 +121,7 @@ class RunTest : public WindowTest {
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(scratch_->Path(QString())));
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QDir::setCurrent(before);
     QCOMPARE(window->Label5->text(), QStringLiteral("1 images copiées"));
     QCOMPARE(Lines(window->Memo2).value(1),
@@ -139,7 +139,7 @@ class RunTest : public WindowTest {
                                              "\r\nCheckBox1.checked=1\r\n");
     auto window = OpenWindow(*dialogs_, scratch_->Files());
     QVERIFY(window->CheckBox1->isChecked());
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(window->Label5->text(), QStringLiteral("2 images copiées"));
     const QStringList copies = Lines(window->Memo1).filter(QStringLiteral("  copie "));
     QCOMPARE(copies.size(), 2);
@@ -162,7 +162,7 @@ class RunTest : public WindowTest {
                                              "\r\nEdit2.text=" + destination_.toUtf8() +
                                              "\r\nCheckBox1.checked=1\r\n");
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(dialogs_->messages,
              QStringList{u"Problème : les dates de prise de vue ne peuvent pas être lues "
                          u"(lecteur de dates impossible à lancer : introuvable)"_s});
@@ -186,7 +186,7 @@ class RunTest : public WindowTest {
                                              "\r\nEdit2.text=" + destination_.toUtf8() +
                                              "\r\nCheckBox1.checked=1\r\n");
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(window->Label5->text(), QStringLiteral("8 images copiées"));
     QVERIFY2(window->Panel1->text().endsWith(u"  (dates de prise de vue abandonnées)"_s),
              qPrintable(window->Panel1->text()));
@@ -237,7 +237,7 @@ class RunTest : public WindowTest {
     window->Edit3->setText(suffix);
     const QByteArray log_before = ReadBytes(scratch_->LogPath());
     dialogs_->answers = {!message.isEmpty()};  // Yes where the refusal comes after asking
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(dialogs_->confirmations.size(), asks ? 1 : 0);
     if (message.isEmpty()) {
       QCOMPARE(dialogs_->messages, QStringList());
@@ -259,7 +259,7 @@ class RunTest : public WindowTest {
     auto window = OpenOnPhotos();
     platform::SetTickSource(&SlowTicks);
     AtPump(4, [&] { QTest::keyClick(window->Memo1, Qt::Key_Escape); });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
 
     QVERIFY2(window->Panel1->text().startsWith(QStringLiteral(" Stoppé au bout de ")),
              qPrintable(window->Panel1->text()));
@@ -278,7 +278,7 @@ class RunTest : public WindowTest {
     platform::SetTickSource(&SlowTicks);
     bool closed_at_once = true;
     AtPump(2, [&] { closed_at_once = window->close(); });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QVERIFY(!closed_at_once);
     QVERIFY(!window->isVisible());
     QVERIFY(window->Panel1->text().startsWith(QStringLiteral(" Stoppé au bout de ")));
@@ -296,6 +296,7 @@ class RunTest : public WindowTest {
     // "Traiter" has the focus at start-up: Enter starts the run.
     QCOMPARE(QApplication::focusWidget(), window->Button1);
     QTest::keyClick(window->Button1, Qt::Key_Return);
+    QVERIFY(RunEnds(*window));
 
     QCOMPARE(window->Label5->text(), QStringLiteral("2 images copiées"));
     QVERIFY2(window->Panel1->text().endsWith(QStringLiteral("  (1 échec)")),
@@ -319,7 +320,7 @@ class RunTest : public WindowTest {
                                {QStringLiteral("--quiet"), QStringLiteral("--log"),
                                 scratch_->LogPath(), source_, other}),
              0);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     const QStringList window_entry = Lines(window->Memo2).mid(1);
     QCOMPARE(window_entry.size(), 5);
     QVERIFY(window->close());
@@ -346,7 +347,7 @@ class RunTest : public WindowTest {
     auto window = OpenOnPhotos();
     const QString march = destination_ + QStringLiteral("/2026-03-01 tel= oppo/");
     WriteBytes(march + u"2026-03-15 a.jpg"_s, "another photo");
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QVERIFY2(window->Panel1->text().endsWith(QStringLiteral("  (1 conflit)")),
              qPrintable(window->Panel1->text()));
     QCOMPARE(Lines(window->Memo1).filter(QStringLiteral("  conflit ")).size(), 1);
@@ -355,7 +356,7 @@ class RunTest : public WindowTest {
 
     QVERIFY(!window->CheckBox2->isChecked());  // off unless asked for
     QTest::mouseClick(window->CheckBox2, Qt::LeftButton);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(ReadBytes(march + u"2026-03-15 a (2).jpg"_s), QByteArray("a"));
     QVERIFY(!window->Panel1->text().contains(QStringLiteral("conflit")));
     QVERIFY(window->close());
@@ -368,7 +369,7 @@ class RunTest : public WindowTest {
   // twice, and the end of the run says how many were there already.
   void skipSortedBoxLeavesPhotosSortedUnderAnotherSuffix() {
     auto window = OpenOnPhotos();
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(Lines(window->Memo1).last(), QStringLiteral(" 0 déjà présents, 6 octets copiés"));
     window->Edit3->setText(QStringLiteral("autre"));
 
@@ -376,7 +377,7 @@ class RunTest : public WindowTest {
     QCOMPARE(window->CheckBox3->text(),
              QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"));
     QTest::mouseClick(window->CheckBox3, Qt::LeftButton);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(window->Label5->text(), QStringLiteral("0 images copiées"));
     const QStringList progress = Lines(window->Memo1);
     QCOMPARE(progress.filter(QStringLiteral("  déjà trié ")).size(), 3);
@@ -409,7 +410,7 @@ class RunTest : public WindowTest {
     QVERIFY(QDir().mkpath(destination_));
     QVERIFY(mounts.Mount());
     auto window = OpenOnPhotos();
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(dialogs_->confirmations.size(), 1);
     QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
     QVERIFY(window->close());
@@ -422,14 +423,14 @@ class RunTest : public WindowTest {
     auto again = OpenWindow(*dialogs_, scratch_->Files());
     dialogs_->confirmations.clear();
     dialogs_->answers = {true, false};
-    QTest::mouseClick(again->Button1, Qt::LeftButton);
+    RunAndWait(*again);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->confirmations[1], question);
     QVERIFY(QDir(destination_).isEmpty());
     // Sorted there once, it is the disk of the folder: no more questions.
     for (const int asked : {2, 1}) {
       dialogs_->confirmations.clear();
-      QTest::mouseClick(again->Button1, Qt::LeftButton);
+      RunAndWait(*again);
       QCOMPARE(dialogs_->confirmations.size(), asked);
       QCOMPARE(again->Label5->text(), QStringLiteral("%1 images copiées").arg(asked == 2 ? 3 : 0));
     }
@@ -438,7 +439,7 @@ class RunTest : public WindowTest {
   void noFilterListsEveryExtensionTaken() {
     auto window = OpenOnPhotos("  *.*  ");
     QCOMPARE(window->Label13->text(), QStringLiteral("retenues"));
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(window->Label6->text(), QStringLiteral("4 images traitées"));
     QStringList listed;
     for (int i = 0; i < window->ListBox2->count(); ++i) listed << window->ListBox2->item(i)->text();

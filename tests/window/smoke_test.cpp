@@ -39,7 +39,7 @@ class SmokeTest : public QObject {
     QCOMPARE(window->Edit1->text(), source);
     QCOMPARE(window->Edit2->text(), destination);
     QCOMPARE(window->Edit3->text(), u"tél= oppo"_s);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
 
     QCOMPARE(dialogs.confirmations.size(), 1);
     // The month folder reads the Windows way, as the folders above it do.

@@ -36,7 +36,7 @@ class VerifyTest : public WindowTest {
     platform::SetFaultHook([](platform::Call call, std::string_view path) {
       return call == platform::Call::ReadBack && path.find("c.jpg") != path.npos ? EIO : 0;
     });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
 
     QCOMPARE(window->Label5->text(), QStringLiteral("1 images copiées"));
     const QString march = destination_ + u"/2026-03-01 tel= oppo/"_s;
@@ -69,7 +69,7 @@ class VerifyTest : public WindowTest {
     WriteBytes(source_ + u"/2026-03-15 b.jpg"_s, QByteArray(1000000, 'b'));
     auto window = OpenOnFolders("jpg");
     dialogs_->answers = {true, false};
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->confirmations[1],
              QStringLiteral(" Pas assez de place sur la destination :\n\n 2,0 Mo à copier, "
