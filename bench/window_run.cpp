@@ -6,6 +6,7 @@
 //       N runs, each stopped by an Esc pressed at a random moment; prints the median and
 //       the worst time from the key press to the end of the run, the window idle again.
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform.h"
 #include "Unit1.h"
 
 namespace {
@@ -42,9 +44,57 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // Presses "Traiter" and answers events until the run is over; the moment it was.
 Clock::time_point RunToEnd(TForm1& form) {
+  QEventLoop loop;
+  QObject::connect(&form, &TForm1::runEnded, &loop, &QEventLoop::quit);
   form.Button1->click();
-  while (form.Running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  if (form.Running()) loop.exec();
   return Clock::now();
+}
+
+// The median and the worst of `ms`.
+void PrintSpread(const char* what, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  std::printf("  %s: median %.0f ms, worst %.0f ms\n", what, ms[ms.size() / 2], ms.back());
+}
+
+int StopLatency(TForm1& form, int stops, const std::string& destination) {
+  // The walk's end is the moment the destination's flush starts.
+  std::atomic<Clock::rep> walk_end{0};
+  platform::SetFaultHook([&](platform::Call call, std::string_view) {
+    if (call == platform::Call::Flush) walk_end = Clock::now().time_since_epoch().count();
+    return 0;
+  });
+  std::mt19937 random(7);
+  std::vector<double> to_walk_end;
+  std::vector<double> to_idle;
+  for (int i = 0; i < stops; ++i) {
+    std::filesystem::remove_all(destination);
+    const int delay_ms = 50 + static_cast<int>(random() % 500);  // within the walk
+    std::atomic<Clock::rep> pressed{0};
+    // A key press arrives from outside the walk, at any moment, as a person's would. The
+    // event is made here: making one looks up the keyboard device, a QObject of this thread.
+    auto* escape = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    std::thread presser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      pressed = Clock::now().time_since_epoch().count();
+      QCoreApplication::postEvent(&form, escape);
+    });
+    const Clock::rep ended = RunToEnd(form).time_since_epoch().count();
+    presser.join();
+    // An Esc that came after the end must not stop the next run.
+    QCoreApplication::processEvents();
+    if (ended <= pressed) continue;
+    to_walk_end.push_back(Ms(Clock::duration(walk_end - pressed)));
+    to_idle.push_back(Ms(Clock::duration(ended - pressed)));
+  }
+  if (to_idle.empty()) {
+    std::printf("no run was still going when Esc came\n");
+    return 1;
+  }
+  std::printf("%zu stops\n", to_idle.size());
+  PrintSpread("Esc to the end of the walk", to_walk_end);
+  PrintSpread("Esc to the run's end, the copies flushed and the window idle", to_idle);
+  return 0;
 }
 
 }  // namespace
@@ -82,32 +132,5 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::mt19937 random(7);
-  std::vector<double> latencies;
-  for (int i = 0; i < stops; ++i) {
-    std::filesystem::remove_all(destination);
-    const int delay_ms = 50 + static_cast<int>(random() % 500);  // within the walk
-    std::atomic<Clock::rep> pressed{0};
-    // A key press arrives from outside the walk, at any moment, as a person's would. The
-    // event is made here: making one looks up the keyboard device, a QObject of this thread.
-    auto* escape = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    std::thread presser([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-      pressed = Clock::now().time_since_epoch().count();
-      QCoreApplication::postEvent(&form, escape);
-    });
-    const Clock::rep ended = RunToEnd(form).time_since_epoch().count();
-    presser.join();
-    // An Esc that came after the end must not stop the next run.
-    QCoreApplication::processEvents();
-    if (ended > pressed) latencies.push_back(Ms(Clock::duration(ended - pressed)));
-  }
-  std::sort(latencies.begin(), latencies.end());
-  if (latencies.empty()) {
-    std::printf("no run was still going when Esc came\n");
-    return 1;
-  }
-  std::printf("%zu stops: median %.0f ms, worst %.0f ms\n", latencies.size(),
-              latencies[latencies.size() / 2], latencies.back());
-  return 0;
+  return StopLatency(form, stops, destination);
 }

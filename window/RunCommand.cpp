@@ -125,6 +125,7 @@ void TForm1::EndRun() {
 
   if (!close_after_run_) Beeps();
   running_ = false;
+  emit runEnded();
   if (close_after_run_) {
     close_after_run_ = false;
     close();

@@ -111,6 +111,10 @@ class TForm1 final : public QWidget {
   const RunState& State() const;
   const FilterState& Filter() const;
 
+ signals:
+  // A run has ended and its outcome is shown; Running() is false again.
+  void runEnded();
+
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
