@@ -46,7 +46,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 Clock::time_point RunToEnd(TForm1& form) {
   QEventLoop loop;
   QObject::connect(&form, &TForm1::runEnded, &loop, &QEventLoop::quit);
-  form.Button1->click();
+  form.runButton->click();
   if (form.Running()) loop.exec();
   return Clock::now();
 }
@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
                         state_dir.filePath(QStringLiteral("t.log")).toStdString()});
   form.show();
   QApplication::processEvents();
-  form.Edit1->setText(source);
-  form.Edit2->setText(QString::fromStdString(destination));
+  form.sourceField->setText(source);
+  form.destinationField->setText(QString::fromStdString(destination));
 
   if (stops == 0) {
     const auto start = Clock::now();
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("%s in %.0f ms\npeak memory of the window: %ld MB\n",
-                form.Label5->text().toUtf8().constData(), ms, usage.ru_maxrss / 1024);
+                form.copiedCount->text().toUtf8().constData(), ms, usage.ru_maxrss / 1024);
     return 0;
   }
 

@@ -61,24 +61,24 @@ QString NoRoomQuestion(const SpaceFigures& space) {
 
 RunParams TForm1::RunParamsFromFields() const {
   RunParams params;
-  params.source = SourcePath(Edit1->text());
-  params.destination = Path(Edit2->text());
-  params.suffix = Utf8(Edit3->text());
-  params.filter_text = Utf8(ComboBox1->currentText());
-  params.capture_dates = CheckBox1->isChecked();
+  params.source = SourcePath(sourceField->text());
+  params.destination = Path(destinationField->text());
+  params.suffix = Utf8(suffixField->text());
+  params.filter_text = Utf8(filterBox->currentText());
+  params.capture_dates = captureDatesBox->isChecked();
   // The window asks about a missing destination when it is typed; a run into one the
   // user did not create makes it, as the month folders always made their parents.
   params.create_destination = true;
-  params.keep_both = CheckBox2->isChecked();
-  params.skip_sorted = CheckBox3->isChecked();
+  params.keep_both = keepBothBox->isChecked();
+  params.skip_sorted = skipSortedBox->isChecked();
   params.log_path = paths_.log;
-  params.verify = CheckBox4->isChecked();
+  params.verify = verifyBox->isChecked();
   if (params.verify) params.checksums_path = ChecksumsPath(paths_.log);
-  params.source_census = Utf8(Label7->text());
+  params.source_census = Utf8(sourceCensus->text());
   return params;
 }
 
-void TForm1::Button1Click() {
+void TForm1::runClicked() {
   if (Running()) return;
   RunParams params = RunParamsFromFields();
   if (const Refusal refusal = CheckRun(params)) {
@@ -87,7 +87,7 @@ void TForm1::Button1Click() {
       dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
-  if (!dialogs_.Confirm(RunQuestion(Edit1->text(), Edit2->text(), Edit3->text()))) return;
+  if (!dialogs_.Confirm(RunQuestion(sourceField->text(), destinationField->text(), suffixField->text()))) return;
   if (!ConfirmSameDisk(params.destination)) return;
   const std::string destination = params.destination;
 
@@ -118,7 +118,7 @@ void TForm1::EndRun() {
   DrainRun();
   // The extensions the walk met, with the filter as the field now reads.
   FilterState filter = run_->WalkFilter();
-  ::ParseFilter(Utf8(ComboBox1->currentText()), filter);
+  ::ParseFilter(Utf8(filterBox->currentText()), filter);
   filter_ = std::move(filter);
   run_.reset();
   ShowOutcome(outcome);
@@ -136,28 +136,28 @@ bool TForm1::ConfirmSameDisk(const std::string& destination) {
   if (last_disk_.empty() || destination != last_disk_path_) return true;
   const std::string now = DiskOf(destination);
   if (now.empty() || now == last_disk_) return true;
-  return dialogs_.Confirm(QStringLiteral(" Le répertoire\n\n <") + Edit2->text() +
+  return dialogs_.Confirm(QStringLiteral(" Le répertoire\n\n <") + destinationField->text() +
                           QStringLiteral(">\n\n n'est plus sur le disque du dernier tri.\n\n"
                                          " Trier quand même vers ce disque ?"));
 }
 
 void TForm1::ShowRunStart(const RunDriver& run) {
   for (const std::string& line : run.OpeningLines()) AppendLog(line);
-  Label8->setText(QString::fromStdString(run.CensusBefore()));
-  Label8->adjustSize();
-  Memo1->Clear();
-  Panel1->setText(QStringLiteral("..."));
-  Panel1->show();
+  destinationCensus->setText(QString::fromStdString(run.CensusBefore()));
+  destinationCensus->adjustSize();
+  progressList->Clear();
+  statusPanel->setText(QStringLiteral("..."));
+  statusPanel->show();
   shown_processed_ = shown_copied_ = 0;  // the captions below stand for 0
-  Label5->setText(QString::fromUtf8(kCopiedWords));
-  Label5->adjustSize();
-  Label6->setText(QString::fromUtf8(kProcessedWords));
-  Label6->adjustSize();
-  ListBox2->clear();
+  copiedCount->setText(QString::fromUtf8(kCopiedWords));
+  copiedCount->adjustSize();
+  processedCount->setText(QString::fromUtf8(kProcessedWords));
+  processedCount->adjustSize();
+  extensionList->clear();
 }
 
 void TForm1::Beeps() {
-  Panel1->repaint();
+  statusPanel->repaint();
   dialogs_.Beep();
   for (int i = 0; i < 5; ++i) {
     dialogs_.Pause(200);
@@ -167,63 +167,63 @@ void TForm1::Beeps() {
 
 void TForm1::ShowOutcome(const RunOutcome& outcome) {
   if (outcome.flush_error != 0)
-    Memo1->AppendLines("  échec de l'écriture sur disque de " + ShowablePath(Path(Edit2->text())) +
+    progressList->AppendLines("  échec de l'écriture sur disque de " + ShowablePath(Path(destinationField->text())) +
                        "  (" + ErrorReason(outcome.flush_error) + ")");
   if (outcome.checksums_error != 0)
-    Memo1->AppendLines("  échec de l'écriture de la liste des sommes de contrôle " +
+    progressList->AppendLines("  échec de l'écriture de la liste des sommes de contrôle " +
                        ShowablePath(ChecksumsPath(paths_.log)) + "  (" +
                        ErrorReason(outcome.checksums_error) + ")");
   if (outcome.log_error != 0)
-    Memo1->AppendLines("  échec de l'écriture du journal " + ShowablePath(paths_.log) + "  (" +
+    progressList->AppendLines("  échec de l'écriture du journal " + ShowablePath(paths_.log) + "  (" +
                        ErrorReason(outcome.log_error) + ")");
-  Memo1->AppendLines(
+  progressList->AppendLines(
       " " + ClosingCountsText(run_state_.AlreadyThereCount, run_state_.BytesCopied, false));
-  Label5->setText(QString::fromStdString(CopiedText(run_state_.CopiedCount)));
-  Label5->adjustSize();
-  Label6->setText(QString::fromStdString(ProcessedText(run_state_.ProcessedCount)));
-  Label6->adjustSize();
-  Label5->repaint();
-  Label6->repaint();
+  copiedCount->setText(QString::fromStdString(CopiedText(run_state_.CopiedCount)));
+  copiedCount->adjustSize();
+  processedCount->setText(QString::fromStdString(ProcessedText(run_state_.ProcessedCount)));
+  processedCount->adjustSize();
+  copiedCount->repaint();
+  processedCount->repaint();
   std::string panel =
       PanelText(outcome.stopped, outcome.elapsed_ms, run_state_.FailedCount, run_state_.ConflictCount);
   if (!outcome.dates_given_up.empty()) panel += kDatesGivenUpNote;
-  Panel1->setText(QString::fromStdString(panel));
-  Panel1->show();
-  Label8->setText(QString::fromStdString(outcome.census_after));
-  Label8->adjustSize();
+  statusPanel->setText(QString::fromStdString(panel));
+  statusPanel->show();
+  destinationCensus->setText(QString::fromStdString(outcome.census_after));
+  destinationCensus->adjustSize();
   for (const std::string& line : outcome.closing_lines) AppendLog(line);
 }
 
-void TForm1::BitBtn2Click() {
+void TForm1::stopClicked() {
   run_state_.StopRequested = true;
 }
 
-void TForm1::FormKeyDown(int key) {
+void TForm1::windowKeyDown(int key) {
   if (key == Qt::Key_Escape) run_state_.StopRequested = true;
 }
 
 void TForm1::AppendLog(const std::string& line) {
-  Memo2->appendPlainText(QString::fromStdString(line));
+  runLog->appendPlainText(QString::fromStdString(line));
 }
 
 void TForm1::DrainRun() {
   RunRelay::Report report = run_->Relay().Take();
   // A run may list a hundred thousand entries: they reach the list in one insertion.
-  if (!report.lines.empty()) Memo1->AppendLines(report.lines);
+  if (!report.lines.empty()) progressList->AppendLines(report.lines);
   for (const auto& [extension, index] : report.extensions)
-    ListBox2->insertItem(static_cast<int>(index), QString::fromStdString(extension));
+    extensionList->insertItem(static_cast<int>(index), QString::fromStdString(extension));
   ShowCounts(report.processed, report.copied);
 }
 
 void TForm1::ShowCounts(int32_t processed, int32_t copied) {
   if (shown_processed_ != processed) {
     shown_processed_ = processed;
-    Label6->setText(QString::number(processed));
-    Label6->adjustSize();
+    processedCount->setText(QString::number(processed));
+    processedCount->adjustSize();
   }
   if (shown_copied_ != copied) {
     shown_copied_ = copied;
-    Label5->setText(QString::number(copied));
-    Label5->adjustSize();
+    copiedCount->setText(QString::number(copied));
+    copiedCount->adjustSize();
   }
 }

@@ -47,8 +47,8 @@ class DuringRunTest : public WindowTest {
     auto window = OpenOn(10, "jpg");
     platform::SetTickSource(&SlowTicks);
     AtPump(6, [&] {
-      window->ComboBox1->lineEdit()->selectAll();
-      QTest::keyClicks(window->ComboBox1->lineEdit(), u"png"_s);
+      window->filterBox->lineEdit()->selectAll();
+      QTest::keyClicks(window->filterBox->lineEdit(), u"png"_s);
     });
     RunAndWait(*window);
 
@@ -56,21 +56,21 @@ class DuringRunTest : public WindowTest {
     // copied, a picture not), "n" when the new one did. Progress lines may reach the list
     // after the edit that followed them, so the cut is found from the copies.
     QString judged;
-    for (const QString& line : Lines(window->Memo1)) {
+    for (const QString& line : Lines(window->progressList)) {
       if (!line.startsWith(u"SourceFile = "_s)) continue;
       const QString name = QFileInfo(line.mid(13)).fileName();
       judged += Copied(name) == name.endsWith(u".jpg"_s) ? u'o' : u'n';
     }
     QCOMPARE(judged.size(), 20);
     QVERIFY2(QRegularExpression(u"^o+n+$"_s).match(judged).hasMatch(), qPrintable(judged));
-    QCOMPARE(window->Label13->text(), QStringLiteral("rejetées"));
-    QCOMPARE(window->ListBox1->item(0)->text(), QStringLiteral("png"));
+    QCOMPARE(window->extensionsWord->text(), QStringLiteral("rejetées"));
+    QCOMPARE(window->filterEntries->item(0)->text(), QStringLiteral("png"));
     // The log keeps the filter the run started with.
-    QVERIFY(Lines(window->Memo2).value(0).endsWith(u" jpg"_s));
+    QVERIFY(Lines(window->runLog).value(0).endsWith(u" jpg"_s));
 
     platform::SetTickSource(nullptr);
     RunAndWait(*window);
-    QVERIFY(Lines(window->Memo2).value(5).endsWith(u" png"_s));
+    QVERIFY(Lines(window->runLog).value(5).endsWith(u" png"_s));
     for (int i = 1; i <= 10; ++i) QVERIFY(Copied(u"2026-03-%1 b.png"_s.arg(i, 2, 10, QChar(u'0'))));
   }
 
@@ -82,15 +82,15 @@ class DuringRunTest : public WindowTest {
     QStringList lines_then;
     int processed_then = 0;
     AtPump(12, [&] {
-      QTRY_VERIFY_WITH_TIMEOUT(window->Label6->text().toInt() > 0, 60000);
-      lines_then = Lines(window->Memo1);
-      processed_then = window->Label6->text().toInt();
+      QTRY_VERIFY_WITH_TIMEOUT(window->processedCount->text().toInt() > 0, 60000);
+      lines_then = Lines(window->progressList);
+      processed_then = window->processedCount->text().toInt();
     });
     RunAndWait(*window);
     QVERIFY(!lines_then.isEmpty());
     QVERIFY2(processed_then < 10, qPrintable(QString::number(processed_then)));
-    QCOMPARE(Lines(window->Memo1).mid(0, lines_then.size()), lines_then);
-    QCOMPARE(window->Label6->text(), QStringLiteral("10 images traitées"));
+    QCOMPARE(Lines(window->progressList).mid(0, lines_then.size()), lines_then);
+    QCOMPARE(window->processedCount->text(), QStringLiteral("10 images traitées"));
   }
 
   void commandsThatWouldChangeTheRunDoNothingDuringIt() {
@@ -102,15 +102,15 @@ class DuringRunTest : public WindowTest {
     bool was_running = false;
     AtPump(2, [&] {
       was_running = window->Running();
-      QTest::mouseClick(window->Button1, Qt::LeftButton);
-      QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
-      QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
-      QTest::mouseClick(window->BitBtn3, Qt::LeftButton);  // "reset log"
+      QTest::mouseClick(window->runButton, Qt::LeftButton);
+      QTest::mouseClick(window->sourceButton, Qt::LeftButton);
+      QTest::mouseClick(window->destinationButton, Qt::LeftButton);
+      QTest::mouseClick(window->resetLogButton, Qt::LeftButton);  // "reset log"
       // A destination typed and confirmed, then left for another field.
-      window->Edit2->setFocus();
-      window->Edit2->setText(missing);
-      QTest::keyClick(window->Edit2, Qt::Key_Return);
-      window->Edit3->setFocus();
+      window->destinationField->setFocus();
+      window->destinationField->setText(missing);
+      QTest::keyClick(window->destinationField, Qt::Key_Return);
+      window->suffixField->setFocus();
     });
     RunAndWait(*window);
     QVERIFY(was_running);
@@ -118,10 +118,10 @@ class DuringRunTest : public WindowTest {
     QCOMPARE(dialogs_->confirmations.size(), 1);  // the run's own question
     QCOMPARE(dialogs_->folder_requests, 0);
     QCOMPARE(dialogs_->messages, QStringList());
-    QCOMPARE(window->Edit1->text(), source_);
+    QCOMPARE(window->sourceField->text(), source_);
     QVERIFY(!QFileInfo::exists(missing));
-    QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
-    const QStringList log = Lines(window->Memo2);
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("3 images copiées"));
+    const QStringList log = Lines(window->runLog);
     QCOMPARE(log.size(), 6);
     QCOMPARE(log[0], QStringLiteral("old run"));
     QVERIFY(ReadBytes(scratch_->LogPath()).startsWith("old run\r\n"));
@@ -137,8 +137,8 @@ class DuringRunTest : public WindowTest {
     const platform::ScopedFaultHook faults([](platform::Call call, std::string_view) {
       return call == platform::Call::MakeFolder ? EACCES : 0;
     });
-    window->Edit2->setText(missing);
-    QTest::keyClick(window->Edit2, Qt::Key_Return);
+    window->destinationField->setText(missing);
+    QTest::keyClick(window->destinationField, Qt::Key_Return);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->messages,
              QStringList{u"Problème : impossible de créer le dossier destination <"_s + missing +

@@ -30,18 +30,18 @@ class VerifyTest : public WindowTest {
     WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, "a");
     WriteBytes(source_ + u"/2026-03-16 c.jpg"_s, "ccc");
     auto window = OpenOnFolders("jpg");
-    QVERIFY(!window->CheckBox4->isChecked());  // off unless asked for
-    QCOMPARE(window->CheckBox4->text(), QStringLiteral("vérifier chaque copie (relue sur le disque)"));
-    QTest::mouseClick(window->CheckBox4, Qt::LeftButton);
+    QVERIFY(!window->verifyBox->isChecked());  // off unless asked for
+    QCOMPARE(window->verifyBox->text(), QStringLiteral("vérifier chaque copie (relue sur le disque)"));
+    QTest::mouseClick(window->verifyBox, Qt::LeftButton);
     platform::SetFaultHook([](platform::Call call, std::string_view path) {
       return call == platform::Call::ReadBack && path.find("c.jpg") != path.npos ? EIO : 0;
     });
     RunAndWait(*window);
 
-    QCOMPARE(window->Label5->text(), QStringLiteral("1 images copiées"));
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("1 images copiées"));
     const QString march = destination_ + u"/2026-03-01 tel= oppo/"_s;
     QVERIFY(!QFileInfo::exists(march + u"2026-03-16 c.jpg"_s));
-    QVERIFY(Lines(window->Memo1).contains(QRegularExpression(
+    QVERIFY(Lines(window->progressList).contains(QRegularExpression(
         u"^  échec \\d  ==> .*/2026-03-16 c\\.jpg  \\(erreur d'entrée-sortie\\)$"_s)));
     QString list = scratch_->LogPath();
     list.replace(QRegularExpression(u"\\.log$"_s), u".xxh3"_s);
@@ -51,7 +51,7 @@ class VerifyTest : public WindowTest {
     QVERIFY(window->close());
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox4.checked=1"));
     auto again = OpenWindow(*dialogs_, scratch_->Files());
-    QVERIFY(again->CheckBox4->isChecked());
+    QVERIFY(again->verifyBox->isChecked());
   }
 
   // A destination of 1 MiB and 2 MB to copy: the window asks, with both figures, and

@@ -90,7 +90,7 @@ bool RunEnds(const TForm1& window) {
 }
 
 void RunAndWait(TForm1& window) {
-  QTest::mouseClick(window.Button1, Qt::LeftButton);
+  QTest::mouseClick(window.runButton, Qt::LeftButton);
   if (!RunEnds(window)) qFatal("the run did not end");
 }
 
@@ -184,7 +184,7 @@ std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& fil
   if (start_folder) window->StartOnFolder(*start_folder);
   window->show();
   // Start-up ends with the censuses replacing the form's placeholder.
-  for (int i = 0; i < 200 && window->Label7->text() == QStringLiteral(".---."); ++i) {
+  for (int i = 0; i < 200 && window->sourceCensus->text() == QStringLiteral(".---."); ++i) {
     QTest::qWait(5);
   }
   return window;

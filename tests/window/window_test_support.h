@@ -95,6 +95,6 @@ void RunAndWait(TForm1& window);
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
-// The lines of Memo2 or Memo1, one per block.
+// The lines of runLog or progressList, one per block.
 QStringList Lines(const class QPlainTextEdit* memo);
 QStringList Lines(const ProgressList* list);
