@@ -12,6 +12,7 @@
 #include "FolderChecks.h"
 #include "Paths.h"
 #include "RunDriver.h"
+#include "RunPresenter.h"
 #include "RunTexts.h"
 #include "Unit1.h"
 #include "Util.h"
@@ -43,20 +44,6 @@ QString RunQuestion(const QString& source, const QString& destination, const QSt
          QString::fromStdString(MonthFolder(shown.toStdString(), 2026, 3, suffix.toStdString()));
 }
 
-// The checksum list lives beside the run log: "<name>.xxh3" for "<name>.log".
-std::string ChecksumsPath(const std::string& log) {
-  const std::string ending = ".log";
-  if (log.size() > ending.size() && log.compare(log.size() - ending.size(), ending.size(), ending) == 0)
-    return log.substr(0, log.size() - ending.size()) + ".xxh3";
-  return log + ".xxh3";
-}
-
-QString NoRoomQuestion(const SpaceFigures& space) {
-  return QStringLiteral(" Pas assez de place sur la destination :\n\n ") +
-         QString::fromStdString(SpaceFiguresText(space.needed, space.free)) +
-         QStringLiteral("\n\n Commencer quand même ?");
-}
-
 }  // namespace
 
 RunParams TForm1::RunParamsFromFields() const {
@@ -65,17 +52,12 @@ RunParams TForm1::RunParamsFromFields() const {
   params.destination = Path(destinationField->text());
   params.suffix = Utf8(suffixField->text());
   params.filter_text = Utf8(filterBox->currentText());
+  params.source_census = Utf8(sourceCensus->text());
   params.capture_dates = captureDatesBox->isChecked();
-  // The window asks about a missing destination when it is typed; a run into one the
-  // user did not create makes it, as the month folders always made their parents.
-  params.create_destination = true;
   params.keep_both = keepBothBox->isChecked();
   params.skip_sorted = skipSortedBox->isChecked();
-  params.log_path = paths_.log;
   params.verify = verifyBox->isChecked();
-  if (params.verify) params.checksums_path = ChecksumsPath(paths_.log);
-  params.source_census = Utf8(sourceCensus->text());
-  return params;
+  return WindowRunParams(std::move(params), paths_.log);
 }
 
 void TForm1::runClicked() {
@@ -97,7 +79,7 @@ void TForm1::runClicked() {
     return;
   }
   if (SpaceFigures space; run->Driver().Space(space) == 0 && !space.fits() &&
-      !dialogs_.Confirm(NoRoomQuestion(space))) {
+      !dialogs_.Confirm(QString::fromStdString(NoRoomQuestion(space)))) {
     return;
   }
   // Once made, the destination tells which disk it is on.
@@ -157,7 +139,8 @@ void TForm1::ShowRunStart(const RunDriver& run) {
 }
 
 void TForm1::Beeps() {
-  statusPanel->repaint();
+  // The pauses hold the window's thread: the outcome is painted before them.
+  repaint();
   dialogs_.Beep();
   for (int i = 0; i < 5; ++i) {
     dialogs_.Pause(200);
@@ -166,30 +149,16 @@ void TForm1::Beeps() {
 }
 
 void TForm1::ShowOutcome(const RunOutcome& outcome) {
-  if (outcome.flush_error != 0)
-    progressList->AppendLines("  échec de l'écriture sur disque de " + ShowablePath(Path(destinationField->text())) +
-                       "  (" + ErrorReason(outcome.flush_error) + ")");
-  if (outcome.checksums_error != 0)
-    progressList->AppendLines("  échec de l'écriture de la liste des sommes de contrôle " +
-                       ShowablePath(ChecksumsPath(paths_.log)) + "  (" +
-                       ErrorReason(outcome.checksums_error) + ")");
-  if (outcome.log_error != 0)
-    progressList->AppendLines("  échec de l'écriture du journal " + ShowablePath(paths_.log) + "  (" +
-                       ErrorReason(outcome.log_error) + ")");
-  progressList->AppendLines(
-      " " + ClosingCountsText(run_state_.AlreadyThereCount, run_state_.BytesCopied, false));
-  copiedCount->setText(QString::fromStdString(CopiedText(run_state_.CopiedCount)));
+  const OutcomeTexts texts =
+      TextsOfOutcome(outcome, run_state_, Path(destinationField->text()), paths_.log);
+  progressList->AppendLines(texts.closing_lines);
+  copiedCount->setText(QString::fromStdString(texts.copied));
   copiedCount->adjustSize();
-  processedCount->setText(QString::fromStdString(ProcessedText(run_state_.ProcessedCount)));
+  processedCount->setText(QString::fromStdString(texts.processed));
   processedCount->adjustSize();
-  copiedCount->repaint();
-  processedCount->repaint();
-  std::string panel =
-      PanelText(outcome.stopped, outcome.elapsed_ms, run_state_.FailedCount, run_state_.ConflictCount);
-  if (!outcome.dates_given_up.empty()) panel += kDatesGivenUpNote;
-  statusPanel->setText(QString::fromStdString(panel));
+  statusPanel->setText(QString::fromStdString(texts.panel));
   statusPanel->show();
-  destinationCensus->setText(QString::fromStdString(outcome.census_after));
+  destinationCensus->setText(QString::fromStdString(texts.census));
   destinationCensus->adjustSize();
   for (const std::string& line : outcome.closing_lines) AppendLog(line);
 }
