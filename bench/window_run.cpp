@@ -5,6 +5,8 @@
 //   window_run --stop-latency N SOURCE DESTINATION
 //       N runs, each stopped by an Esc pressed at a random moment; prints the median and
 //       the worst time from the key press to the end of the run, the window idle again.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 

@@ -48,7 +48,8 @@ OutcomeTexts TextsOfOutcome(const RunOutcome& outcome, const RunState& state,
                             const std::string& destination, const std::string& log_path) {
   OutcomeTexts texts;
   if (outcome.flush_error != 0)
-    AddLine(texts.closing_lines, WriteFailedLine("sur disque de ", destination, outcome.flush_error));
+    AddLine(texts.closing_lines,
+            WriteFailedLine("sur disque de ", destination, outcome.flush_error));
   if (outcome.checksums_error != 0)
     AddLine(texts.closing_lines,
             WriteFailedLine("de la liste des sommes de contrôle ", ChecksumsPathFor(log_path),
@@ -59,7 +60,8 @@ OutcomeTexts TextsOfOutcome(const RunOutcome& outcome, const RunState& state,
           " " + ClosingCountsText(state.AlreadyThereCount, state.BytesCopied, false));
   texts.copied = CopiedText(state.CopiedCount);
   texts.processed = ProcessedText(state.ProcessedCount);
-  texts.panel = PanelText(outcome.stopped, outcome.elapsed_ms, state.FailedCount, state.ConflictCount);
+  texts.panel =
+      PanelText(outcome.stopped, outcome.elapsed_ms, state.FailedCount, state.ConflictCount);
   if (!outcome.dates_given_up.empty()) texts.panel += kDatesGivenUpNote;
   texts.census = outcome.census_after;
   return texts;

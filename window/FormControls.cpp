@@ -103,10 +103,10 @@ void TForm1::CreateControls() {
   CreateLogAndFilterControls();
   CreateOptionControls();
 
-  QWidget* const order[] = {sourceField,     destinationField,    suffixField,     progressList,     exitButton,
-                            stopButton,   runButton,  runLog,     resetLogButton,   filterBox,
-                            filterEntries,  extensionList, captureDatesBox, keepBothBox, skipSortedBox,
-                            verifyBox};
+  QWidget* const order[] = {sourceField,     destinationField, suffixField,   progressList,
+                            exitButton,      stopButton,       runButton,     runLog,
+                            resetLogButton,  filterBox,        filterEntries, extensionList,
+                            captureDatesBox, keepBothBox,      skipSortedBox, verifyBox};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   KeepFormPlaces();
   // Until a window manager has put its frame around the window, the frame of Windows.
@@ -115,20 +115,24 @@ void TForm1::CreateControls() {
 
 // The source, the destination and the suffix, with their captions and folder buttons.
 void TForm1::CreateFolderControls() {
-  titleLabel = MakeLabel(this, "titleLabel", {40, 8, 128, 33}, QStringLiteral("Trimagor"), 29, &kBlue);
+  titleLabel =
+      MakeLabel(this, "titleLabel", {40, 8, 128, 33}, QStringLiteral("Trimagor"), 29, &kBlue);
   sourceCaption = MakeLabel(this, "sourceCaption", {117, 93, 181, 18},
-                     QStringLiteral("choix du répertoire origine"), 16, &kBlue);
+                            QStringLiteral("choix du répertoire origine"), 16, &kBlue);
   sourceButton = MakeFolderButton(this, "sourceButton", {311, 87, 42, 36});
   sourceField = MakeEdit(this, "sourceField", {368, 91, 905, 26}, QStringLiteral("C:\\a"));
   sourceField->setReadOnly(true);
   SetTextColor(sourceField, kBlue);
   destinationCaption = MakeLabel(this, "destinationCaption", {90, 186, 209, 18},
-                     QStringLiteral("choix du répertoire destination"), 16);
+                                 QStringLiteral("choix du répertoire destination"), 16);
   destinationButton = MakeFolderButton(this, "destinationButton", {311, 180, 42, 36});
-  destinationField = MakeEdit(this, "destinationField", {368, 184, 897, 26}, QStringLiteral("C:\\b"));
-  suffixCaption = MakeLabel(this, "suffixCaption", {9, 251, 349, 18},
-                     QStringLiteral("suffixe des dossiers créés (ex: 2026-03-01 suffixe)"), 16);
-  suffixField = MakeEdit(this, "suffixField", {369, 247, 894, 26}, QString::fromUtf8(kDefaultSuffix));
+  destinationField =
+      MakeEdit(this, "destinationField", {368, 184, 897, 26}, QStringLiteral("C:\\b"));
+  suffixCaption =
+      MakeLabel(this, "suffixCaption", {9, 251, 349, 18},
+                QStringLiteral("suffixe des dossiers créés (ex: 2026-03-01 suffixe)"), 16);
+  suffixField =
+      MakeEdit(this, "suffixField", {369, 247, 894, 26}, QString::fromUtf8(kDefaultSuffix));
 }
 
 // The progress list, the counters, the status panel and the buttons of a run.
@@ -154,9 +158,12 @@ void TForm1::CreateRunControls() {
 
   copiedCount = MakeLabel(this, "copiedCount", {221, 336, 102, 32}, QStringLiteral("n copiés"), 27);
   stopButton = MakeButton(this, "stopButton", {408, 384, 92, 32}, QStringLiteral("STOP (Esc)"));
-  processedCount = MakeLabel(this, "processedCount", {221, 298, 98, 32}, QStringLiteral("n traités"), 27);
-  sourceCensus = MakeLabel(this, "sourceCensus", {400, 59, 23, 18}, QStringLiteral(".---."), 16, &kBlue);
-  destinationCensus = MakeLabel(this, "destinationCensus", {400, 155, 23, 18}, QStringLiteral(".---."), 16);
+  processedCount =
+      MakeLabel(this, "processedCount", {221, 298, 98, 32}, QStringLiteral("n traités"), 27);
+  sourceCensus =
+      MakeLabel(this, "sourceCensus", {400, 59, 23, 18}, QStringLiteral(".---."), 16, &kBlue);
+  destinationCensus =
+      MakeLabel(this, "destinationCensus", {400, 155, 23, 18}, QStringLiteral(".---."), 16);
   runButton = MakeButton(this, "runButton", {168, 376, 185, 49}, QStringLiteral("Traiter"));
   runButton->setFont(Font("Arial", 16));
 }
@@ -166,12 +173,15 @@ void TForm1::CreateLogAndFilterControls() {
   runLog = MakeMemo(this, "runLog", {560, 464, 593, 169});
   // What is typed here could never reach the file, which runs only append to.
   runLog->setReadOnly(true);
-  runLogCaption = MakeLabel(this, "runLogCaption", {480, 496, 67, 18}, QStringLiteral("fichier log"), 16);
-  resetLogButton = MakeButton(this, "resetLogButton", {456, 544, 92, 32}, QStringLiteral("reset log"));
+  runLogCaption =
+      MakeLabel(this, "runLogCaption", {480, 496, 67, 18}, QStringLiteral("fichier log"), 16);
+  resetLogButton =
+      MakeButton(this, "resetLogButton", {456, 544, 92, 32}, QStringLiteral("reset log"));
   resetLogButton->setFont(Font("MS Sans Serif", 13));
-  progressCaption = MakeLabel(this, "progressCaption", {508, 320, 31, 18}, QStringLiteral("suivi"), 16);
+  progressCaption =
+      MakeLabel(this, "progressCaption", {508, 320, 31, 18}, QStringLiteral("suivi"), 16);
   filterCaption = MakeLabel(this, "filterCaption", {392, 19, 154, 18},
-                      QStringLiteral("filtre (si vide = tous *.*)"), 16);
+                            QStringLiteral("filtre (si vide = tous *.*)"), 16);
 
   filterBox = Place<QComboBox>(this, "filterBox", 568, 16, 665, 26);
   filterBox->setEditable(true);
@@ -188,8 +198,10 @@ void TForm1::CreateLogAndFilterControls() {
   extensionList = Place<QListWidget>(this, "extensionList", 1162, 320, 107, 297);
   extensionList->setFont(Font("Arial", 16));
   extensionList->setItemDelegate(new FixedRowHeight(18, extensionList));
-  extensionsCaption = MakeLabel(this, "extensionsCaption", {1177, 275, 74, 18}, QStringLiteral("extensions"), 16);
-  extensionsWord = MakeLabel(this, "extensionsWord", {1184, 293, 56, 18}, QStringLiteral("rejetées"), 16);
+  extensionsCaption =
+      MakeLabel(this, "extensionsCaption", {1177, 275, 74, 18}, QStringLiteral("extensions"), 16);
+  extensionsWord =
+      MakeLabel(this, "extensionsWord", {1184, 293, 56, 18}, QStringLiteral("rejetées"), 16);
 }
 
 // Beyond the original form, in the free space under the status panel; off by default.
@@ -202,24 +214,27 @@ void TForm1::CreateOptionControls() {
     if (!tip.isEmpty()) box->setToolTip(tip);
     return box;
   };
-  captureDatesBox = option("captureDatesBox", 0, QStringLiteral("date de prise de vue (métadonnées)"),
-                     QStringLiteral(
-      "\n  Le mois vient de la date de prise de vue lue dans le fichier (EXIF, vidéo),  \n"
-      "  sinon d'un nom de téléphone (IMG_20171111_030055.jpg),  \n"
-      "  sinon de la date en tête du nom ou de la date du fichier.  \n"
-      "  Chaque copie dit d'où vient son mois.\n"));
-  keepBothBox = option("keepBothBox", 1, QStringLiteral("garder les deux si le nom est pris (NOM (2).jpg)"),
-                     QString());
-  skipSortedBox = option("skipSortedBox", 2,
-                     QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"),
-                     QStringLiteral(
-      "\n  Une photo qu'un autre dossier mensuel de la destination contient déjà  \n"
-      "  (même nom, même taille et même date, ou même contenu) n'est pas recopiée.  \n"));
-  verifyBox = option("verifyBox", 3, QStringLiteral("vérifier chaque copie (relue sur le disque)"),
-                     QStringLiteral(
-      "\n  Chaque copie est relue sur le disque, pas dans la mémoire, et comparée  \n"
-      "  à l'original ; une copie différente est retirée et signalée en échec.  \n"
-      "  Un fichier déjà présent est comparé octet par octet.  \n"
-      "  Les sommes XXH3 des fichiers vérifiés s'ajoutent au fichier .xxh3  \n"
-      "  à côté du fichier log (xxhsum -c les relit).\n"));
+  captureDatesBox = option(
+      "captureDatesBox", 0, QStringLiteral("date de prise de vue (métadonnées)"),
+      QStringLiteral(
+          "\n  Le mois vient de la date de prise de vue lue dans le fichier (EXIF, vidéo),  \n"
+          "  sinon d'un nom de téléphone (IMG_20171111_030055.jpg),  \n"
+          "  sinon de la date en tête du nom ou de la date du fichier.  \n"
+          "  Chaque copie dit d'où vient son mois.\n"));
+  keepBothBox =
+      option("keepBothBox", 1, QStringLiteral("garder les deux si le nom est pris (NOM (2).jpg)"),
+             QString());
+  skipSortedBox = option(
+      "skipSortedBox", 2, QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"),
+      QStringLiteral(
+          "\n  Une photo qu'un autre dossier mensuel de la destination contient déjà  \n"
+          "  (même nom, même taille et même date, ou même contenu) n'est pas recopiée.  \n"));
+  verifyBox =
+      option("verifyBox", 3, QStringLiteral("vérifier chaque copie (relue sur le disque)"),
+             QStringLiteral(
+                 "\n  Chaque copie est relue sur le disque, pas dans la mémoire, et comparée  \n"
+                 "  à l'original ; une copie différente est retirée et signalée en échec.  \n"
+                 "  Un fichier déjà présent est comparé octet par octet.  \n"
+                 "  Les sommes XXH3 des fichiers vérifiés s'ajoutent au fichier .xxh3  \n"
+                 "  à côté du fichier log (xxhsum -c les relit).\n"));
 }

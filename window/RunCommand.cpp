@@ -69,7 +69,9 @@ void TForm1::runClicked() {
       dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
-  if (!dialogs_.Confirm(RunQuestion(sourceField->text(), destinationField->text(), suffixField->text()))) return;
+  if (!dialogs_.Confirm(
+          RunQuestion(sourceField->text(), destinationField->text(), suffixField->text())))
+    return;
   if (!ConfirmSameDisk(params.destination)) return;
   const std::string destination = params.destination;
 
@@ -79,7 +81,7 @@ void TForm1::runClicked() {
     return;
   }
   if (SpaceFigures space; run->Driver().Space(space) == 0 && !space.fits() &&
-      !dialogs_.Confirm(QString::fromStdString(NoRoomQuestion(space)))) {
+                          !dialogs_.Confirm(QString::fromStdString(NoRoomQuestion(space)))) {
     return;
   }
   // Once made, the destination tells which disk it is on.

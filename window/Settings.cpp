@@ -73,17 +73,18 @@ bool TForm1::SaveWithRetry(const std::string& file, Write write) {
 
 bool TForm1::SaveSettings() {
   const bool saved = SaveWithRetry(paths_.settings, [this] {
-    return UpdateIniFile(paths_.settings, kSection,
-                         {{kSource.key, sourceField->text().toStdString()},
-                          {kDestination.key, destinationField->text().toStdString()},
-                          {kSuffix.key, suffixField->text().toStdString()},
-                          {kFilter.key, filterBox->currentText().toStdString()},
-                          {kCaptureDates.key, captureDatesBox->isChecked() ? "1" : "0"},
-                          {kKeepBoth.key, keepBothBox->isChecked() ? "1" : "0"},
-                          {kSkipSorted.key, skipSortedBox->isChecked() ? "1" : "0"},
-                          {kVerify.key, verifyBox->isChecked() ? "1" : "0"},
-                          {kDestinationDisk.key,
-                           last_disk_.empty() ? std::string() : last_disk_ + " " + last_disk_path_}});
+    return UpdateIniFile(
+        paths_.settings, kSection,
+        {{kSource.key, sourceField->text().toStdString()},
+         {kDestination.key, destinationField->text().toStdString()},
+         {kSuffix.key, suffixField->text().toStdString()},
+         {kFilter.key, filterBox->currentText().toStdString()},
+         {kCaptureDates.key, captureDatesBox->isChecked() ? "1" : "0"},
+         {kKeepBoth.key, keepBothBox->isChecked() ? "1" : "0"},
+         {kSkipSorted.key, skipSortedBox->isChecked() ? "1" : "0"},
+         {kVerify.key, verifyBox->isChecked() ? "1" : "0"},
+         {kDestinationDisk.key,
+          last_disk_.empty() ? std::string() : last_disk_ + " " + last_disk_path_}});
   });
   progressList->AppendLines(" enregistrement initialisation");
   return saved;

@@ -70,8 +70,10 @@ const FilterState& TForm1::Filter() const {
 
 void TForm1::Wire() {
   connect(sourceButton, &QToolButton::clicked, this, [this] { chooseFolder(sourceButton); });
-  connect(destinationButton, &QToolButton::clicked, this, [this] { chooseFolder(destinationButton); });
-  connect(destinationField, &QLineEdit::returnPressed, this, [this] { destinationKeyDown(Qt::Key_Return); });
+  connect(destinationButton, &QToolButton::clicked, this,
+          [this] { chooseFolder(destinationButton); });
+  connect(destinationField, &QLineEdit::returnPressed, this,
+          [this] { destinationKeyDown(Qt::Key_Return); });
   connect(exitButton, &QPushButton::clicked, this, &TForm1::exitClicked);
   connect(stopButton, &QPushButton::clicked, this, &TForm1::stopClicked);
   connect(runButton, &QPushButton::clicked, this, &TForm1::runClicked);
@@ -228,7 +230,8 @@ void TForm1::ParseFilterText() {
   ::ParseFilter(text, filter_);
   if (run_ != nullptr) run_->Relay().SetFilterText(text);
   filterEntries->clear();
-  for (const std::string& entry : filter_.Entries) filterEntries->addItem(QString::fromStdString(entry));
+  for (const std::string& entry : filter_.Entries)
+    filterEntries->addItem(QString::fromStdString(entry));
   extensionsWord->setText(QString::fromUtf8(FilterWord(filter_)));
   extensionsWord->adjustSize();
 }

@@ -43,39 +43,39 @@ class TForm1 final : public QWidget {
 
   // The controls; the window owns them. The right column is each one's name on the
   // original form, which the settings file's keys still use (`Edit1.text`...).
-  QLabel* titleLabel;               // Label1 "Trimagor"
-  QLabel* sourceCaption;            // Label2
-  QToolButton* sourceButton;        // SpeedButton1, chooses the source
-  QLineEdit* sourceField;           // Edit1
-  QLabel* sourceCensus;             // Label7 "12 fichiers dans 3 dossiers"
-  QLabel* destinationCaption;       // Label3
-  QToolButton* destinationButton;   // SpeedButton2
-  QLineEdit* destinationField;      // Edit2
-  QLabel* destinationCensus;        // Label8
-  QLabel* suffixCaption;            // Label4
-  QLineEdit* suffixField;           // Edit3
-  QLabel* filterCaption;            // Label11
-  QComboBox* filterBox;             // ComboBox1
-  QListWidget* filterEntries;       // ListBox1, hidden: the filter's entries
-  QLabel* extensionsCaption;        // Label12 "extensions"
-  QLabel* extensionsWord;           // Label13 "retenues" / "rejetées"
-  QListWidget* extensionList;       // ListBox2, the extensions a run met
-  QPushButton* runButton;           // Button1 "Traiter"
-  QPushButton* stopButton;          // BitBtn2 "STOP (Esc)"
-  QPushButton* exitButton;          // BitBtn1 "EXIT"
-  QLabel* processedCount;           // Label6 "n images traitées"
-  QLabel* copiedCount;              // Label5 "n images copiées"
-  QLabel* statusPanel;              // Panel1 "Terminé en ..."
-  QLabel* progressCaption;          // Label10 "suivi"
-  ProgressList* progressList;       // Memo1
-  QLabel* runLogCaption;            // Label9 "fichier log"
-  QPlainTextEdit* runLog;           // Memo2
-  QPushButton* resetLogButton;      // BitBtn3 "reset log"
+  QLabel* titleLabel;              // Label1 "Trimagor"
+  QLabel* sourceCaption;           // Label2
+  QToolButton* sourceButton;       // SpeedButton1, chooses the source
+  QLineEdit* sourceField;          // Edit1
+  QLabel* sourceCensus;            // Label7 "12 fichiers dans 3 dossiers"
+  QLabel* destinationCaption;      // Label3
+  QToolButton* destinationButton;  // SpeedButton2
+  QLineEdit* destinationField;     // Edit2
+  QLabel* destinationCensus;       // Label8
+  QLabel* suffixCaption;           // Label4
+  QLineEdit* suffixField;          // Edit3
+  QLabel* filterCaption;           // Label11
+  QComboBox* filterBox;            // ComboBox1
+  QListWidget* filterEntries;      // ListBox1, hidden: the filter's entries
+  QLabel* extensionsCaption;       // Label12 "extensions"
+  QLabel* extensionsWord;          // Label13 "retenues" / "rejetées"
+  QListWidget* extensionList;      // ListBox2, the extensions a run met
+  QPushButton* runButton;          // Button1 "Traiter"
+  QPushButton* stopButton;         // BitBtn2 "STOP (Esc)"
+  QPushButton* exitButton;         // BitBtn1 "EXIT"
+  QLabel* processedCount;          // Label6 "n images traitées"
+  QLabel* copiedCount;             // Label5 "n images copiées"
+  QLabel* statusPanel;             // Panel1 "Terminé en ..."
+  QLabel* progressCaption;         // Label10 "suivi"
+  ProgressList* progressList;      // Memo1
+  QLabel* runLogCaption;           // Label9 "fichier log"
+  QPlainTextEdit* runLog;          // Memo2
+  QPushButton* resetLogButton;     // BitBtn3 "reset log"
   // Added to the original form, each saved under its own key:
-  QCheckBox* captureDatesBox;       // CheckBox1, the month from the photos' capture dates
-  QCheckBox* keepBothBox;           // CheckBox2, a different file kept as "NAME (2)"
-  QCheckBox* skipSortedBox;         // CheckBox3, a photo sorted into another month stays there
-  QCheckBox* verifyBox;             // CheckBox4, each copy read back from the disk
+  QCheckBox* captureDatesBox;  // CheckBox1, the month from the photos' capture dates
+  QCheckBox* keepBothBox;      // CheckBox2, a different file kept as "NAME (2)"
+  QCheckBox* skipSortedBox;    // CheckBox3, a photo sorted into another month stays there
+  QCheckBox* verifyBox;        // CheckBox4, each copy read back from the disk
 
   // The folder the program was started on (a camera card the desktop offers it): the
   // source when the window first becomes active, as if chosen with the folder button.
@@ -167,7 +167,7 @@ class TForm1 final : public QWidget {
 
   RunState run_state_;
   FilterState filter_;
-  std::string suffix_;  // suffixField's text, the last one allowed
+  std::string suffix_;                  // suffixField's text, the last one allowed
   std::unique_ptr<BackgroundRun> run_;  // from "Traiter" to the run's end
   QTimer drain_timer_;
   int32_t shown_processed_ = -1;

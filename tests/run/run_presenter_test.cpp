@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the window shows of a run, without a window.
-#include "RunPresenter.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include "RunPresenter.h"
 
 TEST(RunPresenter, TheWindowsRunMakesItsDestinationAndListsChecksumsBesideTheLog) {
   RunParams typed;
@@ -27,9 +27,9 @@ TEST(RunPresenter, TheWindowsRunMakesItsDestinationAndListsChecksumsBesideTheLog
 }
 
 TEST(RunPresenter, TheChecksumListTakesTheLogsName) {
-  for (const auto& [log, list] : {std::pair{"/a/Trimagor.log", "/a/Trimagor.xxh3"},
-                                  std::pair{"/a/journal", "/a/journal.xxh3"},
-                                  std::pair{"/a/x.log.txt", "/a/x.log.txt.xxh3"}})
+  for (const auto& [log, list] :
+       {std::pair{"/a/Trimagor.log", "/a/Trimagor.xxh3"},
+        std::pair{"/a/journal", "/a/journal.xxh3"}, std::pair{"/a/x.log.txt", "/a/x.log.txt.xxh3"}})
     EXPECT_EQ(ChecksumsPathFor(log), list) << log;
 }
 

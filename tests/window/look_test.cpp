@@ -97,9 +97,10 @@ class LookTest : public QObject {
   void captionsKeepTheFormsWidths_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("width");
-    const std::pair<const char*, int> rows[] = {{"sourceCaption", 181}, {"destinationCaption", 209},  {"suffixCaption", 349},
-                                                {"copiedCount", 102}, {"processedCount", 98},   {"runLogCaption", 67},
-                                                {"progressCaption", 31}, {"filterCaption", 154}, {"extensionsCaption", 74}};
+    const std::pair<const char*, int> rows[] = {
+        {"sourceCaption", 181},  {"destinationCaption", 209}, {"suffixCaption", 349},
+        {"copiedCount", 102},    {"processedCount", 98},      {"runLogCaption", 67},
+        {"progressCaption", 31}, {"filterCaption", 154},      {"extensionsCaption", 74}};
     for (const auto& [label, width] : rows) QTest::newRow(label) << label << width;
   }
 

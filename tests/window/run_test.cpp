@@ -190,8 +190,13 @@ class RunTest : public WindowTest {
     QCOMPARE(window->copiedCount->text(), QStringLiteral("8 images copiées"));
     QVERIFY2(window->statusPanel->text().endsWith(u"  (dates de prise de vue abandonnées)"_s),
              qPrintable(window->statusPanel->text()));
-    QCOMPARE(Lines(window->progressList).filter(QStringLiteral("  lecture des dates abandonnée  (")).size(), 1);
-    QCOMPARE(Lines(window->runLog).filter(QStringLiteral("---> lecture des dates abandonnée  (")).size(), 1);
+    QCOMPARE(Lines(window->progressList)
+                 .filter(QStringLiteral("  lecture des dates abandonnée  ("))
+                 .size(),
+             1);
+    QCOMPARE(
+        Lines(window->runLog).filter(QStringLiteral("---> lecture des dates abandonnée  (")).size(),
+        1);
   }
 
   void refusals_data() {
@@ -370,7 +375,8 @@ class RunTest : public WindowTest {
   void skipSortedBoxLeavesPhotosSortedUnderAnotherSuffix() {
     auto window = OpenOnPhotos();
     RunAndWait(*window);
-    QCOMPARE(Lines(window->progressList).last(), QStringLiteral(" 0 déjà présents, 6 octets copiés"));
+    QCOMPARE(Lines(window->progressList).last(),
+             QStringLiteral(" 0 déjà présents, 6 octets copiés"));
     window->suffixField->setText(QStringLiteral("autre"));
 
     QVERIFY(!window->skipSortedBox->isChecked());  // off unless asked for
@@ -432,7 +438,8 @@ class RunTest : public WindowTest {
       dialogs_->confirmations.clear();
       RunAndWait(*again);
       QCOMPARE(dialogs_->confirmations.size(), asked);
-      QCOMPARE(again->copiedCount->text(), QStringLiteral("%1 images copiées").arg(asked == 2 ? 3 : 0));
+      QCOMPARE(again->copiedCount->text(),
+               QStringLiteral("%1 images copiées").arg(asked == 2 ? 3 : 0));
     }
   }
 
@@ -442,7 +449,8 @@ class RunTest : public WindowTest {
     RunAndWait(*window);
     QCOMPARE(window->processedCount->text(), QStringLiteral("4 images traitées"));
     QStringList listed;
-    for (int i = 0; i < window->extensionList->count(); ++i) listed << window->extensionList->item(i)->text();
+    for (int i = 0; i < window->extensionList->count(); ++i)
+      listed << window->extensionList->item(i)->text();
     QCOMPARE(listed, (QStringList{QStringLiteral("jpg"), QStringLiteral("txt")}));
   }
 };

@@ -48,7 +48,8 @@ class SmokeTest : public QObject {
     QCOMPARE(ReadBytes(destination + u"/2024-07-01 tél= oppo/garçon.jpg"_s), "g"_ba);
     QCOMPARE(ReadBytes(destination + u"/2026-03-01 tél= oppo/2026-03-15 été.jpg"_s), "e"_ba);
     QCOMPARE(window->copiedCount->text(), u"2 images copiées"_s);
-    QVERIFY2(window->statusPanel->text().startsWith(u" Terminé en "_s), qPrintable(window->statusPanel->text()));
+    QVERIFY2(window->statusPanel->text().startsWith(u" Terminé en "_s),
+             qPrintable(window->statusPanel->text()));
     QVERIFY(Lines(window->progressList).contains(u"SourceFile = "_s + source + u"\\garçon.jpg"_s));
     window->close();
 

@@ -275,7 +275,8 @@ class StartTest : public QObject {
       QVERIFY(window->runLog->isReadOnly());
       QTest::mouseClick(window->exitButton, Qt::LeftButton);  // EXIT
       QVERIFY(!window->isVisible());
-      QCOMPARE(Lines(window->progressList).last(), QStringLiteral(" enregistrement initialisation"));
+      QCOMPARE(Lines(window->progressList).last(),
+               QStringLiteral(" enregistrement initialisation"));
     }
     QVERIFY(ReadBytes(scratch_->SettingsPath()).startsWith("[Other]\r\nkept=1\r\n[GENERAL]\r\n"));
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox1.checked=1"));

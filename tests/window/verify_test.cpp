@@ -31,7 +31,8 @@ class VerifyTest : public WindowTest {
     WriteBytes(source_ + u"/2026-03-16 c.jpg"_s, "ccc");
     auto window = OpenOnFolders("jpg");
     QVERIFY(!window->verifyBox->isChecked());  // off unless asked for
-    QCOMPARE(window->verifyBox->text(), QStringLiteral("vérifier chaque copie (relue sur le disque)"));
+    QCOMPARE(window->verifyBox->text(),
+             QStringLiteral("vérifier chaque copie (relue sur le disque)"));
     QTest::mouseClick(window->verifyBox, Qt::LeftButton);
     platform::SetFaultHook([](platform::Call call, std::string_view path) {
       return call == platform::Call::ReadBack && path.find("c.jpg") != path.npos ? EIO : 0;
@@ -41,8 +42,9 @@ class VerifyTest : public WindowTest {
     QCOMPARE(window->copiedCount->text(), QStringLiteral("1 images copiées"));
     const QString march = destination_ + u"/2026-03-01 tel= oppo/"_s;
     QVERIFY(!QFileInfo::exists(march + u"2026-03-16 c.jpg"_s));
-    QVERIFY(Lines(window->progressList).contains(QRegularExpression(
-        u"^  échec \\d  ==> .*/2026-03-16 c\\.jpg  \\(erreur d'entrée-sortie\\)$"_s)));
+    QVERIFY(Lines(window->progressList)
+                .contains(QRegularExpression(
+                    u"^  échec \\d  ==> .*/2026-03-16 c\\.jpg  \\(erreur d'entrée-sortie\\)$"_s)));
     QString list = scratch_->LogPath();
     list.replace(QRegularExpression(u"\\.log$"_s), u".xxh3"_s);
     QCOMPARE(ReadBytes(list), QByteArray("XXH3 (2026-03-01 tel= oppo/2026-03-15 a.jpg) = "
