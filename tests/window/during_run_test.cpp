@@ -3,6 +3,7 @@
 // change the run's folders or its log, or start a second thing, do nothing; the filter,
 // as the suffix, is followed by the rest of the run.
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,6 +73,22 @@ class DuringRunTest : public WindowTest {
     RunAndWait(*window);
     QVERIFY(Lines(window->runLog).value(5).endsWith(u" png"_s));
     for (int i = 1; i <= 10; ++i) QVERIFY(Copied(u"2026-03-%1 b.png"_s.arg(i, 2, 10, QChar(u'0'))));
+  }
+
+  // As the filter, the suffix edited during a run names the month folders of the files
+  // the walk meets after the edit.
+  void aSuffixEditedDuringARunNamesTheFoldersOfTheRestOfIt() {
+    auto window = OpenOn(10, "png");
+    platform::SetTickSource(&SlowTicks);
+    AtPump(6, [&] { window->suffixField->setText(u"neuf"_s); });
+    RunAndWait(*window);
+    const auto count = [&](const QString& folder) {
+      return QDir(destination_ + u'/' + folder).entryList(QDir::Files).size();
+    };
+    const int before = count(u"2026-03-01 tel= oppo"_s);
+    const int after = count(u"2026-03-01 neuf"_s);
+    QVERIFY2(before > 0 && after > 0, qPrintable(u"%1 then %2"_s.arg(before).arg(after)));
+    QCOMPARE(before + after, 10);
   }
 
   // Held part way, the walk has already shown its lines and counts: the window takes them
