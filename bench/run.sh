@@ -120,9 +120,8 @@ if [ -x "$bin/window_run" ]; then
   row "window vs engine, library"         "$(med window_library)" "$(med engine_library)"
   grep -h "peak" "$work/window_library.txt" || true
   echo
-  echo "Stop latency (Esc to the end of the walk) over 20 stops during a phone run:"
-  fresh; QT_QPA_PLATFORM=offscreen "$bin/window_run" --stop-latency 20 "$work/phone" "$work/out"
-  fresh
+  # Paired round by round, and the stop latency.
+  bash bench/window.sh "$bin" "$work/phone" "$work/out" "$(( rounds < 10 ? 10 : rounds ))"
 fi
 if command -v exiftool >/dev/null && [ "${EXIFTOOL:-1}" = 1 ]; then
   fresh; s=$(now)

@@ -4,8 +4,11 @@
 //   window_run SOURCE DESTINATION                 prints the time and the peak memory
 //   window_run --stop-latency N SOURCE DESTINATION
 //       N runs, each stopped by an Esc pressed at a random moment; prints the median and
-//       the worst time from the key press to the end of the walk.
+//       the worst time from the key press to the end of the run, the window idle again.
+#include <sys/resource.h>
+
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -14,7 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,61 @@ class YesDialogs final : public Dialogs {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Presses "Traiter" and answers events until the run is over; the moment it was.
+Clock::time_point RunToEnd(TForm1& form) {
+  QEventLoop loop;
+  QObject::connect(&form, &TForm1::runEnded, &loop, &QEventLoop::quit);
+  form.runButton->click();
+  if (form.Running()) loop.exec();
+  return Clock::now();
+}
+
+// The median and the worst of `ms`.
+void PrintSpread(const char* what, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  std::printf("  %s: median %.0f ms, worst %.0f ms\n", what, ms[ms.size() / 2], ms.back());
+}
+
+int StopLatency(TForm1& form, int stops, const std::string& destination) {
+  // The walk's end is the moment the destination's flush starts.
+  std::atomic<Clock::rep> walk_end{0};
+  platform::SetFaultHook([&](platform::Call call, std::string_view) {
+    if (call == platform::Call::Flush) walk_end = Clock::now().time_since_epoch().count();
+    return 0;
+  });
+  std::mt19937 random(7);
+  std::vector<double> to_walk_end;
+  std::vector<double> to_idle;
+  for (int i = 0; i < stops; ++i) {
+    std::filesystem::remove_all(destination);
+    const int delay_ms = 50 + static_cast<int>(random() % 500);  // within the walk
+    std::atomic<Clock::rep> pressed{0};
+    // A key press arrives from outside the walk, at any moment, as a person's would. The
+    // event is made here: making one looks up the keyboard device, a QObject of this thread.
+    auto* escape = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    std::thread presser([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      pressed = Clock::now().time_since_epoch().count();
+      QCoreApplication::postEvent(&form, escape);
+    });
+    const Clock::rep ended = RunToEnd(form).time_since_epoch().count();
+    presser.join();
+    // An Esc that came after the end must not stop the next run.
+    QCoreApplication::processEvents();
+    if (ended <= pressed) continue;
+    to_walk_end.push_back(Ms(Clock::duration(walk_end - pressed)));
+    to_idle.push_back(Ms(Clock::duration(ended - pressed)));
+  }
+  if (to_idle.empty()) {
+    std::printf("no run was still going when Esc came\n");
+    return 1;
+  }
+  std::printf("%zu stops\n", to_idle.size());
+  PrintSpread("Esc to the end of the walk", to_walk_end);
+  PrintSpread("Esc to the run's end, the copies flushed and the window idle", to_idle);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,50 +120,18 @@ int main(int argc, char** argv) {
                         state_dir.filePath(QStringLiteral("t.log")).toStdString()});
   form.show();
   QApplication::processEvents();
-  form.Edit1->setText(source);
-  form.Edit2->setText(QString::fromStdString(destination));
+  form.sourceField->setText(source);
+  form.destinationField->setText(QString::fromStdString(destination));
 
   if (stops == 0) {
     const auto start = Clock::now();
-    form.Button1->click();
-    const double ms = Ms(Clock::now() - start);
+    const double ms = Ms(RunToEnd(form) - start);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("%s in %.0f ms\npeak memory of the window: %ld MB\n",
-                form.Label5->text().toUtf8().constData(), ms, usage.ru_maxrss / 1024);
+                form.copiedCount->text().toUtf8().constData(), ms, usage.ru_maxrss / 1024);
     return 0;
   }
 
-  // The walk's end is the moment the destination is flushed.
-  std::atomic<Clock::rep> walk_end{0};
-  platform::SetFaultHook([&](platform::Call call, std::string_view) {
-    if (call == platform::Call::Flush) walk_end = Clock::now().time_since_epoch().count();
-    return 0;
-  });
-  std::mt19937 random(7);
-  std::vector<double> latencies;
-  for (int i = 0; i < stops; ++i) {
-    std::filesystem::remove_all(destination);
-    const int delay_ms = 50 + static_cast<int>(random() % 500);  // within the walk
-    std::atomic<Clock::rep> pressed{0};
-    // A key press arrives from outside the walk, at any moment, as a person's would. The
-    // event is made here: making one looks up the keyboard device, a QObject of this thread.
-    auto* escape = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    std::thread presser([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-      pressed = Clock::now().time_since_epoch().count();
-      QCoreApplication::postEvent(&form, escape);
-    });
-    form.Button1->click();
-    presser.join();
-    if (walk_end > pressed) latencies.push_back(Ms(Clock::duration(walk_end - pressed)));
-  }
-  std::sort(latencies.begin(), latencies.end());
-  if (latencies.empty()) {
-    std::printf("no run was still going when Esc came\n");
-    return 1;
-  }
-  std::printf("%zu stops: median %.0f ms, worst %.0f ms\n", latencies.size(),
-              latencies[latencies.size() / 2], latencies.back());
-  return 0;
+  return StopLatency(form, stops, destination);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two folder buttons, and the offer to create a destination typed into Edit2.
+// The two folder buttons, and the offer to create a destination typed into destinationField.
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -13,25 +13,25 @@
 #include "Unit1.h"
 #include "Util.h"
 
-void TForm1::SpeedButton1Click(QObject* sender) {
+void TForm1::chooseFolder(QObject* sender) {
   // Changing a folder under a running walk would make its census and log lines lie.
-  if (Busy()) return;
+  if (Running()) return;
   const std::optional<QString> chosen = dialogs_.ChooseFolder();
   if (!chosen) return;
   const QString& folder = *chosen;
-  if (sender == SpeedButton1) {
+  if (sender == sourceButton) {
     if (!dialogs_.Confirm(QStringLiteral("Dossier origine choisi =>   ") + folder +
                           QString(17, u' ') + QStringLiteral("\n\n"))) {
       return;
     }
-    Edit1->setText(folder);
+    sourceField->setText(folder);
     CountSource();
   } else {
     if (!dialogs_.Confirm(QStringLiteral("Dossier destination choisi =>   ") + folder +
                           QString(15, u' ') + QStringLiteral("\n\n"))) {
       return;
     }
-    Edit2->setText(folder);
+    destinationField->setText(folder);
     CountDestination();
   }
 }
@@ -45,24 +45,24 @@ void TForm1::TakeStartFolder() {
   const QString folder = *std::exchange(start_folder_, std::nullopt);
   if (const Refusal refusal = CheckSource(QFile::encodeName(folder).toStdString())) {
     dialogs_.Message(QString::fromStdString(refusal.message) +
-                     QStringLiteral("\n\n Le dossier origine reste <") + Edit1->text() +
+                     QStringLiteral("\n\n Le dossier origine reste <") + sourceField->text() +
                      QStringLiteral(">"));
     return;
   }
-  Edit1->setText(folder);
+  sourceField->setText(folder);
 }
 
 void TForm1::CheckDestination(const QString& folder) {
-  // The question's own dialog takes the focus from Edit2; that is no second exit. During
+  // The question's own dialog takes the focus from destinationField; that is no second exit. During
   // a run, a folder made or counted here would not be the one the run reports on.
-  if (Busy()) return;
+  if (Running() || checking_destination_) return;
   // Typed with "/" on Windows, it is quoted the Windows way, as the run shows it.
   const QString shown = QDir::toNativeSeparators(folder);
   const std::string path = QFile::encodeName(shown).toStdString();
   // A typed destination is counted as a chosen one is, once per change of the text.
   if (TrimBlanks(path).empty() || FolderExists(path)) {
-    if (Edit2->isModified()) CountDestination();
-    Edit2->setModified(false);
+    if (destinationField->isModified()) CountDestination();
+    destinationField->setModified(false);
     return;
   }
   checking_destination_ = true;
@@ -84,10 +84,10 @@ void TForm1::CheckDestination(const QString& folder) {
   checking_destination_ = false;
 }
 
-void TForm1::Edit2KeyDown(int key) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) CheckDestination(Edit2->text());
+void TForm1::destinationKeyDown(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) CheckDestination(destinationField->text());
 }
 
-void TForm1::Edit2Exit() {
-  CheckDestination(Edit2->text());
+void TForm1::destinationLeft() {
+  CheckDestination(destinationField->text());
 }

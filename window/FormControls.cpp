@@ -103,10 +103,10 @@ void TForm1::CreateControls() {
   CreateLogAndFilterControls();
   CreateOptionControls();
 
-  QWidget* const order[] = {Edit1,     Edit2,    Edit3,     Memo1,     BitBtn1,
-                            BitBtn2,   Button1,  Memo2,     BitBtn3,   ComboBox1,
-                            ListBox1,  ListBox2, CheckBox1, CheckBox2, CheckBox3,
-                            CheckBox4};
+  QWidget* const order[] = {sourceField,     destinationField, suffixField,   progressList,
+                            exitButton,      stopButton,       runButton,     runLog,
+                            resetLogButton,  filterBox,        filterEntries, extensionList,
+                            captureDatesBox, keepBothBox,      skipSortedBox, verifyBox};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   KeepFormPlaces();
   // Until a window manager has put its frame around the window, the frame of Windows.
@@ -115,81 +115,93 @@ void TForm1::CreateControls() {
 
 // The source, the destination and the suffix, with their captions and folder buttons.
 void TForm1::CreateFolderControls() {
-  Label1 = MakeLabel(this, "Label1", {40, 8, 128, 33}, QStringLiteral("Trimagor"), 29, &kBlue);
-  Label2 = MakeLabel(this, "Label2", {117, 93, 181, 18},
-                     QStringLiteral("choix du répertoire origine"), 16, &kBlue);
-  SpeedButton1 = MakeFolderButton(this, "SpeedButton1", {311, 87, 42, 36});
-  Edit1 = MakeEdit(this, "Edit1", {368, 91, 905, 26}, QStringLiteral("C:\\a"));
-  Edit1->setReadOnly(true);
-  SetTextColor(Edit1, kBlue);
-  Label3 = MakeLabel(this, "Label3", {90, 186, 209, 18},
-                     QStringLiteral("choix du répertoire destination"), 16);
-  SpeedButton2 = MakeFolderButton(this, "SpeedButton2", {311, 180, 42, 36});
-  Edit2 = MakeEdit(this, "Edit2", {368, 184, 897, 26}, QStringLiteral("C:\\b"));
-  Label4 = MakeLabel(this, "Label4", {9, 251, 349, 18},
-                     QStringLiteral("suffixe des dossiers créés (ex: 2026-03-01 suffixe)"), 16);
-  Edit3 = MakeEdit(this, "Edit3", {369, 247, 894, 26}, QString::fromUtf8(kDefaultSuffix));
+  titleLabel =
+      MakeLabel(this, "titleLabel", {40, 8, 128, 33}, QStringLiteral("Trimagor"), 29, &kBlue);
+  sourceCaption = MakeLabel(this, "sourceCaption", {117, 93, 181, 18},
+                            QStringLiteral("choix du répertoire origine"), 16, &kBlue);
+  sourceButton = MakeFolderButton(this, "sourceButton", {311, 87, 42, 36});
+  sourceField = MakeEdit(this, "sourceField", {368, 91, 905, 26}, QStringLiteral("C:\\a"));
+  sourceField->setReadOnly(true);
+  SetTextColor(sourceField, kBlue);
+  destinationCaption = MakeLabel(this, "destinationCaption", {90, 186, 209, 18},
+                                 QStringLiteral("choix du répertoire destination"), 16);
+  destinationButton = MakeFolderButton(this, "destinationButton", {311, 180, 42, 36});
+  destinationField =
+      MakeEdit(this, "destinationField", {368, 184, 897, 26}, QStringLiteral("C:\\b"));
+  suffixCaption =
+      MakeLabel(this, "suffixCaption", {9, 251, 349, 18},
+                QStringLiteral("suffixe des dossiers créés (ex: 2026-03-01 suffixe)"), 16);
+  suffixField =
+      MakeEdit(this, "suffixField", {369, 247, 894, 26}, QString::fromUtf8(kDefaultSuffix));
 }
 
 // The progress list, the counters, the status panel and the buttons of a run.
 void TForm1::CreateRunControls() {
-  Memo1 = Place<ProgressList>(this, "Memo1", 560, 280, 585, 177);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  BitBtn1 = MakeButton(this, "BitBtn1", {64, 584, 75, 25}, QStringLiteral("EXIT"));
+  progressList = Place<ProgressList>(this, "progressList", 560, 280, 585, 177);
+  progressList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  progressList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  exitButton = MakeButton(this, "exitButton", {64, 584, 75, 25}, QStringLiteral("EXIT"));
 
-  Panel1 = Place<QLabel>(this, "Panel1", 64, 440, 417, 41);
-  Panel1->setText(QStringLiteral("Terminé"));
-  Panel1->setAlignment(Qt::AlignCenter);
-  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  Panel1->setFont(Font("MS Sans Serif", 16, true));
-  Panel1->setAutoFillBackground(true);
+  statusPanel = Place<QLabel>(this, "statusPanel", 64, 440, 417, 41);
+  statusPanel->setText(QStringLiteral("Terminé"));
+  statusPanel->setAlignment(Qt::AlignCenter);
+  statusPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  statusPanel->setFont(Font("MS Sans Serif", 16, true));
+  statusPanel->setAutoFillBackground(true);
   {
-    QPalette palette = Panel1->palette();
+    QPalette palette = statusPanel->palette();
     palette.setColor(QPalette::Window, kYellow);
     palette.setColor(QPalette::WindowText, kMaroon);
-    Panel1->setPalette(palette);
+    statusPanel->setPalette(palette);
   }
-  Panel1->hide();
+  statusPanel->hide();
 
-  Label5 = MakeLabel(this, "Label5", {221, 336, 102, 32}, QStringLiteral("n copiés"), 27);
-  BitBtn2 = MakeButton(this, "BitBtn2", {408, 384, 92, 32}, QStringLiteral("STOP (Esc)"));
-  Label6 = MakeLabel(this, "Label6", {221, 298, 98, 32}, QStringLiteral("n traités"), 27);
-  Label7 = MakeLabel(this, "Label7", {400, 59, 23, 18}, QStringLiteral(".---."), 16, &kBlue);
-  Label8 = MakeLabel(this, "Label8", {400, 155, 23, 18}, QStringLiteral(".---."), 16);
-  Button1 = MakeButton(this, "Button1", {168, 376, 185, 49}, QStringLiteral("Traiter"));
-  Button1->setFont(Font("Arial", 16));
+  copiedCount = MakeLabel(this, "copiedCount", {221, 336, 102, 32}, QStringLiteral("n copiés"), 27);
+  stopButton = MakeButton(this, "stopButton", {408, 384, 92, 32}, QStringLiteral("STOP (Esc)"));
+  processedCount =
+      MakeLabel(this, "processedCount", {221, 298, 98, 32}, QStringLiteral("n traités"), 27);
+  sourceCensus =
+      MakeLabel(this, "sourceCensus", {400, 59, 23, 18}, QStringLiteral(".---."), 16, &kBlue);
+  destinationCensus =
+      MakeLabel(this, "destinationCensus", {400, 155, 23, 18}, QStringLiteral(".---."), 16);
+  runButton = MakeButton(this, "runButton", {168, 376, 185, 49}, QStringLiteral("Traiter"));
+  runButton->setFont(Font("Arial", 16));
 }
 
 // The run log with its button, the filter field and the two extension lists.
 void TForm1::CreateLogAndFilterControls() {
-  Memo2 = MakeMemo(this, "Memo2", {560, 464, 593, 169});
+  runLog = MakeMemo(this, "runLog", {560, 464, 593, 169});
   // What is typed here could never reach the file, which runs only append to.
-  Memo2->setReadOnly(true);
-  Label9 = MakeLabel(this, "Label9", {480, 496, 67, 18}, QStringLiteral("fichier log"), 16);
-  BitBtn3 = MakeButton(this, "BitBtn3", {456, 544, 92, 32}, QStringLiteral("reset log"));
-  BitBtn3->setFont(Font("MS Sans Serif", 13));
-  Label10 = MakeLabel(this, "Label10", {508, 320, 31, 18}, QStringLiteral("suivi"), 16);
-  Label11 = MakeLabel(this, "Label11", {392, 19, 154, 18},
-                      QStringLiteral("filtre (si vide = tous *.*)"), 16);
+  runLog->setReadOnly(true);
+  runLogCaption =
+      MakeLabel(this, "runLogCaption", {480, 496, 67, 18}, QStringLiteral("fichier log"), 16);
+  resetLogButton =
+      MakeButton(this, "resetLogButton", {456, 544, 92, 32}, QStringLiteral("reset log"));
+  resetLogButton->setFont(Font("MS Sans Serif", 13));
+  progressCaption =
+      MakeLabel(this, "progressCaption", {508, 320, 31, 18}, QStringLiteral("suivi"), 16);
+  filterCaption = MakeLabel(this, "filterCaption", {392, 19, 154, 18},
+                            QStringLiteral("filtre (si vide = tous *.*)"), 16);
 
-  ComboBox1 = Place<QComboBox>(this, "ComboBox1", 568, 16, 665, 26);
-  ComboBox1->setEditable(true);
-  ComboBox1->setFont(Font("Arial", 16));
+  filterBox = Place<QComboBox>(this, "filterBox", 568, 16, 665, 26);
+  filterBox->setEditable(true);
+  filterBox->setFont(Font("Arial", 16));
   // The drop-down keeps exactly its two choices: Enter must not add the typed text, and
   // what is typed is the filter, not a completion of it.
-  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-  ComboBox1->setCompleter(nullptr);
-  ComboBox1->setItemDelegate(new FixedRowHeight(18, ComboBox1));
+  filterBox->setInsertPolicy(QComboBox::NoInsert);
+  filterBox->setCompleter(nullptr);
+  filterBox->setItemDelegate(new FixedRowHeight(18, filterBox));
 
-  ListBox1 = Place<QListWidget>(this, "ListBox1", 776, 344, 121, 209);
-  ListBox1->setItemDelegate(new FixedRowHeight(13, ListBox1));
-  ListBox1->hide();
-  ListBox2 = Place<QListWidget>(this, "ListBox2", 1162, 320, 107, 297);
-  ListBox2->setFont(Font("Arial", 16));
-  ListBox2->setItemDelegate(new FixedRowHeight(18, ListBox2));
-  Label12 = MakeLabel(this, "Label12", {1177, 275, 74, 18}, QStringLiteral("extensions"), 16);
-  Label13 = MakeLabel(this, "Label13", {1184, 293, 56, 18}, QStringLiteral("rejetées"), 16);
+  filterEntries = Place<QListWidget>(this, "filterEntries", 776, 344, 121, 209);
+  filterEntries->setItemDelegate(new FixedRowHeight(13, filterEntries));
+  filterEntries->hide();
+  extensionList = Place<QListWidget>(this, "extensionList", 1162, 320, 107, 297);
+  extensionList->setFont(Font("Arial", 16));
+  extensionList->setItemDelegate(new FixedRowHeight(18, extensionList));
+  extensionsCaption =
+      MakeLabel(this, "extensionsCaption", {1177, 275, 74, 18}, QStringLiteral("extensions"), 16);
+  extensionsWord =
+      MakeLabel(this, "extensionsWord", {1184, 293, 56, 18}, QStringLiteral("rejetées"), 16);
 }
 
 // Beyond the original form, in the free space under the status panel; off by default.
@@ -202,24 +214,27 @@ void TForm1::CreateOptionControls() {
     if (!tip.isEmpty()) box->setToolTip(tip);
     return box;
   };
-  CheckBox1 = option("CheckBox1", 0, QStringLiteral("date de prise de vue (métadonnées)"),
-                     QStringLiteral(
-      "\n  Le mois vient de la date de prise de vue lue dans le fichier (EXIF, vidéo),  \n"
-      "  sinon d'un nom de téléphone (IMG_20171111_030055.jpg),  \n"
-      "  sinon de la date en tête du nom ou de la date du fichier.  \n"
-      "  Chaque copie dit d'où vient son mois.\n"));
-  CheckBox2 = option("CheckBox2", 1, QStringLiteral("garder les deux si le nom est pris (NOM (2).jpg)"),
-                     QString());
-  CheckBox3 = option("CheckBox3", 2,
-                     QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"),
-                     QStringLiteral(
-      "\n  Une photo qu'un autre dossier mensuel de la destination contient déjà  \n"
-      "  (même nom, même taille et même date, ou même contenu) n'est pas recopiée.  \n"));
-  CheckBox4 = option("CheckBox4", 3, QStringLiteral("vérifier chaque copie (relue sur le disque)"),
-                     QStringLiteral(
-      "\n  Chaque copie est relue sur le disque, pas dans la mémoire, et comparée  \n"
-      "  à l'original ; une copie différente est retirée et signalée en échec.  \n"
-      "  Un fichier déjà présent est comparé octet par octet.  \n"
-      "  Les sommes XXH3 des fichiers vérifiés s'ajoutent au fichier .xxh3  \n"
-      "  à côté du fichier log (xxhsum -c les relit).\n"));
+  captureDatesBox = option(
+      "captureDatesBox", 0, QStringLiteral("date de prise de vue (métadonnées)"),
+      QStringLiteral(
+          "\n  Le mois vient de la date de prise de vue lue dans le fichier (EXIF, vidéo),  \n"
+          "  sinon d'un nom de téléphone (IMG_20171111_030055.jpg),  \n"
+          "  sinon de la date en tête du nom ou de la date du fichier.  \n"
+          "  Chaque copie dit d'où vient son mois.\n"));
+  keepBothBox =
+      option("keepBothBox", 1, QStringLiteral("garder les deux si le nom est pris (NOM (2).jpg)"),
+             QString());
+  skipSortedBox = option(
+      "skipSortedBox", 2, QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"),
+      QStringLiteral(
+          "\n  Une photo qu'un autre dossier mensuel de la destination contient déjà  \n"
+          "  (même nom, même taille et même date, ou même contenu) n'est pas recopiée.  \n"));
+  verifyBox =
+      option("verifyBox", 3, QStringLiteral("vérifier chaque copie (relue sur le disque)"),
+             QStringLiteral(
+                 "\n  Chaque copie est relue sur le disque, pas dans la mémoire, et comparée  \n"
+                 "  à l'original ; une copie différente est retirée et signalée en échec.  \n"
+                 "  Un fichier déjà présent est comparé octet par octet.  \n"
+                 "  Les sommes XXH3 des fichiers vérifiés s'ajoutent au fichier .xxh3  \n"
+                 "  à côté du fichier log (xxhsum -c les relit).\n"));
 }

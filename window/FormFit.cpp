@@ -61,18 +61,18 @@ void TForm1::FitFrame() {
 // the extension list follows the right edge and takes the height; the rest stays put.
 void TForm1::KeepFormPlaces() {
   form_places_ = {
-      {Edit1, Edit1->geometry(), kWidens},
-      {Edit2, Edit2->geometry(), kWidens},
-      {Edit3, Edit3->geometry(), kWidens},
-      {ComboBox1, ComboBox1->geometry(), kWidens},
-      {Memo1, Memo1->geometry(), kWidens | kTallerByHalf},
-      {Memo2, Memo2->geometry(), kWidens | kLowerByHalf | kTallerByRest},
+      {sourceField, sourceField->geometry(), kWidens},
+      {destinationField, destinationField->geometry(), kWidens},
+      {suffixField, suffixField->geometry(), kWidens},
+      {filterBox, filterBox->geometry(), kWidens},
+      {progressList, progressList->geometry(), kWidens | kTallerByHalf},
+      {runLog, runLog->geometry(), kWidens | kLowerByHalf | kTallerByRest},
       // The log's caption and button stay beside it.
-      {Label9, Label9->geometry(), kLowerByHalf},
-      {BitBtn3, BitBtn3->geometry(), kLowerByHalf},
-      {ListBox2, ListBox2->geometry(), kFollowsRight | kTallerByAll},
-      {Label12, Label12->geometry(), kFollowsRight},
-      {Label13, Label13->geometry(), kFollowsRight},
+      {runLogCaption, runLogCaption->geometry(), kLowerByHalf},
+      {resetLogButton, resetLogButton->geometry(), kLowerByHalf},
+      {extensionList, extensionList->geometry(), kFollowsRight | kTallerByAll},
+      {extensionsCaption, extensionsCaption->geometry(), kFollowsRight},
+      {extensionsWord, extensionsWord->geometry(), kFollowsRight},
   };
 }
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Traiter" and "STOP (Esc)": a whole run, and how the window shows it while it goes.
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -9,9 +8,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "BackgroundRun.h"
 #include "FolderChecks.h"
 #include "Paths.h"
 #include "RunDriver.h"
+#include "RunPresenter.h"
 #include "RunTexts.h"
 #include "Unit1.h"
 #include "Util.h"
@@ -43,44 +44,24 @@ QString RunQuestion(const QString& source, const QString& destination, const QSt
          QString::fromStdString(MonthFolder(shown.toStdString(), 2026, 3, suffix.toStdString()));
 }
 
-// The checksum list lives beside the run log: "<name>.xxh3" for "<name>.log".
-std::string ChecksumsPath(const std::string& log) {
-  const std::string ending = ".log";
-  if (log.size() > ending.size() && log.compare(log.size() - ending.size(), ending.size(), ending) == 0)
-    return log.substr(0, log.size() - ending.size()) + ".xxh3";
-  return log + ".xxh3";
-}
-
-QString NoRoomQuestion(const SpaceFigures& space) {
-  return QStringLiteral(" Pas assez de place sur la destination :\n\n ") +
-         QString::fromStdString(SpaceFiguresText(space.needed, space.free)) +
-         QStringLiteral("\n\n Commencer quand même ?");
-}
-
 }  // namespace
 
 RunParams TForm1::RunParamsFromFields() const {
   RunParams params;
-  params.source = SourcePath(Edit1->text());
-  params.destination = Path(Edit2->text());
-  params.suffix = Utf8(Edit3->text());
-  params.filter_text = Utf8(ComboBox1->currentText());
-  params.capture_dates = CheckBox1->isChecked();
-  // The window asks about a missing destination when it is typed; a run into one the
-  // user did not create makes it, as the month folders always made their parents.
-  params.create_destination = true;
-  params.keep_both = CheckBox2->isChecked();
-  params.skip_sorted = CheckBox3->isChecked();
-  params.log_path = paths_.log;
-  params.verify = CheckBox4->isChecked();
-  if (params.verify) params.checksums_path = ChecksumsPath(paths_.log);
-  params.source_census = Utf8(Label7->text());
-  return params;
+  params.source = SourcePath(sourceField->text());
+  params.destination = Path(destinationField->text());
+  params.suffix = Utf8(suffixField->text());
+  params.filter_text = Utf8(filterBox->currentText());
+  params.source_census = Utf8(sourceCensus->text());
+  params.capture_dates = captureDatesBox->isChecked();
+  params.keep_both = keepBothBox->isChecked();
+  params.skip_sorted = skipSortedBox->isChecked();
+  params.verify = verifyBox->isChecked();
+  return WindowRunParams(std::move(params), paths_.log);
 }
 
-void TForm1::Button1Click() {
-  // Pumping events during a run lets a second click through: one walk at a time.
-  if (Busy()) return;
+void TForm1::runClicked() {
+  if (Running()) return;
   RunParams params = RunParamsFromFields();
   if (const Refusal refusal = CheckRun(params)) {
     // An empty field and the root are refused without a word, as they always were.
@@ -88,34 +69,47 @@ void TForm1::Button1Click() {
       dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
-  if (!dialogs_.Confirm(RunQuestion(Edit1->text(), Edit2->text(), Edit3->text()))) return;
+  if (!dialogs_.Confirm(
+          RunQuestion(sourceField->text(), destinationField->text(), suffixField->text())))
+    return;
   if (!ConfirmSameDisk(params.destination)) return;
   const std::string destination = params.destination;
 
-  running_ = true;
-  RunDriver run(std::move(params), run_state_, filter_, *this);
-  if (const Refusal refusal = run.Start()) {
-    running_ = false;
+  auto run = std::make_unique<BackgroundRun>(std::move(params), run_state_, filter_, suffix_);
+  if (const Refusal refusal = run->Driver().Start()) {
     dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
-  if (SpaceFigures space; run.Space(space) == 0 && !space.fits() &&
-      !dialogs_.Confirm(NoRoomQuestion(space))) {
-    running_ = false;
+  if (SpaceFigures space; run->Driver().Space(space) == 0 && !space.fits() &&
+                          !dialogs_.Confirm(QString::fromStdString(NoRoomQuestion(space)))) {
     return;
   }
   // Once made, the destination tells which disk it is on.
   last_disk_ = DiskOf(destination);
   last_disk_path_ = last_disk_.empty() ? std::string() : destination;
-  ShowRunStart(run);
-  run.Walk();
-  FlushProgress();
-  RefreshCounts(true);
-  const RunOutcome outcome = run.Finish();
+  ShowRunStart(run->Driver());
+  running_ = true;
+  run_ = std::move(run);
+  // The end is shown at once; lines and counters a few times a second.
+  run_->Launch([this] { QMetaObject::invokeMethod(this, &TForm1::EndRun, Qt::QueuedConnection); });
+  drain_timer_.start();
+}
+
+void TForm1::EndRun() {
+  if (run_ == nullptr) return;
+  const RunOutcome outcome = run_->Join();
+  drain_timer_.stop();
+  DrainRun();
+  // The extensions the walk met, with the filter as the field now reads.
+  FilterState filter = run_->WalkFilter();
+  ::ParseFilter(Utf8(filterBox->currentText()), filter);
+  filter_ = std::move(filter);
+  run_.reset();
   ShowOutcome(outcome);
 
   if (!close_after_run_) Beeps();
   running_ = false;
+  emit runEnded();
   if (close_after_run_) {
     close_after_run_ = false;
     close();
@@ -126,32 +120,29 @@ bool TForm1::ConfirmSameDisk(const std::string& destination) {
   if (last_disk_.empty() || destination != last_disk_path_) return true;
   const std::string now = DiskOf(destination);
   if (now.empty() || now == last_disk_) return true;
-  return dialogs_.Confirm(QStringLiteral(" Le répertoire\n\n <") + Edit2->text() +
+  return dialogs_.Confirm(QStringLiteral(" Le répertoire\n\n <") + destinationField->text() +
                           QStringLiteral(">\n\n n'est plus sur le disque du dernier tri.\n\n"
                                          " Trier quand même vers ce disque ?"));
 }
 
 void TForm1::ShowRunStart(const RunDriver& run) {
   for (const std::string& line : run.OpeningLines()) AppendLog(line);
-  Label8->setText(QString::fromStdString(run.CensusBefore()));
-  Label8->adjustSize();
-  Memo1->Clear();
-  pending_lines_.clear();
-  Panel1->setText(QStringLiteral("..."));
-  Panel1->show();
+  destinationCensus->setText(QString::fromStdString(run.CensusBefore()));
+  destinationCensus->adjustSize();
+  progressList->Clear();
+  statusPanel->setText(QStringLiteral("..."));
+  statusPanel->show();
   shown_processed_ = shown_copied_ = 0;  // the captions below stand for 0
-  Label5->setText(QString::fromUtf8(kCopiedWords));
-  Label5->adjustSize();
-  Label5->repaint();
-  Label6->setText(QString::fromUtf8(kProcessedWords));
-  Label6->adjustSize();
-  Label6->repaint();
-  ListBox2->clear();
-
+  copiedCount->setText(QString::fromUtf8(kCopiedWords));
+  copiedCount->adjustSize();
+  processedCount->setText(QString::fromUtf8(kProcessedWords));
+  processedCount->adjustSize();
+  extensionList->clear();
 }
 
 void TForm1::Beeps() {
-  Panel1->repaint();
+  // The pauses hold the window's thread: the outcome is painted before them.
+  repaint();
   dialogs_.Beep();
   for (int i = 0; i < 5; ++i) {
     dialogs_.Pause(200);
@@ -160,98 +151,50 @@ void TForm1::Beeps() {
 }
 
 void TForm1::ShowOutcome(const RunOutcome& outcome) {
-  if (outcome.flush_error != 0)
-    Memo1->AppendLines("  échec de l'écriture sur disque de " + ShowablePath(Path(Edit2->text())) +
-                       "  (" + ErrorReason(outcome.flush_error) + ")");
-  if (outcome.checksums_error != 0)
-    Memo1->AppendLines("  échec de l'écriture de la liste des sommes de contrôle " +
-                       ShowablePath(ChecksumsPath(paths_.log)) + "  (" +
-                       ErrorReason(outcome.checksums_error) + ")");
-  if (outcome.log_error != 0)
-    Memo1->AppendLines("  échec de l'écriture du journal " + ShowablePath(paths_.log) + "  (" +
-                       ErrorReason(outcome.log_error) + ")");
-  Memo1->AppendLines(
-      " " + ClosingCountsText(run_state_.AlreadyThereCount, run_state_.BytesCopied, false));
-  Label5->setText(QString::fromStdString(CopiedText(run_state_.CopiedCount)));
-  Label5->adjustSize();
-  Label6->setText(QString::fromStdString(ProcessedText(run_state_.ProcessedCount)));
-  Label6->adjustSize();
-  Label5->repaint();
-  Label6->repaint();
-  std::string panel =
-      PanelText(outcome.stopped, outcome.elapsed_ms, run_state_.FailedCount, run_state_.ConflictCount);
-  if (!outcome.dates_given_up.empty()) panel += kDatesGivenUpNote;
-  Panel1->setText(QString::fromStdString(panel));
-  Panel1->show();
-  Label8->setText(QString::fromStdString(outcome.census_after));
-  Label8->adjustSize();
+  const OutcomeTexts texts =
+      TextsOfOutcome(outcome, run_state_, Path(destinationField->text()), paths_.log);
+  progressList->AppendLines(texts.closing_lines);
+  copiedCount->setText(QString::fromStdString(texts.copied));
+  copiedCount->adjustSize();
+  processedCount->setText(QString::fromStdString(texts.processed));
+  processedCount->adjustSize();
+  statusPanel->setText(QString::fromStdString(texts.panel));
+  statusPanel->show();
+  destinationCensus->setText(QString::fromStdString(texts.census));
+  destinationCensus->adjustSize();
   for (const std::string& line : outcome.closing_lines) AppendLog(line);
 }
 
-void TForm1::BitBtn2Click() {
+void TForm1::stopClicked() {
   run_state_.StopRequested = true;
 }
 
-void TForm1::FormKeyDown(int key) {
+void TForm1::windowKeyDown(int key) {
   if (key == Qt::Key_Escape) run_state_.StopRequested = true;
 }
 
 void TForm1::AppendLog(const std::string& line) {
-  Memo2->appendPlainText(QString::fromStdString(line));
+  runLog->appendPlainText(QString::fromStdString(line));
 }
 
-// A run may list a hundred thousand entries: lines are gathered here and handed to Memo1
-// once per event pump, not one by one.
-void TForm1::AddProgressLine(const std::string& line) {
-  if (!pending_lines_.empty()) pending_lines_ += '\n';
-  pending_lines_ += line;
+void TForm1::DrainRun() {
+  RunRelay::Report report = run_->Relay().Take();
+  // A run may list a hundred thousand entries: they reach the list in one insertion.
+  if (!report.lines.empty()) progressList->AppendLines(report.lines);
+  for (const auto& [extension, index] : report.extensions)
+    extensionList->insertItem(static_cast<int>(index), QString::fromStdString(extension));
+  ShowCounts(report.processed, report.copied);
 }
 
-void TForm1::FlushProgress() {
-  if (pending_lines_.empty()) return;
-  Memo1->AppendLines(pending_lines_);
-  pending_lines_.clear();
-}
-
-void TForm1::ShowProcessed(int32_t) {
-  RefreshCounts(false);
-}
-
-void TForm1::ShowCopied(int32_t) {
-  RefreshCounts(false);
-}
-
-// Repainting the two counters after every file would cost more than copying small
-// files; the eye cannot follow more than about 25 changes a second anyway.
-void TForm1::RefreshCounts(bool now) {
-  if (!now && repaint_clock_.isValid() && repaint_clock_.elapsed() < 40) return;
-  repaint_clock_.start();
-  if (shown_processed_ != run_state_.ProcessedCount) {
-    shown_processed_ = run_state_.ProcessedCount;
-    Label6->setText(QString::number(shown_processed_));
-    Label6->adjustSize();
-    Label6->repaint();
+void TForm1::ShowCounts(int32_t processed, int32_t copied) {
+  if (shown_processed_ != processed) {
+    shown_processed_ = processed;
+    processedCount->setText(QString::number(processed));
+    processedCount->adjustSize();
   }
-  if (shown_copied_ != run_state_.CopiedCount) {
-    shown_copied_ = run_state_.CopiedCount;
-    Label5->setText(QString::number(shown_copied_));
-    Label5->adjustSize();
-    Label5->repaint();
+  if (shown_copied_ != copied) {
+    shown_copied_ = copied;
+    copiedCount->setText(QString::number(copied));
+    copiedCount->adjustSize();
   }
-}
-
-const std::string& TForm1::SuffixText() {
-  return suffix_;
-}
-
-void TForm1::ExtensionAdded(const std::string& extension, std::size_t index) {
-  ListBox2->insertItem(static_cast<int>(index), QString::fromStdString(extension));
-  // Shown now, not at the next pump, as the counters are.
-  ListBox2->repaint();
-}
-
-void TForm1::PumpEvents() {
-  FlushProgress();
-  RefreshCounts(true);
-  QCoreApplication::processEvents();
 }

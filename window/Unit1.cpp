@@ -53,13 +53,13 @@ TForm1::TForm1(Dialogs& dialogs, StoragePaths paths, QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// A walk still going is stopped and waited for: it reports to this window.
+TForm1::~TForm1() {
+  run_.reset();
+}
 
 bool TForm1::Running() const {
   return running_;
-}
-bool TForm1::Busy() const {
-  return running_ || checking_destination_;
 }
 const RunState& TForm1::State() const {
   return run_state_;
@@ -69,24 +69,29 @@ const FilterState& TForm1::Filter() const {
 }
 
 void TForm1::Wire() {
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
-  connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton2); });
-  connect(Edit2, &QLineEdit::returnPressed, this, [this] { Edit2KeyDown(Qt::Key_Return); });
-  connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
-  connect(ComboBox1, &QComboBox::editTextChanged, this, &TForm1::ComboBox1Change);
-  connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this,
-          [this] { ComboBox1KeyDown(Qt::Key_Return); });
-  // The walk reads the suffix for every file; a copy kept current costs nothing per file.
-  suffix_ = QFile::encodeName(Edit3->text()).toStdString();
-  // A run reads the suffix for every file; one typed with a "/" would lead the copies
+  connect(sourceButton, &QToolButton::clicked, this, [this] { chooseFolder(sourceButton); });
+  connect(destinationButton, &QToolButton::clicked, this,
+          [this] { chooseFolder(destinationButton); });
+  connect(destinationField, &QLineEdit::returnPressed, this,
+          [this] { destinationKeyDown(Qt::Key_Return); });
+  connect(exitButton, &QPushButton::clicked, this, &TForm1::exitClicked);
+  connect(stopButton, &QPushButton::clicked, this, &TForm1::stopClicked);
+  connect(runButton, &QPushButton::clicked, this, &TForm1::runClicked);
+  connect(resetLogButton, &QPushButton::clicked, this, &TForm1::resetLogClicked);
+  connect(filterBox, &QComboBox::editTextChanged, this, &TForm1::filterChanged);
+  connect(filterBox->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { filterKeyDown(Qt::Key_Return); });
+  suffix_ = QFile::encodeName(suffixField->text()).toStdString();
+  // A run follows the suffix as it is edited; one typed with a "/" would lead the copies
   // out of the destination, so the last allowed one stays in force.
-  connect(Edit3, &QLineEdit::textChanged, this, [this](const QString& text) {
+  connect(suffixField, &QLineEdit::textChanged, this, [this](const QString& text) {
     std::string suffix = QFile::encodeName(text).toStdString();
-    if (SuffixAllowed(suffix)) suffix_ = std::move(suffix);
+    if (!SuffixAllowed(suffix)) return;
+    suffix_ = std::move(suffix);
+    if (run_ != nullptr) run_->Relay().SetSuffix(suffix_);
   });
+  drain_timer_.setInterval(100);
+  connect(&drain_timer_, &QTimer::timeout, this, &TForm1::DrainRun);
   // Every key, focus change and hint request of the window passes here first.
   qApp->installEventFilter(this);
 }
@@ -96,8 +101,8 @@ void TForm1::FormCreate() {
   palette.setColor(QPalette::Window, QColor(245, 216, 176));
   setPalette(palette);
   setAutoFillBackground(true);
-  Memo1->Clear();
-  Memo2->clear();
+  progressList->Clear();
+  runLog->clear();
   if (dynamic_cast<HintStyle*>(QApplication::style()) == nullptr) {
     QApplication::setStyle(new HintStyle);
   }
@@ -137,29 +142,28 @@ void TForm1::ActivateOnce() {
 }
 
 void TForm1::FormActivate() {
-  ComboBox1->clear();
-  ComboBox1->clearEditText();
-  ComboBox1->addItem(QString());
-  ComboBox1->addItem(kFilterChoices);
+  filterBox->clear();
+  filterBox->clearEditText();
+  filterBox->addItem(QString());
+  filterBox->addItem(kFilterChoices);
   LoadSettings();
   TakeStartFolder();
   ParseFilterText();
   LoadLog();
   CountSource();
   CountDestination();
-  Label11->setToolTip(kFilterHint);
-  ComboBox1->setToolTip(kFilterHint);
-  Button1->setFocus(Qt::OtherFocusReason);
+  filterCaption->setToolTip(kFilterHint);
+  filterBox->setToolTip(kFilterHint);
+  runButton->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::BitBtn1Click() {
+void TForm1::exitClicked() {
   close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (running_) {
-    // The walk is still on the stack below this event: stop it, and close once it has
-    // returned (see Button1Click).
+    // The walk reports to this window: stop it, and close once it has ended (see EndRun).
     run_state_.StopRequested = true;
     close_after_run_ = true;
     event->ignore();
@@ -175,7 +179,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       const auto* key = static_cast<QKeyEvent*>(event);
-      FormKeyDown(key->key());
+      windowKeyDown(key->key());
       // A push button with the focus answers Enter as users of Windows expect.
       auto* button = qobject_cast<QPushButton*>(widget);
       if (button != nullptr && button->hasFocus() &&
@@ -185,27 +189,27 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       }
       // Typed keys reach the focus widget, the combo box, which hands them to its line
       // edit itself; Tab still moves the focus on.
-      if ((watched == ComboBox1 || watched == ComboBox1->lineEdit()) && key->key() != Qt::Key_Tab &&
+      if ((watched == filterBox || watched == filterBox->lineEdit()) && key->key() != Qt::Key_Tab &&
           key->key() != Qt::Key_Backtab && key->text().size() == 1 &&
-          !ComboBox1KeyPress(key->text().front())) {
+          !filterKeyAllowed(key->text().front())) {
         return true;
       }
       return false;
     }
     case QEvent::FocusOut: {
-      // Leaving Edit2 for another control of the window; a dialog taking the focus for
+      // Leaving destinationField for another control of the window; a dialog taking the focus for
       // a moment is not leaving it.
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
-      if (watched == Edit2 && reason != Qt::ActiveWindowFocusReason &&
+      if (watched == destinationField && reason != Qt::ActiveWindowFocusReason &&
           reason != Qt::PopupFocusReason) {
-        Edit2Exit();
+        destinationLeft();
       }
       return false;
     }
     case QEvent::ToolTip:
-      if (watched == Label11) return ShowToolTip(Label11, event);
-      if (watched == ComboBox1 || watched == ComboBox1->lineEdit()) {
-        return ShowToolTip(ComboBox1, event);
+      if (watched == filterCaption) return ShowToolTip(filterCaption, event);
+      if (watched == filterBox || watched == filterBox->lineEdit()) {
+        return ShowToolTip(filterBox, event);
       }
       return false;
     default:
@@ -222,22 +226,25 @@ bool TForm1::ShowToolTip(QWidget* widget, QEvent* event) {
 }
 
 void TForm1::ParseFilterText() {
-  ::ParseFilter(ComboBox1->currentText().toStdString(), filter_);
-  ListBox1->clear();
-  for (const std::string& entry : filter_.Entries) ListBox1->addItem(QString::fromStdString(entry));
-  Label13->setText(QString::fromUtf8(FilterWord(filter_)));
-  Label13->adjustSize();
+  const std::string text = filterBox->currentText().toStdString();
+  ::ParseFilter(text, filter_);
+  if (run_ != nullptr) run_->Relay().SetFilterText(text);
+  filterEntries->clear();
+  for (const std::string& entry : filter_.Entries)
+    filterEntries->addItem(QString::fromStdString(entry));
+  extensionsWord->setText(QString::fromUtf8(FilterWord(filter_)));
+  extensionsWord->adjustSize();
 }
 
-void TForm1::ComboBox1Change() {
+void TForm1::filterChanged() {
   ParseFilterText();
 }
 
-void TForm1::ComboBox1KeyDown(int key) {
+void TForm1::filterKeyDown(int key) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) ParseFilterText();
 }
 
-bool TForm1::ComboBox1KeyPress(QChar typed) {
+bool TForm1::filterKeyAllowed(QChar typed) {
   return !QStringView(u"\t*.:;\\").contains(typed);
 }
 
@@ -251,9 +258,9 @@ void ShowCensus(const QLineEdit* folder, QLabel* caption) {
 }  // namespace
 
 void TForm1::CountSource() {
-  ShowCensus(Edit1, Label7);
+  ShowCensus(sourceField, sourceCensus);
 }
 
 void TForm1::CountDestination() {
-  ShowCensus(Edit2, Label8);
+  ShowCensus(destinationField, destinationCensus);
 }

@@ -7,13 +7,13 @@
 // classes come with it.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BackgroundRun.h"
 #include "Dialogs.h"
 #include "Filter.h"
 #include "ProgressList.h"
@@ -28,7 +29,7 @@
 #include "SortWalk.h"
 #include "StoragePaths.h"
 
-class TForm1 final : public QWidget, public SortView {
+class TForm1 final : public QWidget {
   Q_OBJECT
 
  public:
@@ -40,61 +41,60 @@ class TForm1 final : public QWidget, public SortView {
   TForm1& operator=(const TForm1&) = delete;
   ~TForm1() override;
 
-  // The controls, named as on the form; the window owns them.
-  QLabel* Label1;
-  QLabel* Label2;
-  QToolButton* SpeedButton1;
-  QLineEdit* Edit1;
-  QLabel* Label3;
-  QToolButton* SpeedButton2;
-  QLineEdit* Edit2;
-  QLabel* Label4;
-  QLineEdit* Edit3;
-  ProgressList* Memo1;
-  QPushButton* BitBtn1;
-  QLabel* Panel1;
-  QLabel* Label5;
-  QPushButton* BitBtn2;
-  QLabel* Label6;
-  QLabel* Label7;
-  QLabel* Label8;
-  QPushButton* Button1;
-  QPlainTextEdit* Memo2;
-  QLabel* Label9;
-  QPushButton* BitBtn3;
-  QLabel* Label10;
-  QLabel* Label11;
-  QComboBox* ComboBox1;
-  QListWidget* ListBox1;
-  QListWidget* ListBox2;
-  QLabel* Label12;
-  QLabel* Label13;
-  // Added to the original form: the month from the photos' own capture dates.
-  QCheckBox* CheckBox1;
-  // Added to the original form: keep a different file under a taken name as "NAME (2)".
-  QCheckBox* CheckBox2;
-  // Added to the original form: a photo sorted into another month is not copied again.
-  QCheckBox* CheckBox3;
-  QCheckBox* CheckBox4;  // read each copy back from the disk
+  // The controls; the window owns them. The right column is each one's name on the
+  // original form, which the settings file's keys still use (`Edit1.text`...).
+  QLabel* titleLabel;              // Label1 "Trimagor"
+  QLabel* sourceCaption;           // Label2
+  QToolButton* sourceButton;       // SpeedButton1, chooses the source
+  QLineEdit* sourceField;          // Edit1
+  QLabel* sourceCensus;            // Label7 "12 fichiers dans 3 dossiers"
+  QLabel* destinationCaption;      // Label3
+  QToolButton* destinationButton;  // SpeedButton2
+  QLineEdit* destinationField;     // Edit2
+  QLabel* destinationCensus;       // Label8
+  QLabel* suffixCaption;           // Label4
+  QLineEdit* suffixField;          // Edit3
+  QLabel* filterCaption;           // Label11
+  QComboBox* filterBox;            // ComboBox1
+  QListWidget* filterEntries;      // ListBox1, hidden: the filter's entries
+  QLabel* extensionsCaption;       // Label12 "extensions"
+  QLabel* extensionsWord;          // Label13 "retenues" / "rejetées"
+  QListWidget* extensionList;      // ListBox2, the extensions a run met
+  QPushButton* runButton;          // Button1 "Traiter"
+  QPushButton* stopButton;         // BitBtn2 "STOP (Esc)"
+  QPushButton* exitButton;         // BitBtn1 "EXIT"
+  QLabel* processedCount;          // Label6 "n images traitées"
+  QLabel* copiedCount;             // Label5 "n images copiées"
+  QLabel* statusPanel;             // Panel1 "Terminé en ..."
+  QLabel* progressCaption;         // Label10 "suivi"
+  ProgressList* progressList;      // Memo1
+  QLabel* runLogCaption;           // Label9 "fichier log"
+  QPlainTextEdit* runLog;          // Memo2
+  QPushButton* resetLogButton;     // BitBtn3 "reset log"
+  // Added to the original form, each saved under its own key:
+  QCheckBox* captureDatesBox;  // CheckBox1, the month from the photos' capture dates
+  QCheckBox* keepBothBox;      // CheckBox2, a different file kept as "NAME (2)"
+  QCheckBox* skipSortedBox;    // CheckBox3, a photo sorted into another month stays there
+  QCheckBox* verifyBox;        // CheckBox4, each copy read back from the disk
 
   // The folder the program was started on (a camera card the desktop offers it): the
   // source when the window first becomes active, as if chosen with the folder button.
   // One that is missing or not a folder leaves the source as it was, and is told why.
   void StartOnFolder(const QString& folder);
 
-  // Event handlers, named after their control and event.
-  void SpeedButton1Click(QObject* sender);  // both folder buttons
-  void Edit2KeyDown(int key);
-  void Edit2Exit();
-  void BitBtn1Click();
-  void FormKeyDown(int key);  // sees every key of the window first
-  void BitBtn2Click();
-  void Button1Click();
-  void BitBtn3Click();
-  void ComboBox1KeyDown(int key);
-  void ComboBox1Change();
+  // What the user does with the controls.
+  void chooseFolder(QObject* sender);  // both folder buttons
+  void destinationKeyDown(int key);
+  void destinationLeft();
+  void exitClicked();
+  void windowKeyDown(int key);  // sees every key of the window first
+  void stopClicked();
+  void runClicked();
+  void resetLogClicked();
+  void filterKeyDown(int key);
+  void filterChanged();
   // False when `typed` may not be typed into the filter field.
-  bool ComboBox1KeyPress(QChar typed);
+  bool filterKeyAllowed(QChar typed);
 
   // Offers to create a missing destination folder.
   void CheckDestination(const QString& folder);
@@ -110,6 +110,10 @@ class TForm1 final : public QWidget, public SortView {
   const RunState& State() const;
   const FilterState& Filter() const;
 
+ signals:
+  // A run has ended and its outcome is shown; Running() is false again.
+  void runEnded();
+
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -117,19 +121,6 @@ class TForm1 final : public QWidget, public SortView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // What the walk asks of the window.
-  void AddProgressLine(const std::string& line) override;
-  void ShowProcessed(int32_t count) override;
-  void ShowCopied(int32_t count) override;
-  const std::string& SuffixText() override;
-  void PumpEvents() override;
-  void ExtensionAdded(const std::string& extension, std::size_t index) override;
-
-  // A run pumps events, and a question about the destination waits for its answer: the
-  // window answers meanwhile. Every handler that would change a run's inputs, or start a
-  // second run, dialog or write, does nothing while this holds. The filter and the suffix
-  // are not among them: a run follows them as they change.
-  bool Busy() const;
   // False when the user would rather not sort into `destination`, which the last run
   // found on another disk.
   bool ConfirmSameDisk(const std::string& destination);
@@ -163,10 +154,11 @@ class TForm1 final : public QWidget, public SortView {
   // The counts, the status panel, the census and the closing log lines of a run.
   void ShowOutcome(const RunOutcome& outcome);
   void ParseFilterText();
-  // Puts the buffered progress lines into Memo1 in one insertion.
-  void FlushProgress();
-  // Shows the counts of the run; repaints at most every 40 ms unless `now`.
-  void RefreshCounts(bool now);
+  // Shows what the walk reported since the last time: lines, counters, extensions.
+  void DrainRun();
+  void ShowCounts(int32_t processed, int32_t copied);
+  // The walk has ended: its outcome shown, the window free for the next run.
+  void EndRun();
   bool ShowToolTip(QWidget* widget, QEvent* event);
 
   std::unique_ptr<QtDialogs> own_dialogs_;
@@ -175,9 +167,9 @@ class TForm1 final : public QWidget, public SortView {
 
   RunState run_state_;
   FilterState filter_;
-  std::string suffix_;         // Edit3's text, kept current for the walk
-  std::string pending_lines_;  // progress lines not yet in Memo1, "\n" between them
-  QElapsedTimer repaint_clock_;
+  std::string suffix_;                  // suffixField's text, the last one allowed
+  std::unique_ptr<BackgroundRun> run_;  // from "Traiter" to the run's end
+  QTimer drain_timer_;
   int32_t shown_processed_ = -1;
   int32_t shown_copied_ = -1;
 

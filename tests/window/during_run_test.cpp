@@ -3,6 +3,7 @@
 // change the run's folders or its log, or start a second thing, do nothing; the filter,
 // as the suffix, is followed by the rest of the run.
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,31 +48,66 @@ class DuringRunTest : public WindowTest {
     auto window = OpenOn(10, "jpg");
     platform::SetTickSource(&SlowTicks);
     AtPump(6, [&] {
-      window->ComboBox1->lineEdit()->selectAll();
-      QTest::keyClicks(window->ComboBox1->lineEdit(), u"png"_s);
+      window->filterBox->lineEdit()->selectAll();
+      QTest::keyClicks(window->filterBox->lineEdit(), u"png"_s);
     });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
 
     // Each file in the order the walk met it: "o" when the old filter judged it (a photo
     // copied, a picture not), "n" when the new one did. Progress lines may reach the list
     // after the edit that followed them, so the cut is found from the copies.
     QString judged;
-    for (const QString& line : Lines(window->Memo1)) {
+    for (const QString& line : Lines(window->progressList)) {
       if (!line.startsWith(u"SourceFile = "_s)) continue;
       const QString name = QFileInfo(line.mid(13)).fileName();
       judged += Copied(name) == name.endsWith(u".jpg"_s) ? u'o' : u'n';
     }
     QCOMPARE(judged.size(), 20);
     QVERIFY2(QRegularExpression(u"^o+n+$"_s).match(judged).hasMatch(), qPrintable(judged));
-    QCOMPARE(window->Label13->text(), QStringLiteral("rejetées"));
-    QCOMPARE(window->ListBox1->item(0)->text(), QStringLiteral("png"));
+    QCOMPARE(window->extensionsWord->text(), QStringLiteral("rejetées"));
+    QCOMPARE(window->filterEntries->item(0)->text(), QStringLiteral("png"));
     // The log keeps the filter the run started with.
-    QVERIFY(Lines(window->Memo2).value(0).endsWith(u" jpg"_s));
+    QVERIFY(Lines(window->runLog).value(0).endsWith(u" jpg"_s));
 
     platform::SetTickSource(nullptr);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QVERIFY(Lines(window->Memo2).value(5).endsWith(u" png"_s));
+    RunAndWait(*window);
+    QVERIFY(Lines(window->runLog).value(5).endsWith(u" png"_s));
     for (int i = 1; i <= 10; ++i) QVERIFY(Copied(u"2026-03-%1 b.png"_s.arg(i, 2, 10, QChar(u'0'))));
+  }
+
+  // As the filter, the suffix edited during a run names the month folders of the files
+  // the walk meets after the edit.
+  void aSuffixEditedDuringARunNamesTheFoldersOfTheRestOfIt() {
+    auto window = OpenOn(10, "png");
+    platform::SetTickSource(&SlowTicks);
+    AtPump(6, [&] { window->suffixField->setText(u"neuf"_s); });
+    RunAndWait(*window);
+    const auto count = [&](const QString& folder) {
+      return QDir(destination_ + u'/' + folder).entryList(QDir::Files).size();
+    };
+    const int before = count(u"2026-03-01 tel= oppo"_s);
+    const int after = count(u"2026-03-01 neuf"_s);
+    QVERIFY2(before > 0 && after > 0, qPrintable(u"%1 then %2"_s.arg(before).arg(after)));
+    QCOMPARE(before + after, 10);
+  }
+
+  // Held part way, the walk has already shown its lines and counts: the window takes them
+  // while the run goes, not only at its end.
+  void theListAndTheCountersFollowTheWalk() {
+    auto window = OpenOn(10, "png");
+    platform::SetTickSource(&SlowTicks);
+    QStringList lines_then;
+    int processed_then = 0;
+    AtPump(12, [&] {
+      QTRY_VERIFY_WITH_TIMEOUT(window->processedCount->text().toInt() > 0, 60000);
+      lines_then = Lines(window->progressList);
+      processed_then = window->processedCount->text().toInt();
+    });
+    RunAndWait(*window);
+    QVERIFY(!lines_then.isEmpty());
+    QVERIFY2(processed_then < 10, qPrintable(QString::number(processed_then)));
+    QCOMPARE(Lines(window->progressList).mid(0, lines_then.size()), lines_then);
+    QCOMPARE(window->processedCount->text(), QStringLiteral("10 images traitées"));
   }
 
   void commandsThatWouldChangeTheRunDoNothingDuringIt() {
@@ -83,26 +119,26 @@ class DuringRunTest : public WindowTest {
     bool was_running = false;
     AtPump(2, [&] {
       was_running = window->Running();
-      QTest::mouseClick(window->Button1, Qt::LeftButton);
-      QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
-      QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
-      QTest::mouseClick(window->BitBtn3, Qt::LeftButton);  // "reset log"
+      QTest::mouseClick(window->runButton, Qt::LeftButton);
+      QTest::mouseClick(window->sourceButton, Qt::LeftButton);
+      QTest::mouseClick(window->destinationButton, Qt::LeftButton);
+      QTest::mouseClick(window->resetLogButton, Qt::LeftButton);  // "reset log"
       // A destination typed and confirmed, then left for another field.
-      window->Edit2->setFocus();
-      window->Edit2->setText(missing);
-      QTest::keyClick(window->Edit2, Qt::Key_Return);
-      window->Edit3->setFocus();
+      window->destinationField->setFocus();
+      window->destinationField->setText(missing);
+      QTest::keyClick(window->destinationField, Qt::Key_Return);
+      window->suffixField->setFocus();
     });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QVERIFY(was_running);
     QVERIFY(!window->Running());
     QCOMPARE(dialogs_->confirmations.size(), 1);  // the run's own question
     QCOMPARE(dialogs_->folder_requests, 0);
     QCOMPARE(dialogs_->messages, QStringList());
-    QCOMPARE(window->Edit1->text(), source_);
+    QCOMPARE(window->sourceField->text(), source_);
     QVERIFY(!QFileInfo::exists(missing));
-    QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
-    const QStringList log = Lines(window->Memo2);
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("3 images copiées"));
+    const QStringList log = Lines(window->runLog);
     QCOMPARE(log.size(), 6);
     QCOMPARE(log[0], QStringLiteral("old run"));
     QVERIFY(ReadBytes(scratch_->LogPath()).startsWith("old run\r\n"));
@@ -113,13 +149,13 @@ class DuringRunTest : public WindowTest {
   // is worded as the run words it.
   void theDestinationCheckWorksAgainAfterARun() {
     auto window = OpenOn(1, "jpg");
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     const QString missing = scratch_->Path(QStringLiteral("missing"));
     const platform::ScopedFaultHook faults([](platform::Call call, std::string_view) {
       return call == platform::Call::MakeFolder ? EACCES : 0;
     });
-    window->Edit2->setText(missing);
-    QTest::keyClick(window->Edit2, Qt::Key_Return);
+    window->destinationField->setText(missing);
+    QTest::keyClick(window->destinationField, Qt::Key_Return);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->messages,
              QStringList{u"Problème : impossible de créer le dossier destination <"_s + missing +

@@ -74,15 +74,15 @@ class FitTest : public WindowTest {
     QCOMPARE(window->size(), client);
     const QSize gained = client - kFormClient;
     const int half = gained.height() / 2;
-    QCOMPARE(window->Memo1->geometry(), QRect(560, 280, 585 + gained.width(), 177 + half));
-    QCOMPARE(window->Memo2->geometry(),
+    QCOMPARE(window->progressList->geometry(), QRect(560, 280, 585 + gained.width(), 177 + half));
+    QCOMPARE(window->runLog->geometry(),
              QRect(560, 464 + half, 593 + gained.width(), 169 + gained.height() - half));
-    QCOMPARE(window->ListBox2->geometry(),
+    QCOMPARE(window->extensionList->geometry(),
              QRect(1162 + gained.width(), 320, 107, 297 + gained.height()));
-    QCOMPARE(window->Edit1->geometry(), QRect(368, 91, 905 + gained.width(), 26));
+    QCOMPARE(window->sourceField->geometry(), QRect(368, 91, 905 + gained.width(), 26));
     // The left column keeps its places.
-    QCOMPARE(window->Button1->geometry(), QRect(168, 376, 185, 49));
-    QCOMPARE(window->BitBtn1->geometry(), QRect(64, 584, 75, 25));
+    QCOMPARE(window->runButton->geometry(), QRect(168, 376, 185, 49));
+    QCOMPARE(window->exitButton->geometry(), QRect(64, 584, 75, 25));
     CheckControlsFit(*window);
   }
 

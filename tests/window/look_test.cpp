@@ -42,18 +42,18 @@ class LookTest : public QObject {
 
   void listRowsHaveTheirOwnHeights() {
     QFETCH(int, pixels);
-    QWidget* const lists[] = {window_->ComboBox1, window_->ListBox1, window_->ListBox2};
+    QWidget* const lists[] = {window_->filterBox, window_->filterEntries, window_->extensionList};
     for (QWidget* list : lists) {
       if (pixels == 0) continue;
       QFont font = list->font();
       font.setPixelSize(pixels);
       list->setFont(font);
     }
-    QCOMPARE(window_->ComboBox1->view()->sizeHintForRow(1), 18);
-    QCOMPARE(window_->ListBox1->count(), 1);  // "*.*"
-    QCOMPARE(window_->ListBox1->sizeHintForRow(0), 13);
-    window_->ListBox2->addItem(QStringLiteral("jpg"));
-    QCOMPARE(window_->ListBox2->sizeHintForRow(0), 18);
+    QCOMPARE(window_->filterBox->view()->sizeHintForRow(1), 18);
+    QCOMPARE(window_->filterEntries->count(), 1);  // "*.*"
+    QCOMPARE(window_->filterEntries->sizeHintForRow(0), 13);
+    window_->extensionList->addItem(QStringLiteral("jpg"));
+    QCOMPARE(window_->extensionList->sizeHintForRow(0), 18);
   }
 
   // Widths of the Windows bitmap face at the same sizes (made bold, it adds one pixel to
@@ -63,19 +63,19 @@ class LookTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
     QTest::newRow("progress line, 11 px")
-        << "Memo1"
+        << "progressList"
         << "  copie 12  ==> /media/photos/2026-03-01 tel= oppo/2026-03-15 101112.jpg" << 365;
     QTest::newRow("letters, 11 px")
-        << "Memo2"
+        << "runLog"
         << QStringLiteral(
                "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 éèêàçùô")
         << 434;
-    QTest::newRow("button, 13 px") << "BitBtn3"
+    QTest::newRow("button, 13 px") << "resetLogButton"
                                    << "reset log" << 52;
     QTest::newRow("status, 16 px bold")
-        << "Panel1" << QStringLiteral(" Terminé en 12s 40ms") << 176;
+        << "statusPanel" << QStringLiteral(" Terminé en 12s 40ms") << 176;
     QTest::newRow("long status, 16 px bold")
-        << "Panel1" << QStringLiteral(" Stoppé au bout de 75mn 59s  (12345 échecs)") << 371;
+        << "statusPanel" << QStringLiteral(" Stoppé au bout de 75mn 59s  (12345 échecs)") << 371;
   }
 
   void textsOfTheWindowsFaceKeepTheirWidths() {
@@ -90,16 +90,17 @@ class LookTest : public QObject {
                             .arg(shown)
                             .arg(width)
                             .arg(widget->font().toString())));
-    if (control == u"Panel1") QVERIFY(shown < window_->Panel1->contentsRect().width());
+    if (control == u"statusPanel") QVERIFY(shown < window_->statusPanel->contentsRect().width());
   }
 
   // The captions' widths on the form, where they were measured in Arial.
   void captionsKeepTheFormsWidths_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("width");
-    const std::pair<const char*, int> rows[] = {{"Label2", 181}, {"Label3", 209},  {"Label4", 349},
-                                                {"Label5", 102}, {"Label6", 98},   {"Label9", 67},
-                                                {"Label10", 31}, {"Label11", 154}, {"Label12", 74}};
+    const std::pair<const char*, int> rows[] = {
+        {"sourceCaption", 181},  {"destinationCaption", 209}, {"suffixCaption", 349},
+        {"copiedCount", 102},    {"processedCount", 98},      {"runLogCaption", 67},
+        {"progressCaption", 31}, {"filterCaption", 154},      {"extensionsCaption", 74}};
     for (const auto& [label, width] : rows) QTest::newRow(label) << label << width;
   }
 

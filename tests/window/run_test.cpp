@@ -53,8 +53,8 @@ class RunTest : public WindowTest {
 
   void wholeRunCopiesShowsAndLogs() {
     auto window = OpenOnPhotos();
-    QCOMPARE(window->Label7->text(), QStringLiteral("4 fichiers dans 2 dossiers"));
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QCOMPARE(window->sourceCensus->text(), QStringLiteral("4 fichiers dans 2 dossiers"));
+    RunAndWait(*window);
 
     QCOMPARE(dialogs_->confirmations.size(), 1);
     QCOMPARE(dialogs_->confirmations[0],
@@ -68,17 +68,17 @@ class RunTest : public WindowTest {
     QCOMPARE(ReadBytes(march + u"2026-03-16 c.jpg"_s), QByteArray("ccc"));
     QCOMPARE(ReadBytes(destination_ + u"/2025-12-01 tel= oppo/2025-12-24 b.JPG"_s),
              QByteArray("bb"));
-    QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
-    QCOMPARE(window->Label6->text(), QStringLiteral("3 images traitées"));
-    QVERIFY(window->Panel1->isVisible());
-    QVERIFY2(window->Panel1->text().startsWith(QStringLiteral(" Terminé en ")),
-             qPrintable(window->Panel1->text()));
-    QVERIFY(!window->Panel1->text().contains(QStringLiteral("échecs")));
-    QCOMPARE(window->Label8->text(), QStringLiteral("3 fichiers dans 2 dossiers"));
-    QCOMPARE(window->Label13->text(), QStringLiteral("rejetées"));
-    QCOMPARE(window->ListBox2->count(), 1);
-    QCOMPARE(window->ListBox2->item(0)->text(), QStringLiteral("txt"));
-    const QStringList progress = Lines(window->Memo1);
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("3 images copiées"));
+    QCOMPARE(window->processedCount->text(), QStringLiteral("3 images traitées"));
+    QVERIFY(window->statusPanel->isVisible());
+    QVERIFY2(window->statusPanel->text().startsWith(QStringLiteral(" Terminé en ")),
+             qPrintable(window->statusPanel->text()));
+    QVERIFY(!window->statusPanel->text().contains(QStringLiteral("échecs")));
+    QCOMPARE(window->destinationCensus->text(), QStringLiteral("3 fichiers dans 2 dossiers"));
+    QCOMPARE(window->extensionsWord->text(), QStringLiteral("rejetées"));
+    QCOMPARE(window->extensionList->count(), 1);
+    QCOMPARE(window->extensionList->item(0)->text(), QStringLiteral("txt"));
+    const QStringList progress = Lines(window->progressList);
     QVERIFY(progress.contains(QStringLiteral("SourceFile = ") + source_ + u"/notes.txt"_s));
     QVERIFY(progress.contains(QStringLiteral("SourceFile = ") + source_ + u"/sub"_s));
     QCOMPARE(progress.filter(QStringLiteral("  copie ")).size(), 3);
@@ -88,20 +88,20 @@ class RunTest : public WindowTest {
     // Day first, whatever the locale, as the command line writes it in the same file.
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const QStringList first_run = {
-        Lines(window->Memo2).value(0),  // the time of day is checked below
+        Lines(window->runLog).value(0),  // the time of day is checked below
         Blanks(15) + u"de <"_s + source_ + u">  4 fichiers dans 2 dossiers"_s,
         Blanks(15) + u"vers <"_s + destination_ + u">  0 fichiers dans 0 dossiers"_s,
         Blanks(39) + QStringLiteral("---> 3 fichiers dans 2 dossiers   = 3 fichiers copiés"),
         QString()};
-    QCOMPARE(Lines(window->Memo2), first_run);
+    QCOMPARE(Lines(window->runLog), first_run);
     QVERIFY2(first_run[0].startsWith(today + u' ') && first_run[0].endsWith(Blanks(17) + u"jpg"_s),
              qPrintable(first_run[0]));
 
     // A second run finds every target taken; each run's entry is in the file at once.
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QCOMPARE(window->Label5->text(), QStringLiteral("0 images copiées"));
-    QCOMPARE(window->Label6->text(), QStringLiteral("3 images traitées"));
-    const QStringList log = Lines(window->Memo2);
+    RunAndWait(*window);
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("0 images copiées"));
+    QCOMPARE(window->processedCount->text(), QStringLiteral("3 images traitées"));
+    const QStringList log = Lines(window->runLog);
     QCOMPARE(log.size(), 10);
     QCOMPARE(log[7], Blanks(15) + u"vers <"_s + destination_ + u">  3 fichiers dans 2 dossiers"_s);
     QCOMPARE(log[8],
@@ -121,10 +121,10 @@ class RunTest : public WindowTest {
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(scratch_->Path(QString())));
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QDir::setCurrent(before);
-    QCOMPARE(window->Label5->text(), QStringLiteral("1 images copiées"));
-    QCOMPARE(Lines(window->Memo2).value(1),
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("1 images copiées"));
+    QCOMPARE(Lines(window->runLog).value(1),
              Blanks(15) + u"de <"_s + source_ + u">  1 fichiers dans 0 dossiers"_s);
   }
 
@@ -138,10 +138,10 @@ class RunTest : public WindowTest {
                                              "\r\nEdit2.text=" + destination_.toUtf8() +
                                              "\r\nCheckBox1.checked=1\r\n");
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    QVERIFY(window->CheckBox1->isChecked());
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QCOMPARE(window->Label5->text(), QStringLiteral("2 images copiées"));
-    const QStringList copies = Lines(window->Memo1).filter(QStringLiteral("  copie "));
+    QVERIFY(window->captureDatesBox->isChecked());
+    RunAndWait(*window);
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("2 images copiées"));
+    const QStringList copies = Lines(window->progressList).filter(QStringLiteral("  copie "));
     QCOMPARE(copies.size(), 2);
     for (const QString& tail : {u"/2013-02-01 tel= oppo/test1.jpg  (exif)"_s,
                                 u"/2017-11-01 tel= oppo/IMG_20171111_030055.jpg  (nom)"_s}) {
@@ -162,13 +162,13 @@ class RunTest : public WindowTest {
                                              "\r\nEdit2.text=" + destination_.toUtf8() +
                                              "\r\nCheckBox1.checked=1\r\n");
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(dialogs_->messages,
              QStringList{u"Problème : les dates de prise de vue ne peuvent pas être lues "
                          u"(lecteur de dates impossible à lancer : introuvable)"_s});
     QVERIFY(!QFileInfo::exists(destination_));
-    QVERIFY(Lines(window->Memo2).isEmpty());
-    QVERIFY(!window->Panel1->isVisible());
+    QVERIFY(Lines(window->runLog).isEmpty());
+    QVERIFY(!window->statusPanel->isVisible());
   }
 
   // Files sorted by their file time when their capture date was asked: the result says
@@ -186,12 +186,17 @@ class RunTest : public WindowTest {
                                              "\r\nEdit2.text=" + destination_.toUtf8() +
                                              "\r\nCheckBox1.checked=1\r\n");
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QCOMPARE(window->Label5->text(), QStringLiteral("8 images copiées"));
-    QVERIFY2(window->Panel1->text().endsWith(u"  (dates de prise de vue abandonnées)"_s),
-             qPrintable(window->Panel1->text()));
-    QCOMPARE(Lines(window->Memo1).filter(QStringLiteral("  lecture des dates abandonnée  (")).size(), 1);
-    QCOMPARE(Lines(window->Memo2).filter(QStringLiteral("---> lecture des dates abandonnée  (")).size(), 1);
+    RunAndWait(*window);
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("8 images copiées"));
+    QVERIFY2(window->statusPanel->text().endsWith(u"  (dates de prise de vue abandonnées)"_s),
+             qPrintable(window->statusPanel->text()));
+    QCOMPARE(Lines(window->progressList)
+                 .filter(QStringLiteral("  lecture des dates abandonnée  ("))
+                 .size(),
+             1);
+    QCOMPARE(
+        Lines(window->runLog).filter(QStringLiteral("---> lecture des dates abandonnée  (")).size(),
+        1);
   }
 
   void refusals_data() {
@@ -232,12 +237,12 @@ class RunTest : public WindowTest {
     WriteBytes(scratch_->Path(QStringLiteral("file")), "a file, not a folder");
     QFile::link(source_, scratch_->Path(QStringLiteral("link")));
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    window->Edit1->setText(source);
-    window->Edit2->setText(destination);
-    window->Edit3->setText(suffix);
+    window->sourceField->setText(source);
+    window->destinationField->setText(destination);
+    window->suffixField->setText(suffix);
     const QByteArray log_before = ReadBytes(scratch_->LogPath());
     dialogs_->answers = {!message.isEmpty()};  // Yes where the refusal comes after asking
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(dialogs_->confirmations.size(), asks ? 1 : 0);
     if (message.isEmpty()) {
       QCOMPARE(dialogs_->messages, QStringList());
@@ -245,9 +250,9 @@ class RunTest : public WindowTest {
       QCOMPARE(dialogs_->messages.size(), 1);
       QVERIFY2(dialogs_->messages[0].startsWith(message), qPrintable(dialogs_->messages[0]));
     }
-    QVERIFY(Lines(window->Memo2).isEmpty());
+    QVERIFY(Lines(window->runLog).isEmpty());
     QCOMPARE(ReadBytes(scratch_->LogPath()), log_before);
-    QVERIFY(!window->Panel1->isVisible());
+    QVERIFY(!window->statusPanel->isVisible());
     QCOMPARE(dialogs_->beeps, 0);
     QVERIFY(!QFileInfo::exists(scratch_->Path(QStringLiteral("outside"))));
     QVERIFY(!QFileInfo::exists(scratch_->Path(QStringLiteral("dst"))));
@@ -258,15 +263,15 @@ class RunTest : public WindowTest {
       WriteBytes(source_ + QStringLiteral("/more/2026-01-%1 x.jpg").arg(i + 1), "x");
     auto window = OpenOnPhotos();
     platform::SetTickSource(&SlowTicks);
-    AtPump(4, [&] { QTest::keyClick(window->Memo1, Qt::Key_Escape); });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    AtPump(4, [&] { QTest::keyClick(window->progressList, Qt::Key_Escape); });
+    RunAndWait(*window);
 
-    QVERIFY2(window->Panel1->text().startsWith(QStringLiteral(" Stoppé au bout de ")),
-             qPrintable(window->Panel1->text()));
+    QVERIFY2(window->statusPanel->text().startsWith(QStringLiteral(" Stoppé au bout de ")),
+             qPrintable(window->statusPanel->text()));
     QVERIFY(window->State().CopiedCount < 33);
-    QCOMPARE(window->Label5->text(),
+    QCOMPARE(window->copiedCount->text(),
              QString::number(window->State().CopiedCount) + QStringLiteral(" images copiées"));
-    const QStringList log = Lines(window->Memo2);
+    const QStringList log = Lines(window->runLog);
     QCOMPARE(log.size(), 5);
     QVERIFY(
         log[3].endsWith(QStringLiteral("= %1 fichiers copiés").arg(window->State().CopiedCount)));
@@ -278,10 +283,10 @@ class RunTest : public WindowTest {
     platform::SetTickSource(&SlowTicks);
     bool closed_at_once = true;
     AtPump(2, [&] { closed_at_once = window->close(); });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QVERIFY(!closed_at_once);
     QVERIFY(!window->isVisible());
-    QVERIFY(window->Panel1->text().startsWith(QStringLiteral(" Stoppé au bout de ")));
+    QVERIFY(window->statusPanel->text().startsWith(QStringLiteral(" Stoppé au bout de ")));
     // Settings and log are saved as at any close.
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("Edit2.text=" + destination_.toUtf8()));
     QCOMPARE(SplitLogLines(ReadBytes(scratch_->LogPath()).toStdString()).size(), 5u);
@@ -294,14 +299,15 @@ class RunTest : public WindowTest {
                                                                                               : 0;
     });
     // "Traiter" has the focus at start-up: Enter starts the run.
-    QCOMPARE(QApplication::focusWidget(), window->Button1);
-    QTest::keyClick(window->Button1, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), window->runButton);
+    QTest::keyClick(window->runButton, Qt::Key_Return);
+    QVERIFY(RunEnds(*window));
 
-    QCOMPARE(window->Label5->text(), QStringLiteral("2 images copiées"));
-    QVERIFY2(window->Panel1->text().endsWith(QStringLiteral("  (1 échec)")),
-             qPrintable(window->Panel1->text()));
-    QCOMPARE(Lines(window->Memo1).filter(QStringLiteral("  échec ")).size(), 1);
-    const QStringList log = Lines(window->Memo2);
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("2 images copiées"));
+    QVERIFY2(window->statusPanel->text().endsWith(QStringLiteral("  (1 échec)")),
+             qPrintable(window->statusPanel->text()));
+    QCOMPARE(Lines(window->progressList).filter(QStringLiteral("  échec ")).size(), 1);
+    const QStringList log = Lines(window->runLog);
     QCOMPARE(log.size(), 6);
     QCOMPARE(log[3],
              Blanks(39) + QStringLiteral("---> 2 fichiers dans 2 dossiers   = 2 fichiers copiés"));
@@ -319,8 +325,8 @@ class RunTest : public WindowTest {
                                {QStringLiteral("--quiet"), QStringLiteral("--log"),
                                 scratch_->LogPath(), source_, other}),
              0);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    const QStringList window_entry = Lines(window->Memo2).mid(1);
+    RunAndWait(*window);
+    const QStringList window_entry = Lines(window->runLog).mid(1);
     QCOMPARE(window_entry.size(), 5);
     QVERIFY(window->close());
 
@@ -333,10 +339,10 @@ class RunTest : public WindowTest {
 
     // The next start shows all of it; "reset log" empties the file, not only the screen.
     auto again = OpenWindow(*dialogs_, scratch_->Files());
-    QCOMPARE(Lines(again->Memo2).size(), 11);
+    QCOMPARE(Lines(again->runLog).size(), 11);
     dialogs_->answers = {true};
-    QTest::mouseClick(again->BitBtn3, Qt::LeftButton);
-    QVERIFY(Lines(again->Memo2).isEmpty());
+    QTest::mouseClick(again->resetLogButton, Qt::LeftButton);
+    QVERIFY(Lines(again->runLog).isEmpty());
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
     QVERIFY(again->close());
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
@@ -346,39 +352,40 @@ class RunTest : public WindowTest {
     auto window = OpenOnPhotos();
     const QString march = destination_ + QStringLiteral("/2026-03-01 tel= oppo/");
     WriteBytes(march + u"2026-03-15 a.jpg"_s, "another photo");
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QVERIFY2(window->Panel1->text().endsWith(QStringLiteral("  (1 conflit)")),
-             qPrintable(window->Panel1->text()));
-    QCOMPARE(Lines(window->Memo1).filter(QStringLiteral("  conflit ")).size(), 1);
-    QCOMPARE(Lines(window->Memo2)[4], Blanks(39) + QStringLiteral("---> 1 fichiers en conflit"));
+    RunAndWait(*window);
+    QVERIFY2(window->statusPanel->text().endsWith(QStringLiteral("  (1 conflit)")),
+             qPrintable(window->statusPanel->text()));
+    QCOMPARE(Lines(window->progressList).filter(QStringLiteral("  conflit ")).size(), 1);
+    QCOMPARE(Lines(window->runLog)[4], Blanks(39) + QStringLiteral("---> 1 fichiers en conflit"));
     QCOMPARE(ReadBytes(march + u"2026-03-15 a.jpg"_s), QByteArray("another photo"));
 
-    QVERIFY(!window->CheckBox2->isChecked());  // off unless asked for
-    QTest::mouseClick(window->CheckBox2, Qt::LeftButton);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    QVERIFY(!window->keepBothBox->isChecked());  // off unless asked for
+    QTest::mouseClick(window->keepBothBox, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(ReadBytes(march + u"2026-03-15 a (2).jpg"_s), QByteArray("a"));
-    QVERIFY(!window->Panel1->text().contains(QStringLiteral("conflit")));
+    QVERIFY(!window->statusPanel->text().contains(QStringLiteral("conflit")));
     QVERIFY(window->close());
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox2.checked=1"));
     auto again = OpenWindow(*dialogs_, scratch_->Files());
-    QVERIFY(again->CheckBox2->isChecked());
+    QVERIFY(again->keepBothBox->isChecked());
   }
 
   // Sorted once, then with another suffix: with the third box ticked nothing is copied
   // twice, and the end of the run says how many were there already.
   void skipSortedBoxLeavesPhotosSortedUnderAnotherSuffix() {
     auto window = OpenOnPhotos();
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QCOMPARE(Lines(window->Memo1).last(), QStringLiteral(" 0 déjà présents, 6 octets copiés"));
-    window->Edit3->setText(QStringLiteral("autre"));
+    RunAndWait(*window);
+    QCOMPARE(Lines(window->progressList).last(),
+             QStringLiteral(" 0 déjà présents, 6 octets copiés"));
+    window->suffixField->setText(QStringLiteral("autre"));
 
-    QVERIFY(!window->CheckBox3->isChecked());  // off unless asked for
-    QCOMPARE(window->CheckBox3->text(),
+    QVERIFY(!window->skipSortedBox->isChecked());  // off unless asked for
+    QCOMPARE(window->skipSortedBox->text(),
              QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"));
-    QTest::mouseClick(window->CheckBox3, Qt::LeftButton);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QCOMPARE(window->Label5->text(), QStringLiteral("0 images copiées"));
-    const QStringList progress = Lines(window->Memo1);
+    QTest::mouseClick(window->skipSortedBox, Qt::LeftButton);
+    RunAndWait(*window);
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("0 images copiées"));
+    const QStringList progress = Lines(window->progressList);
     QCOMPARE(progress.filter(QStringLiteral("  déjà trié ")).size(), 3);
     // Each names the copy it found.
     const QRegularExpression found(u"^  déjà trié \\d+  ==> "_s +
@@ -391,7 +398,7 @@ class RunTest : public WindowTest {
     QVERIFY(window->close());
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox3.checked=1"));
     auto again = OpenWindow(*dialogs_, scratch_->Files());
-    QVERIFY(again->CheckBox3->isChecked());
+    QVERIFY(again->skipSortedBox->isChecked());
   }
 
   // A disk unplugged and another one mounted at the same place: the window remembers
@@ -409,9 +416,9 @@ class RunTest : public WindowTest {
     QVERIFY(QDir().mkpath(destination_));
     QVERIFY(mounts.Mount());
     auto window = OpenOnPhotos();
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(dialogs_->confirmations.size(), 1);
-    QCOMPARE(window->Label5->text(), QStringLiteral("3 images copiées"));
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("3 images copiées"));
     QVERIFY(window->close());
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("\r\nDestinationDisk="));
 
@@ -422,26 +429,28 @@ class RunTest : public WindowTest {
     auto again = OpenWindow(*dialogs_, scratch_->Files());
     dialogs_->confirmations.clear();
     dialogs_->answers = {true, false};
-    QTest::mouseClick(again->Button1, Qt::LeftButton);
+    RunAndWait(*again);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->confirmations[1], question);
     QVERIFY(QDir(destination_).isEmpty());
     // Sorted there once, it is the disk of the folder: no more questions.
     for (const int asked : {2, 1}) {
       dialogs_->confirmations.clear();
-      QTest::mouseClick(again->Button1, Qt::LeftButton);
+      RunAndWait(*again);
       QCOMPARE(dialogs_->confirmations.size(), asked);
-      QCOMPARE(again->Label5->text(), QStringLiteral("%1 images copiées").arg(asked == 2 ? 3 : 0));
+      QCOMPARE(again->copiedCount->text(),
+               QStringLiteral("%1 images copiées").arg(asked == 2 ? 3 : 0));
     }
   }
 
   void noFilterListsEveryExtensionTaken() {
     auto window = OpenOnPhotos("  *.*  ");
-    QCOMPARE(window->Label13->text(), QStringLiteral("retenues"));
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-    QCOMPARE(window->Label6->text(), QStringLiteral("4 images traitées"));
+    QCOMPARE(window->extensionsWord->text(), QStringLiteral("retenues"));
+    RunAndWait(*window);
+    QCOMPARE(window->processedCount->text(), QStringLiteral("4 images traitées"));
     QStringList listed;
-    for (int i = 0; i < window->ListBox2->count(); ++i) listed << window->ListBox2->item(i)->text();
+    for (int i = 0; i < window->extensionList->count(); ++i)
+      listed << window->extensionList->item(i)->text();
     QCOMPARE(listed, (QStringList{QStringLiteral("jpg"), QStringLiteral("txt")}));
   }
 };

@@ -54,60 +54,60 @@ class StartTest : public QObject {
   void firstStartShowsTheDefaults() {
     auto window = Open();
     QCOMPARE(window->windowTitle(), QStringLiteral("Trimagor v1.3"));
-    QCOMPARE(window->Edit1->text(), QString());
-    QCOMPARE(window->Edit2->text(), QString());
-    QCOMPARE(window->Edit3->text(), QStringLiteral("tel= oppo"));
-    QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("*.*"));
-    QCOMPARE(window->ComboBox1->count(), 2);
-    QCOMPARE(window->ComboBox1->itemText(0), QString());
-    QCOMPARE(window->ComboBox1->itemText(1), kChoices);
-    QCOMPARE(window->Label13->text(), QStringLiteral("retenues"));
-    QCOMPARE(window->Label7->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
-    QCOMPARE(window->Label8->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
-    QVERIFY(Lines(window->Memo1).isEmpty());
-    QVERIFY(Lines(window->Memo2).isEmpty());
-    QVERIFY(!window->Panel1->isVisible());
-    QVERIFY(!window->ListBox1->isVisible());
+    QCOMPARE(window->sourceField->text(), QString());
+    QCOMPARE(window->destinationField->text(), QString());
+    QCOMPARE(window->suffixField->text(), QStringLiteral("tel= oppo"));
+    QCOMPARE(window->filterBox->currentText(), QStringLiteral("*.*"));
+    QCOMPARE(window->filterBox->count(), 2);
+    QCOMPARE(window->filterBox->itemText(0), QString());
+    QCOMPARE(window->filterBox->itemText(1), kChoices);
+    QCOMPARE(window->extensionsWord->text(), QStringLiteral("retenues"));
+    QCOMPARE(window->sourceCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    QCOMPARE(window->destinationCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    QVERIFY(Lines(window->progressList).isEmpty());
+    QVERIFY(Lines(window->runLog).isEmpty());
+    QVERIFY(!window->statusPanel->isVisible());
+    QVERIFY(!window->filterEntries->isVisible());
     QCOMPARE(window->palette().color(QPalette::Window), QColor(245, 216, 176));
-    QVERIFY(window->Label11->toolTip().contains(QStringLiteral("jpg = JPG = Jpg ...")));
-    QCOMPARE(window->ComboBox1->toolTip(), window->Label11->toolTip());
+    QVERIFY(window->filterCaption->toolTip().contains(QStringLiteral("jpg = JPG = Jpg ...")));
+    QCOMPARE(window->filterBox->toolTip(), window->filterCaption->toolTip());
     QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
-    QCOMPARE(QApplication::focusWidget(), window->Button1);
+    QCOMPARE(QApplication::focusWidget(), window->runButton);
     // Esc with no run going shows nothing.
-    QTest::keyClick(window->Button1, Qt::Key_Escape);
-    QVERIFY(!window->Panel1->isVisible());
+    QTest::keyClick(window->runButton, Qt::Key_Escape);
+    QVERIFY(!window->statusPanel->isVisible());
     QVERIFY(dialogs_->messages.isEmpty());
   }
 
   void filterFieldKeepsItsTwoChoicesAndRefusesSomeCharacters() {
     WriteBytes(scratch_->SettingsPath(), "[GENERAL]\nComboBox1.text=JPG,Jpeg , mp4,,\n");
     auto window = Open();
-    QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("JPG,Jpeg , mp4,,"));
-    QCOMPARE(window->ComboBox1->count(), 2);
-    QCOMPARE(window->Label13->text(), QStringLiteral("rejetées"));
-    QCOMPARE(Items(window->ListBox1),
+    QCOMPARE(window->filterBox->currentText(), QStringLiteral("JPG,Jpeg , mp4,,"));
+    QCOMPARE(window->filterBox->count(), 2);
+    QCOMPARE(window->extensionsWord->text(), QStringLiteral("rejetées"));
+    QCOMPARE(Items(window->filterEntries),
              (QStringList{QStringLiteral("JPG"), QStringLiteral("Jpeg"), QStringLiteral("mp4")}));
 
     // Keys go where the windowing system sends them: to the focus widget, which for an
     // editable drop-down list is the list, not its text field.
-    QTest::mouseClick(window->ComboBox1->lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(window->filterBox->lineEdit(), Qt::LeftButton);
     PressInWindow(window.get(), Qt::Key_A, Qt::ControlModifier);
     TypeIntoWindow(window.get(), QStringLiteral("*.png; gif:\\x\t"));
-    QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("png gifx"));
+    QCOMPARE(window->filterBox->currentText(), QStringLiteral("png gifx"));
     // Tab is refused as a character but still moves the focus on.
-    QCOMPARE(QApplication::focusWidget(), window->ListBox2);
-    QTest::mouseClick(window->ComboBox1->lineEdit(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), window->extensionList);
+    QTest::mouseClick(window->filterBox->lineEdit(), Qt::LeftButton);
     PressInWindow(window.get(), Qt::Key_Return);
-    QCOMPARE(window->ComboBox1->count(), 2);
-    QCOMPARE(Items(window->ListBox1), QStringList{QStringLiteral("png gifx")});
+    QCOMPARE(window->filterBox->count(), 2);
+    QCOMPARE(Items(window->filterEntries), QStringList{QStringLiteral("png gifx")});
     // Pasted text is not typed: it passes as it is.
     QApplication::clipboard()->setText(QStringLiteral(",*.gif"));
     PressInWindow(window.get(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("png gifx,*.gif"));
+    QCOMPARE(window->filterBox->currentText(), QStringLiteral("png gifx,*.gif"));
 
-    window->ComboBox1->setCurrentIndex(0);  // the empty choice: every file
-    QCOMPARE(window->Label13->text(), QStringLiteral("retenues"));
-    QVERIFY(Items(window->ListBox1).isEmpty());
+    window->filterBox->setCurrentIndex(0);  // the empty choice: every file
+    QCOMPARE(window->extensionsWord->text(), QStringLiteral("retenues"));
+    QVERIFY(Items(window->filterEntries).isEmpty());
   }
 
   // A camera card that the desktop opens with the window: the source for this start,
@@ -118,8 +118,8 @@ class StartTest : public QObject {
     WriteBytes(card + u"/DCIM/100CAMERA/IMG_0002.JPG"_s, "2");
     WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=/earlier/source\r\n");
     auto window = OpenWindow(*dialogs_, scratch_->Files(), card);
-    QCOMPARE(window->Edit1->text(), card);
-    QCOMPARE(window->Label7->text(), QStringLiteral("2 fichiers dans 2 dossiers"));
+    QCOMPARE(window->sourceField->text(), card);
+    QCOMPARE(window->sourceCensus->text(), QStringLiteral("2 fichiers dans 2 dossiers"));
     QVERIFY(dialogs_->messages.isEmpty());
     QVERIFY(dialogs_->confirmations.isEmpty());
     QVERIFY(window->close());
@@ -142,8 +142,8 @@ class StartTest : public QObject {
     WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source.toUtf8() + "\r\n");
     const QString path = scratch_->Path(argument);
     auto window = OpenWindow(*dialogs_, scratch_->Files(), path);
-    QCOMPARE(window->Edit1->text(), source);
-    QCOMPARE(window->Label7->text(), QStringLiteral("1 fichiers dans 0 dossiers"));
+    QCOMPARE(window->sourceField->text(), source);
+    QCOMPARE(window->sourceCensus->text(), QStringLiteral("1 fichiers dans 0 dossiers"));
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY2(dialogs_->messages[0].startsWith(why.arg(path)), qPrintable(dialogs_->messages[0]));
     QVERIFY2(dialogs_->messages[0].endsWith(u"Le dossier origine reste <"_s + source + u'>'),
@@ -180,24 +180,24 @@ class StartTest : public QObject {
     dialogs_->folder = photos;
 
     dialogs_->answers = {false};
-    QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
-    QCOMPARE(window->Edit1->text(), QString());
-    QTest::mouseClick(window->SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(window->sourceButton, Qt::LeftButton);
+    QCOMPARE(window->sourceField->text(), QString());
+    QTest::mouseClick(window->sourceButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmations.last(), QStringLiteral("Dossier origine choisi =>   ") +
                                                  photos + QString(17, u' ') + u"\n\n"_s);
-    QCOMPARE(window->Edit1->text(), photos);
-    QCOMPARE(window->Label7->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+    QCOMPARE(window->sourceField->text(), photos);
+    QCOMPARE(window->sourceCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
 
-    QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(window->destinationButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmations.last(), QStringLiteral("Dossier destination choisi =>   ") +
                                                  photos + QString(15, u' ') + u"\n\n"_s);
-    QCOMPARE(window->Edit2->text(), photos);
-    QCOMPARE(window->Label8->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+    QCOMPARE(window->destinationField->text(), photos);
+    QCOMPARE(window->destinationCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
 
     dialogs_->folder.reset();  // cancelled browser: nothing asked, nothing changed
-    QTest::mouseClick(window->SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(window->destinationButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmations.size(), 3);
-    QCOMPARE(window->Edit2->text(), photos);
+    QCOMPARE(window->destinationField->text(), photos);
   }
 
   // Typed or chosen, the destination shows its census once it is left, and an emptied
@@ -207,17 +207,17 @@ class StartTest : public QObject {
     WriteBytes(photos + u"/a/1.jpg"_s, "1");
     WriteBytes(photos + u"/2.jpg"_s, "2");
     auto window = Open();
-    window->Edit2->setFocus();
-    QTest::keyClicks(window->Edit2, photos);
-    QTest::keyClick(window->Edit2, Qt::Key_Tab);
-    QCOMPARE(window->Label8->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+    window->destinationField->setFocus();
+    QTest::keyClicks(window->destinationField, photos);
+    QTest::keyClick(window->destinationField, Qt::Key_Tab);
+    QCOMPARE(window->destinationCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
     QVERIFY(dialogs_->confirmations.isEmpty());
 
-    window->Edit2->setFocus();
-    window->Edit2->selectAll();
-    QTest::keyClick(window->Edit2, Qt::Key_Delete);
-    QTest::keyClick(window->Edit2, Qt::Key_Return);
-    QCOMPARE(window->Label8->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    window->destinationField->setFocus();
+    window->destinationField->selectAll();
+    QTest::keyClick(window->destinationField, Qt::Key_Delete);
+    QTest::keyClick(window->destinationField, Qt::Key_Return);
+    QCOMPARE(window->destinationCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
     QVERIFY(dialogs_->confirmations.isEmpty());
     QVERIFY(dialogs_->messages.isEmpty());
   }
@@ -225,29 +225,29 @@ class StartTest : public QObject {
   void missingDestinationIsOfferedForCreation() {
     auto window = Open();
     const QString missing = scratch_->Path(QStringLiteral("new/deeper/photos"));
-    window->Edit2->setFocus();
-    QTest::keyClicks(window->Edit2, missing);
+    window->destinationField->setFocus();
+    QTest::keyClicks(window->destinationField, missing);
 
     dialogs_->answers = {false};
-    QTest::keyClick(window->Edit2, Qt::Key_Return);
+    QTest::keyClick(window->destinationField, Qt::Key_Return);
     QCOMPARE(dialogs_->confirmations,
              QStringList{QStringLiteral(" Le répertoire <") + missing +
                          QStringLiteral("> n'existe pas \n\n Créer ce répertoire ?")});
-    QCOMPARE(window->Label8->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    QCOMPARE(window->destinationCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
     QVERIFY(!QFileInfo::exists(missing));
 
     // Leaving the field asks again; Yes makes the whole chain.
-    QTest::keyClick(window->Edit2, Qt::Key_Tab);
+    QTest::keyClick(window->destinationField, Qt::Key_Tab);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QVERIFY(QFileInfo(missing).isDir());
 
     // An existing folder, blanks, and a relative folder never ask.
-    window->Edit2->setText(missing);
-    window->Edit2KeyDown(Qt::Key_Return);
-    window->Edit2->setText(QStringLiteral("   "));
-    window->Edit2KeyDown(Qt::Key_Return);
-    window->Edit2->setText(QStringLiteral("relative/photos"));
-    window->Edit2KeyDown(Qt::Key_Return);
+    window->destinationField->setText(missing);
+    window->destinationKeyDown(Qt::Key_Return);
+    window->destinationField->setText(QStringLiteral("   "));
+    window->destinationKeyDown(Qt::Key_Return);
+    window->destinationField->setText(QStringLiteral("relative/photos"));
+    window->destinationKeyDown(Qt::Key_Return);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->messages,
              QStringList{QStringLiteral(
@@ -261,46 +261,47 @@ class StartTest : public QObject {
     WriteBytes(scratch_->LogPath(), "line one\r\n\r\nline three");
     {
       auto window = Open();
-      QCOMPARE(window->Edit1->text(), QStringLiteral("/old"));
-      QCOMPARE(Lines(window->Memo2),
+      QCOMPARE(window->sourceField->text(), QStringLiteral("/old"));
+      QCOMPARE(Lines(window->runLog),
                (QStringList{QStringLiteral("line one"), QString(), QStringLiteral("line three")}));
-      window->Edit2->setText(QStringLiteral("/mnt/carte photos"));
-      window->Edit3->clear();
-      QTest::keyClicks(window->Edit3, QStringLiteral(" mon tel"));
-      window->Edit3->insert(QStringLiteral("é"));
-      window->ComboBox1->setEditText(QStringLiteral("jpg, mp4"));
-      QVERIFY(!window->CheckBox1->isChecked());  // off unless asked: the original rule
-      QTest::mouseClick(window->CheckBox1, Qt::LeftButton);
+      window->destinationField->setText(QStringLiteral("/mnt/carte photos"));
+      window->suffixField->clear();
+      QTest::keyClicks(window->suffixField, QStringLiteral(" mon tel"));
+      window->suffixField->insert(QStringLiteral("é"));
+      window->filterBox->setEditText(QStringLiteral("jpg, mp4"));
+      QVERIFY(!window->captureDatesBox->isChecked());  // off unless asked: the original rule
+      QTest::mouseClick(window->captureDatesBox, Qt::LeftButton);
       // Runs append to the log file; the screen cannot be typed into, nor is it saved.
-      QVERIFY(window->Memo2->isReadOnly());
-      QTest::mouseClick(window->BitBtn1, Qt::LeftButton);  // EXIT
+      QVERIFY(window->runLog->isReadOnly());
+      QTest::mouseClick(window->exitButton, Qt::LeftButton);  // EXIT
       QVERIFY(!window->isVisible());
-      QCOMPARE(Lines(window->Memo1).last(), QStringLiteral(" enregistrement initialisation"));
+      QCOMPARE(Lines(window->progressList).last(),
+               QStringLiteral(" enregistrement initialisation"));
     }
     QVERIFY(ReadBytes(scratch_->SettingsPath()).startsWith("[Other]\r\nkept=1\r\n[GENERAL]\r\n"));
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox1.checked=1"));
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("line one\r\n\r\nline three"));
 
     auto window = Open();
-    QCOMPARE(window->Edit1->text(), QStringLiteral("/old"));
-    QCOMPARE(window->Edit2->text(), QStringLiteral("/mnt/carte photos"));
-    QCOMPARE(window->Edit3->text(), QStringLiteral("mon telé"));  // the leading blank is lost
-    QCOMPARE(window->ComboBox1->currentText(), QStringLiteral("jpg, mp4"));
-    QCOMPARE(window->ComboBox1->count(), 2);
-    QVERIFY(window->CheckBox1->isChecked());
-    QCOMPARE(Lines(window->Memo2).size(), 3);
+    QCOMPARE(window->sourceField->text(), QStringLiteral("/old"));
+    QCOMPARE(window->destinationField->text(), QStringLiteral("/mnt/carte photos"));
+    QCOMPARE(window->suffixField->text(), QStringLiteral("mon telé"));  // the leading blank is lost
+    QCOMPARE(window->filterBox->currentText(), QStringLiteral("jpg, mp4"));
+    QCOMPARE(window->filterBox->count(), 2);
+    QVERIFY(window->captureDatesBox->isChecked());
+    QCOMPARE(Lines(window->runLog).size(), 3);
   }
 
   void resetLogEmptiesTheLogFile() {
     WriteBytes(scratch_->LogPath(), "old run\r\n");
     auto window = Open();
     dialogs_->answers = {false, true};
-    QTest::mouseClick(window->BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(window->resetLogButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmations.last(), QStringLiteral(" Effacer le fichier log ?"));
-    QCOMPARE(Lines(window->Memo2), QStringList{QStringLiteral("old run")});
+    QCOMPARE(Lines(window->runLog), QStringList{QStringLiteral("old run")});
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("old run\r\n"));  // answered No
-    QTest::mouseClick(window->BitBtn3, Qt::LeftButton);
-    QVERIFY(Lines(window->Memo2).isEmpty());
+    QTest::mouseClick(window->resetLogButton, Qt::LeftButton);
+    QVERIFY(Lines(window->runLog).isEmpty());
     QVERIFY(QFileInfo::exists(scratch_->LogPath()));
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
   }
@@ -310,8 +311,8 @@ class StartTest : public QObject {
     WriteBytes(shared, "[GENERAL]\r\nEdit1.text=/old\r\n");
     QVERIFY(QFile::link(shared, scratch_->SettingsPath()));
     auto window = Open();
-    QCOMPARE(window->Edit1->text(), QStringLiteral("/old"));
-    window->Edit2->setText(QStringLiteral("/new"));
+    QCOMPARE(window->sourceField->text(), QStringLiteral("/old"));
+    window->destinationField->setText(QStringLiteral("/new"));
     QVERIFY(window->close());
     QVERIFY(QFileInfo(scratch_->SettingsPath()).isSymLink());
     QVERIFY(ReadBytes(shared).contains("Edit2.text=/new\r\n"));
@@ -322,7 +323,7 @@ class StartTest : public QObject {
     WriteBytes(scratch_->SettingsPath(), locked);
     QFile::setPermissions(scratch_->SettingsPath(), QFile::ReadOwner | QFile::ReadGroup);
     auto window = Open();
-    window->Edit1->setText(QStringLiteral("/elsewhere"));
+    window->sourceField->setText(QStringLiteral("/elsewhere"));
     QVERIFY(window->close());
     QVERIFY(dialogs_->save_failures.isEmpty());
     QCOMPARE(ReadBytes(scratch_->SettingsPath()), locked);
@@ -334,7 +335,7 @@ class StartTest : public QObject {
     big += "[Last]\r\nz=1\r\n";
     WriteBytes(scratch_->SettingsPath(), big);
     auto window = Open();
-    QCOMPARE(window->Edit1->text(), QStringLiteral("/a"));
+    QCOMPARE(window->sourceField->text(), QStringLiteral("/a"));
     QVERIFY(window->close());
     QCOMPARE(dialogs_->save_failures,
              QStringList{scratch_->SettingsPath() +

@@ -30,19 +30,21 @@ class VerifyTest : public WindowTest {
     WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, "a");
     WriteBytes(source_ + u"/2026-03-16 c.jpg"_s, "ccc");
     auto window = OpenOnFolders("jpg");
-    QVERIFY(!window->CheckBox4->isChecked());  // off unless asked for
-    QCOMPARE(window->CheckBox4->text(), QStringLiteral("vérifier chaque copie (relue sur le disque)"));
-    QTest::mouseClick(window->CheckBox4, Qt::LeftButton);
+    QVERIFY(!window->verifyBox->isChecked());  // off unless asked for
+    QCOMPARE(window->verifyBox->text(),
+             QStringLiteral("vérifier chaque copie (relue sur le disque)"));
+    QTest::mouseClick(window->verifyBox, Qt::LeftButton);
     platform::SetFaultHook([](platform::Call call, std::string_view path) {
       return call == platform::Call::ReadBack && path.find("c.jpg") != path.npos ? EIO : 0;
     });
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
 
-    QCOMPARE(window->Label5->text(), QStringLiteral("1 images copiées"));
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("1 images copiées"));
     const QString march = destination_ + u"/2026-03-01 tel= oppo/"_s;
     QVERIFY(!QFileInfo::exists(march + u"2026-03-16 c.jpg"_s));
-    QVERIFY(Lines(window->Memo1).contains(QRegularExpression(
-        u"^  échec \\d  ==> .*/2026-03-16 c\\.jpg  \\(erreur d'entrée-sortie\\)$"_s)));
+    QVERIFY(Lines(window->progressList)
+                .contains(QRegularExpression(
+                    u"^  échec \\d  ==> .*/2026-03-16 c\\.jpg  \\(erreur d'entrée-sortie\\)$"_s)));
     QString list = scratch_->LogPath();
     list.replace(QRegularExpression(u"\\.log$"_s), u".xxh3"_s);
     QCOMPARE(ReadBytes(list), QByteArray("XXH3 (2026-03-01 tel= oppo/2026-03-15 a.jpg) = "
@@ -51,7 +53,7 @@ class VerifyTest : public WindowTest {
     QVERIFY(window->close());
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox4.checked=1"));
     auto again = OpenWindow(*dialogs_, scratch_->Files());
-    QVERIFY(again->CheckBox4->isChecked());
+    QVERIFY(again->verifyBox->isChecked());
   }
 
   // A destination of 1 MiB and 2 MB to copy: the window asks, with both figures, and
@@ -69,7 +71,7 @@ class VerifyTest : public WindowTest {
     WriteBytes(source_ + u"/2026-03-15 b.jpg"_s, QByteArray(1000000, 'b'));
     auto window = OpenOnFolders("jpg");
     dialogs_->answers = {true, false};
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    RunAndWait(*window);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->confirmations[1],
              QStringLiteral(" Pas assez de place sur la destination :\n\n 2,0 Mo à copier, "

@@ -2,6 +2,7 @@
 #include "window_test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,26 +10,88 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "Platform.h"
 #include "platform/Helpers.h"
 
+namespace {
+
+// Where the walk is held for a test's action.
+struct WalkGate {
+  std::mutex mutex;
+  std::condition_variable released;
+  int hold_at = 0;  // 0: never
+  int looks = 0;
+  bool holding = false;
+};
+WalkGate gate;
+// Static objects are made on the thread that runs main, the window's.
+const std::thread::id kWindowThread = std::this_thread::get_id();
+
+void HoldIfDue() {
+  if (std::this_thread::get_id() == kWindowThread) return;
+  std::unique_lock<std::mutex> lock(gate.mutex);
+  if (gate.hold_at == 0 || ++gate.looks != gate.hold_at) return;
+  gate.holding = true;
+  gate.released.wait(lock, [] { return !gate.holding; });
+}
+
+void Release(bool disarm) {
+  {
+    const std::lock_guard<std::mutex> lock(gate.mutex);
+    gate.holding = false;
+    if (disarm) gate.hold_at = 0;
+  }
+  gate.released.notify_all();
+}
+
+}  // namespace
+
 uint32_t SlowTicks() {
-  static uint32_t now = 0;
+  static std::atomic<uint32_t> now{0};
+  HoldIfDue();
   return now += 250;
 }
 
 void AtPump(int n, std::function<void()> action) {
+  {
+    const std::lock_guard<std::mutex> lock(gate.mutex);
+    gate.hold_at = n;
+    gate.looks = 0;
+    gate.holding = false;
+  }
   auto* timer = new QTimer;
-  timer->setInterval(0);
-  auto count = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, count, n, action = std::move(action)] {
-    if (++*count < n) return;
+  timer->setInterval(1);
+  QObject::connect(timer, &QTimer::timeout, [timer, action = std::move(action)] {
+    {
+      const std::lock_guard<std::mutex> lock(gate.mutex);
+      if (!gate.holding) return;
+    }
     timer->stop();
     timer->deleteLater();
     action();
+    Release(true);
   });
   timer->start();
+}
+
+bool RunEnds(const TForm1& window) {
+  QElapsedTimer clock;
+  clock.start();
+  while (window.Running()) {
+    if (clock.elapsed() > 300000) return false;
+    QTest::qWait(2);
+  }
+  return true;
+}
+
+void RunAndWait(TForm1& window) {
+  QTest::mouseClick(window.runButton, Qt::LeftButton);
+  if (!RunEnds(window)) qFatal("the run did not end");
 }
 
 void WindowTest::Fresh() {
@@ -39,6 +102,7 @@ void WindowTest::Fresh() {
 }
 
 void WindowTest::RestorePlatform() {
+  Release(true);
   platform::SetTickSource(nullptr);
   platform::SetFaultHook(nullptr);
 #ifdef TRIMAGOR_HELPER_FOLDER
@@ -120,7 +184,7 @@ std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& fil
   if (start_folder) window->StartOnFolder(*start_folder);
   window->show();
   // Start-up ends with the censuses replacing the form's placeholder.
-  for (int i = 0; i < 200 && window->Label7->text() == QStringLiteral(".---."); ++i) {
+  for (int i = 0; i < 200 && window->sourceCensus->text() == QStringLiteral(".---."); ++i) {
     QTest::qWait(5);
   }
   return window;

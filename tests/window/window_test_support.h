@@ -83,11 +83,18 @@ void PressInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers
 // (see platform::SetTickSource).
 uint32_t SlowTicks();
 
-// Calls `action` at the `n`th event pump of the run started next.
+// With SlowTicks: holds the walk of the run started next at its `n`th look at the clock,
+// calls `action` on the window's thread meanwhile, then lets the walk go on. The walk
+// looks at the clock twice at each of its pumps.
 void AtPump(int n, std::function<void()> action);
+
+// Waits, answering events, until the window's run has ended; false after minutes.
+bool RunEnds(const TForm1& window);
+// Presses "Traiter" and waits for the end of the run it may have started.
+void RunAndWait(TForm1& window);
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
-// The lines of Memo2 or Memo1, one per block.
+// The lines of runLog or progressList, one per block.
 QStringList Lines(const class QPlainTextEdit* memo);
 QStringList Lines(const ProgressList* list);

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the window shows of a run and asks before it, without a widget: the run's
+// parameters from the fields' values, the no-room question, and the outcome's texts.
+#pragma once
+
+#include <string>
+
+#include "RunDriver.h"
+#include "SpaceNeeded.h"
+
+// The run the window makes of its fields' values (`typed`: the folders, the suffix, the
+// filter, the boxes and the source census it shows), with its run log at `log_path`.
+RunParams WindowRunParams(RunParams typed, const std::string& log_path);
+
+// The checksum list lives beside the run log: "<name>.xxh3" for "<name>.log".
+std::string ChecksumsPathFor(const std::string& log_path);
+
+// What the window asks before a run that would not fit.
+std::string NoRoomQuestion(const SpaceFigures& space);
+
+// What the window shows once a run is over.
+struct OutcomeTexts {
+  std::string closing_lines;  // for the progress list, "\n" between them
+  std::string copied;         // "3 images copiées"
+  std::string processed;      // "4 images traitées"
+  std::string panel;          // " Terminé en ...", " Stoppé au bout de ..."
+  std::string census;         // the destination's, once the run is over
+};
+
+// `destination` as the field reads it (the flush failure names it), `log_path` the run
+// log the window's runs append to.
+OutcomeTexts TextsOfOutcome(const RunOutcome& outcome, const RunState& state,
+                            const std::string& destination, const std::string& log_path);

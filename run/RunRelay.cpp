@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RunRelay.h"
+
+RunRelay::RunRelay(std::string suffix, FilterState& walk_filter)
+    : suffix_(std::move(suffix)), walk_filter_(walk_filter) {}
+
+RunRelay::Report RunRelay::Take() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  Report taken = std::move(report_);
+  report_.lines.clear();
+  report_.extensions.clear();
+  // The counts are what the walk last said, not what changed since.
+  report_.processed = taken.processed;
+  report_.copied = taken.copied;
+  return taken;
+}
+
+void RunRelay::SetSuffix(std::string suffix) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  new_suffix_ = std::move(suffix);
+}
+
+void RunRelay::SetFilterText(std::string text) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  new_filter_ = std::move(text);
+}
+
+void RunRelay::AddProgressLine(const std::string& line) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (!report_.lines.empty()) report_.lines += '\n';
+  report_.lines += line;
+}
+
+void RunRelay::ShowProcessed(int32_t count) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  report_.processed = count;
+}
+
+void RunRelay::ShowCopied(int32_t count) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  report_.copied = count;
+}
+
+const std::string& RunRelay::SuffixText() {
+  return suffix_;
+}
+
+void RunRelay::PumpEvents() {
+  std::optional<std::string> suffix;
+  std::optional<std::string> filter;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    suffix.swap(new_suffix_);
+    filter.swap(new_filter_);
+  }
+  if (suffix) suffix_ = std::move(*suffix);
+  // Parsing leaves the extensions met so far as they are.
+  if (filter) ParseFilter(*filter, walk_filter_);
+}
+
+void RunRelay::ExtensionAdded(const std::string& extension, std::size_t index) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  report_.extensions.emplace_back(extension, index);
+}
