@@ -22,7 +22,11 @@ std::string MonthName(int year, int month, const std::string& suffix) {
 
 std::string MonthFolder(const std::string& destination, int year, int month,
                         const std::string& suffix) {
-  return destination + SeparatorOf(kSystemStyle) + MonthName(year, month, suffix);
+  return MonthFolder(destination, MonthName(year, month, suffix));
+}
+
+std::string MonthFolder(const std::string& destination, const std::string& month_name) {
+  return destination + SeparatorOf(kSystemStyle) + month_name;
 }
 
 bool IsMonthName(std::string_view name) {

@@ -29,7 +29,9 @@ void RunState::Reset(uint32_t start_tick) {
 
 SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode,
                  MetadataReader* dates)
-    : state_(state), filter_(filter), view_(view), mode_(mode), dates_(dates) {}
+    : state_(state), filter_(filter), view_(view), mode_(mode), dates_(dates) {
+  destination_view_ = DestinationFor(*this);
+}
 
 SortRun::~SortRun() = default;
 
@@ -220,31 +222,35 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
 
   said_ = dates_ != nullptr ? OriginWord(origin) : nullptr;
   const std::string month_name = MonthName(year, month, view_.SuffixText());
-  const std::string month_folder = destination_ + kSeparator + month_name;
-  if (mode_ == Mode::Dry) return Plan(source, month_name, month_folder);
-  // A file sorted elsewhere needs no month folder: none is made for it.
-  const MonthDir* dir = OpenMonth(month_name, month_folder, error, sorted_ == nullptr);
-  const std::string target = WithBackslash(month_folder) + name;
+  FileMet file{source.folder, name, source.path, month_name, MonthFolder(destination_, month_name),
+               std::string(), nullptr};
+  file.prefix = WithBackslash(file.month_path);
   ++state_.ProcessedCount;
   view_.ShowProcessed(state_.ProcessedCount);
-  if (dir == nullptr && error == 0) {
-    if (SortedElsewhere(source, month_name)) return;
-    dir = OpenMonth(month_name, month_folder, error, true);
-  }
-  if (dir == nullptr) return Fail(target, error);
+  Act(file, Decide(file, *destination_view_, keep_both_));
+}
 
-  WaitForCopyTo(target);
-  platform::Presence presence = platform::Presence::Absent;
-  // Where the look at a taken name goes to the copy threads, the file is opened for it
-  // at once instead of looked at first.
-  auto taken = CanSampleLater() ? std::make_shared<platform::ReadOnlyFile>() : nullptr;
-  if ((error = taken ? platform::ProbeOpen(*dir->folder, name, presence, *taken)
-                     : platform::Probe(*dir->folder, name, presence)) != 0)
-    return Fail(target, error);
-  if (presence == platform::Presence::File) return Taken(source, *dir, name, target, taken);
-  if (presence == platform::Presence::Folder) return Fail(target, platform::kFolderInTheWay);
-  if (SortedElsewhere(source, month_name)) return;
-  StartCopy(source, *dir, name, target);
+void SortRun::Act(const FileMet& file, const Decision& decision) {
+  switch (decision.verdict) {
+    case Verdict::Copy:
+      if (mode_ == Mode::Copy) return StartCopy(file, decision);
+      ++state_.CopiedCount;
+      view_.ShowCopied(state_.CopiedCount);
+      return Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
+                 ShowablePath(decision.target) + OriginNote(said_));
+    case Verdict::AlreadyThere:
+      return AlreadyThere(state_.ProcessedCount, decision.target);
+    case Verdict::SortedElsewhere:
+      ++state_.AlreadyThereCount;
+      return Say("  déjà trié " + std::to_string(state_.ProcessedCount) + "  ==> " +
+                 ShowablePath(decision.target));
+    case Verdict::Conflict:
+      return Conflict(state_.ProcessedCount, decision.target);
+    case Verdict::Failure:
+      return Fail(decision.target, decision.error);
+    case Verdict::Later:  // said when the copy threads have looked
+      return;
+  }
 }
 
 const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::string& path,
@@ -276,10 +282,4 @@ const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::
   dir.prefix = WithBackslash(path);
   if (months_.size() >= kMaxOpenMonths) months_.clear();
   return &months_.emplace(name, std::move(dir)).first->second;
-}
-
-void SortRun::Fail(const std::string& target, int error) {
-  ++state_.FailedCount;
-  Say(FailureLine(mode_ == Mode::Dry ? "  échec prévu " : "  échec ", state_.ProcessedCount,
-                  target, error));
 }
