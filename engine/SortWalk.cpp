@@ -92,62 +92,68 @@ void SortRun::Unreadable(const std::string& folder, int error) {
   Say("  illisible " + ShowablePath(folder) + "  (" + platform::ReasonText(error) + ")");
 }
 
-void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
-  const platform::Listing listing = platform::ListFolder(*folder);
-  if (listing.error != 0) return Unreadable(folder->path(), listing.error);
-  const platform::FolderId& id = listing.id;
+bool SortRun::WalkedBefore(const platform::Folder& folder, const platform::FolderId& id) {
   for (const platform::FolderId& above : walking_) {
     if (above == id) {
-      Say("  ignoré (boucle) " + ShowablePath(folder->path()));
-      return;
+      Say("  ignoré (boucle) " + ShowablePath(folder.path()));
+      return true;
     }
   }
   // Reached again through another link: walking it twice would copy nothing new, and
   // links that each lead twice further down would double the walk at every level.
   if (!walked_.insert(id).second) {
-    Say("  ignoré (déjà parcouru) " + ShowablePath(folder->path()));
-    return;
+    Say("  ignoré (déjà parcouru) " + ShowablePath(folder.path()));
+    return true;
   }
-  walking_.push_back(id);
+  return false;
+}
+
+void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
+  const platform::Listing listing = platform::ListFolder(*folder);
+  if (listing.error != 0) return Unreadable(folder->path(), listing.error);
+  if (WalkedBefore(*folder, listing.id)) return;
+  walking_.push_back(listing.id);
 
   const std::string prefix = WithBackslash(folder->path());
   std::size_t offered = 0;  // entries the date reader has been given to read ahead
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    const platform::Entry& entry = listing.entries[i];
     PumpIfDue();
     if (state_.StopRequested) break;
     if (dates_ != nullptr) offered = ReadAhead(*folder, listing.entries, std::max(offered, i));
     Settle(false);
-    const std::string source = prefix + entry.name;
-    Say("SourceFile = " + ShowablePath(source));
-
-    platform::Kind kind = entry.kind;
-    platform::FileInfo info;
-    const platform::FileInfo* known = nullptr;
-    if (kind == platform::Kind::Link || kind == platform::Kind::Unknown) {
-      // A dangling link stays a file: its copy fails and says why.
-      if (platform::StatAt(*folder, entry.name, info) == 0) {
-        kind = info.kind;
-        known = &info;
-      } else {
-        kind = platform::Kind::File;
-      }
-    }
-    if (kind != platform::Kind::Folder) ++state_.FilesMetCount;
-    if (kind == platform::Kind::Folder) {
-      platform::Folder inner;
-      if (const int error = platform::OpenFolderAt(*folder, entry.name, source, inner)) {
-        Unreadable(source, error);
-      } else {
-        Walk(std::make_shared<const platform::Folder>(std::move(inner)));
-      }
-    } else if (kind == platform::Kind::Special) {
-      Say("  ignoré (fichier spécial) " + ShowablePath(source));
-    } else {
-      HandleFile(Source{folder, entry.name, source}, known);
-    }
+    Meet(folder, listing.entries[i], prefix + listing.entries[i].name);
   }
   walking_.pop_back();
+}
+
+void SortRun::Meet(const std::shared_ptr<const platform::Folder>& folder,
+                   const platform::Entry& entry, const std::string& source) {
+  Say("SourceFile = " + ShowablePath(source));
+  platform::Kind kind = entry.kind;
+  platform::FileInfo info;
+  const platform::FileInfo* known = nullptr;
+  if (kind == platform::Kind::Link || kind == platform::Kind::Unknown) {
+    // A dangling link stays a file: its copy fails and says why.
+    if (platform::StatAt(*folder, entry.name, info) == 0) {
+      kind = info.kind;
+      known = &info;
+    } else {
+      kind = platform::Kind::File;
+    }
+  }
+  if (kind != platform::Kind::Folder) ++state_.FilesMetCount;
+  if (kind == platform::Kind::Folder) {
+    platform::Folder inner;
+    if (const int error = platform::OpenFolderAt(*folder, entry.name, source, inner)) {
+      Unreadable(source, error);
+    } else {
+      Walk(std::make_shared<const platform::Folder>(std::move(inner)));
+    }
+  } else if (kind == platform::Kind::Special) {
+    Say("  ignoré (fichier spécial) " + ShowablePath(source));
+  } else {
+    HandleFile(Source{folder, entry.name, source}, known);
+  }
 }
 
 std::size_t SortRun::ReadAhead(const platform::Folder& folder,

@@ -149,6 +149,11 @@ class SortRun {
 
   void OpenDestination(const platform::Folder* into);
   void Walk(const std::shared_ptr<const platform::Folder>& folder);
+  // Whether the folder `id` is being walked or was walked already; says so.
+  bool WalkedBefore(const platform::Folder& folder, const platform::FolderId& id);
+  // One entry of a folder: walked into, passed over, or handled as a file.
+  void Meet(const std::shared_ptr<const platform::Folder>& folder, const platform::Entry& entry,
+            const std::string& source);
   void Unreadable(const std::string& folder, int error);
   // Shows `line` after everything the walk met before it.
   void Say(std::string line);
