@@ -23,16 +23,7 @@ class SortRun::RunDestination final : public DestinationView {
     // at once instead of looked at first.
     auto taken = number == 1 && run_.CanSampleLater() ? std::make_shared<platform::ReadOnlyFile>()
                                                       : nullptr;
-    platform::Presence presence = platform::Presence::Absent;
-    if (const int error = taken ? platform::ProbeOpen(*file.month, name, presence, *taken)
-                                : platform::Probe(*file.month, name, presence))
-      return {Held::Failed, error};
-    if (presence == platform::Presence::Folder) return {Held::Folder, 0};
-    if (presence == platform::Presence::Absent) return {};
-    if (taken && run_.SampleLater(file, name, target, taken)) return {Held::Later, 0};
-    bool same = false;
-    const int error = run_.SameAsTaken(file, name, target, same);
-    return Compared(error, same);
+    return run_.LookInMonth(file, name, target, taken);
   }
   bool SortedElsewhere(const FileMet& file, std::string& target) override {
     return run_.SortedElsewhere(file, target);
@@ -76,14 +67,7 @@ class SortRun::ForecastDestination final : public DestinationView {
                                             planned->second.name, same);
       return Compared(error, same);
     }
-    if (!file.month) return {};
-    platform::Presence presence = platform::Presence::Absent;
-    if (const int error = platform::Probe(*file.month, name, presence)) return {Held::Failed, error};
-    if (presence == platform::Presence::Folder) return {Held::Folder, 0};
-    if (presence == platform::Presence::Absent) return {};
-    bool same = false;
-    const int error = run_.SameAsTaken(file, name, target, same);
-    return Compared(error, same);
+    return file.month ? run_.LookInMonth(file, name, target, nullptr) : Look{};
   }
   bool SortedElsewhere(const FileMet& file, std::string& target) override {
     return run_.SortedElsewhere(file, target);
@@ -132,6 +116,20 @@ class SortRun::ForecastDestination final : public DestinationView {
   std::unordered_map<std::string, Planned> planned_;
   std::unordered_map<std::string, int> refused_;  // what Refused answered, by name
 };
+
+Look SortRun::LookInMonth(const FileMet& file, const std::string& name, const std::string& target,
+                          const std::shared_ptr<platform::ReadOnlyFile>& taken) {
+  platform::Presence presence = platform::Presence::Absent;
+  if (const int error = taken ? platform::ProbeOpen(*file.month, name, presence, *taken)
+                              : platform::Probe(*file.month, name, presence))
+    return {Held::Failed, error};
+  if (presence == platform::Presence::Folder) return {Held::Folder, 0};
+  if (presence == platform::Presence::Absent) return {};
+  if (taken && SampleLater(file, name, target, taken)) return {Held::Later, 0};
+  bool same = false;
+  const int error = SameAsTaken(file, name, target, same);
+  return Compared(error, same);
+}
 
 std::unique_ptr<DestinationView> SortRun::DestinationFor(SortRun& run) {
   if (run.mode_ == Mode::Dry) return std::make_unique<ForecastDestination>(run);

@@ -140,6 +140,10 @@ class SortRun {
   class RunDestination;
   class ForecastDestination;
   static std::unique_ptr<DestinationView> DestinationFor(SortRun& run);
+  // What holds `name` in the file's open month folder. With `taken`, a file there is
+  // opened into it, and may be handed to the copy threads to be judged in its turn.
+  Look LookInMonth(const FileMet& file, const std::string& name, const std::string& target,
+                   const std::shared_ptr<platform::ReadOnlyFile>& taken);
   // A progress line, or the place of a copy whose outcome is not known yet.
   struct Pending {
     std::string line;
