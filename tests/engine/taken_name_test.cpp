@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Platform.h"
 #include "SortWalk.h"
@@ -185,6 +188,35 @@ TEST(TakenNameDuringTheCopy, KeepBothTakesTheNextNumberAndNothingIsReplaced) {
       EXPECT_EQ(sorter.state.ConflictCount, 1);
     }
   }
+}
+
+// The walk found "a.jpg" taken and "a (2).jpg" a folder; another program takes "a (3).jpg"
+// before the copy names it. The search goes on past the number it had reached.
+TEST(TakenNameDuringTheCopy, ANumberTakenMeanwhileGoesOnToTheNextNumber) {
+  TempDir tmp;
+  const std::string src = tmp / "src", dst = tmp / "dst";
+  const std::string month = dst + "/2026-03-01 tel= oppo/";
+  WriteFile(src + "/2026-03-15 a.jpg", "ours");
+  WriteFile(month + "2026-03-15 a.jpg", "first");
+  ASSERT_TRUE(std::filesystem::create_directories(month + "2026-03-15 a (2).jpg"));
+  platform::ScopedFaultHook faults([&](platform::Call call, std::string_view path) {
+    if ((call == platform::Call::Link || call == platform::Call::RenameNoReplace ||
+         call == platform::Call::LinkThenUnlink) &&
+        path == "2026-03-15 a (3).jpg" && !Exists(month + "2026-03-15 a (3).jpg"))
+      WriteFile(month + "2026-03-15 a (3).jpg", "theirs");
+    return 0;
+  });
+  Sorter sorter;
+  sorter.options = [](SortRun& run) { run.KeepBoth(true); };
+  sorter.Run(src, dst);
+  faults.Restore();
+  EXPECT_EQ(ReadFile(month + "2026-03-15 a (3).jpg"), "theirs");
+  EXPECT_EQ(ReadFile(month + "2026-03-15 a (4).jpg"), "ours");
+  EXPECT_EQ(sorter.state.FailedCount, 0);
+  EXPECT_EQ(sorter.state.CopiedCount, 1);
+  const std::string shown = dst + Native("/2026-03-01 tel= oppo/2026-03-15 a (4).jpg");
+  EXPECT_EQ(sorter.view.LinesStartingWith("  copie "),
+            std::vector<std::string>{"  copie 1  ==> " + shown});
 }
 
 TEST(NumberedName, NumberGoesBeforeTheExtension) {
