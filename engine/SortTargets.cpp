@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a run does with a target name: the same file there already (this run's copy
-// judged by its bytes, an earlier run's by size and time first), a different one (a
-// conflict, or the next free number), the same photo sorted into another month, and
-// the forecast of a dry run.
+// How a run tells a file found under a target name: the same file (this run's copy
+// judged by its bytes, an earlier run's by size and time first) or another, the same
+// photo sorted into another month; and the lines said of a file not copied.
 #include <algorithm>
-#include <cerrno>
 
 #include "SortLines.h"
 #include "SortWalk.h"
