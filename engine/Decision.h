@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Platform.h"
 
@@ -41,11 +41,18 @@ Look Compared(int error, bool same);
 enum class Verdict : uint8_t { Copy, AlreadyThere, SortedElsewhere, Conflict, Failure, Later };
 struct Decision {
   Verdict verdict = Verdict::Failure;
-  std::string name;    // in the month folder: the file's own, or numbered to keep both
   std::string target;  // where the verdict applies, as shown
   int number = 1;      // 1 for the file's own name, else the number it is kept under
   int error = 0;       // why, for a failure
 };
+
+// The name `number` of a file named `name`: its own for 1, else "NAME (2).EXT"...
+std::string NameNumber(const std::string& name, int number);
+// The try of `tried`, the name `number` of a file, under `prefix`; yet to be decided.
+Decision NamedTry(std::string_view tried, std::string_view prefix, int number);
+// Whether what was found under a try decides it alone (a failure, the same file there,
+// a folder where no number may step over it), with `decision` set then.
+bool Decided(const Look& found, bool keep_both, Decision& decision);
 
 // What a decision asks of the destination. A run asks the real one; a forecast asks it
 // too, and adds the names it has planned to fill.
@@ -60,18 +67,43 @@ class DestinationView {
                   int number) = 0;
   // Whether another month folder holds this very file; `target` says where.
   virtual bool SortedElsewhere(const FileMet& file, std::string& target) = 0;
-  // Takes the free name `name` for the file. Returns 0, or errno with `target` set to
-  // what failed (the month folder that cannot be made, or the name that cannot be given).
-  virtual int Claim(FileMet& file, const std::string& name, std::string& target) = 0;
+  // Takes the free name `name`, shown as `target`, for the file. Returns 0, or errno;
+  // `failed_at` is set when what failed is not `target` itself.
+  virtual int Claim(FileMet& file, const std::string& name, const std::string& target,
+                    std::string& failed_at) = 0;
 };
 
-// The rules, from what the destination says of the file's own name, then of "NAME (2)",
-// "NAME (3)"... with `keep_both`: a failure, the same file there, a folder in the way, a
-// free name to copy to, another file under the name (a conflict, or the next number).
-// The file's own name alone may find it sorted into another month instead.
-using LookAt = std::function<Look(const std::string& name, const std::string& target, int number)>;
-Decision NextName(const std::string& name, const std::string& prefix, int first, bool keep_both,
-                  const LookAt& look, const std::function<bool(std::string&)>& elsewhere);
+// The rules, from what `look(name, target, number)` says of the file's own name (number
+// 1), then of "NAME (2)", "NAME (3)"... with `keep_both`, from `first` on: a failure, the
+// same file there, a folder in the way, a free name to copy to, another file under the
+// name (a conflict, or the next number). Its own name alone may find the file sorted into
+// another month instead: `elsewhere(target)` says so and where. A template, as it runs
+// for every file of a rerun.
+template <class LookAt, class Elsewhere>
+Decision NextName(const std::string& name, std::string_view prefix, int first, bool keep_both,
+                  LookAt&& look, Elsewhere&& elsewhere) {
+  for (int number = first;; ++number) {
+    // The file's own name is not copied for a try: a rerun tries it for every file.
+    const std::string numbered = number == 1 ? std::string() : NameNumber(name, number);
+    const std::string& tried = number == 1 ? name : numbered;
+    Decision decision = NamedTry(tried, prefix, number);
+    const Look found = look(tried, decision.target, number);
+    if (Decided(found, keep_both, decision)) return decision;
+    if (found.held == Held::Folder) continue;
+    if (number == 1 && elsewhere(decision.target)) {
+      decision.verdict = Verdict::SortedElsewhere;
+      return decision;
+    }
+    if (found.held == Held::Nothing) {
+      decision.verdict = Verdict::Copy;
+      return decision;
+    }
+    if (!keep_both) {
+      decision.verdict = Verdict::Conflict;
+      return decision;
+    }
+  }
+}
 
 // What becomes of `file`.
 Decision Decide(FileMet& file, DestinationView& destination, bool keep_both);

@@ -26,7 +26,9 @@ std::string MonthFolder(const std::string& destination, int year, int month,
 }
 
 std::string MonthFolder(const std::string& destination, const std::string& month_name) {
-  return destination + SeparatorOf(kSystemStyle) + month_name;
+  std::string folder;
+  folder.reserve(destination.size() + 1 + month_name.size());
+  return folder.append(destination).append(1, SeparatorOf(kSystemStyle)).append(month_name);
 }
 
 bool IsMonthName(std::string_view name) {

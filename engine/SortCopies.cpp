@@ -31,7 +31,7 @@ void SortRun::WaitForCopyTo(const std::string& target) {
 }
 void SortRun::StartCopy(const FileMet& file, const Decision& decision) {
   const std::shared_ptr<CopyJob> job =
-      Hand(file, decision.name, decision.target, decision.number, nullptr);
+      Hand(file, NameNumber(file.name, decision.number), decision.target, decision.number, nullptr);
   const std::string key = platform::CaseBlindKey(decision.target);
   made_.insert(std::hash<std::string>()(key));
   copying_[key] = job;
@@ -52,14 +52,14 @@ bool SortRun::SampleLater(const FileMet& file, const std::string& name, const st
   Hand(file, name, target, 1, taken);
   return true;
 }
-std::shared_ptr<CopyJob> SortRun::Hand(const FileMet& file, const std::string& name,
+std::shared_ptr<CopyJob> SortRun::Hand(const FileMet& file, std::string name,
                                        const std::string& target, int number,
                                        const std::shared_ptr<platform::ReadOnlyFile>& taken) {
   auto job = std::make_shared<CopyJob>();
   job->source_folder = file.folder;
   job->source_name = file.name;
   job->folder = file.month;
-  job->name = name;
+  job->name = std::move(name);
   job->target = target;
   job->number = number;
   job->processed = state_.ProcessedCount;
@@ -157,11 +157,14 @@ Look SortRun::Judged(const CopyJob& sampled) {
 // copies keep their order meanwhile. Each number found taken is judged as the first
 // name was: the same file ends the search, another one goes on to the next number.
 void SortRun::Resolve(const CopyJob& job, const Look& first, const char* origin) {
-  const std::string prefix = job.target.substr(0, job.target.size() - job.name.size());
-  CopyJob next = job;
-  next.sample_only = false;
+  const std::string_view prefix(job.target.data(), job.target.size() - job.name.size());
+  CopyJob next;  // the copy to a next number, once there is one
   const auto look = [&](const std::string& name, const std::string& target, int number) {
     if (number == job.number) return first;
+    if (next.target.empty()) {
+      next = job;
+      next.sample_only = false;
+    }
     next.name = name;
     next.target = target;
     next.result = platform::CopyNew(*next.source_folder, next.source_name, *next.folder,
@@ -175,7 +178,8 @@ void SortRun::Resolve(const CopyJob& job, const Look& first, const char* origin)
                                   next.target, same);
     return Compared(error, same);
   };
-  const Decision decision = NextName(job.source_name, prefix, job.number, keep_both_, look, nullptr);
+  const Decision decision = NextName(job.source_name, prefix, job.number, keep_both_, look,
+                                     [](std::string&) { return false; });
   switch (decision.verdict) {
     case Verdict::Copy:
       return Report(next, origin);

@@ -28,7 +28,7 @@ class SortRun::RunDestination final : public DestinationView {
   bool SortedElsewhere(const FileMet& file, std::string& target) override {
     return run_.SortedElsewhere(file, target);
   }
-  int Claim(FileMet& file, const std::string&, std::string&) override {
+  int Claim(FileMet& file, const std::string&, const std::string&, std::string&) override {
     return file.month ? 0 : Open(file, true);
   }
 
@@ -72,12 +72,13 @@ class SortRun::ForecastDestination final : public DestinationView {
   bool SortedElsewhere(const FileMet& file, std::string& target) override {
     return run_.SortedElsewhere(file, target);
   }
-  int Claim(FileMet& file, const std::string& name, std::string& target) override {
+  int Claim(FileMet& file, const std::string& name, const std::string& target,
+            std::string& failed_at) override {
     // A month folder yet to be made, then the copy's name, fail in the run when the file
     // system cannot store them.
     if (!file.month) {
       if (const int error = Refused(file.month_name)) {
-        target = file.prefix + file.name;
+        failed_at = file.prefix + file.name;
         return error;
       }
     }

@@ -214,7 +214,7 @@ class SortRun {
   // A copy to the name `number` of the file, or with `taken` (the file holding the name,
   // open or not) only the sample of both, to the copy threads; its place in the lines is
   // kept.
-  std::shared_ptr<CopyJob> Hand(const FileMet& file, const std::string& name,
+  std::shared_ptr<CopyJob> Hand(const FileMet& file, std::string name,
                                 const std::string& target, int number,
                                 const std::shared_ptr<platform::ReadOnlyFile>& taken);
   // What a sample read on a copy thread shows: the same file, another, a failure.
