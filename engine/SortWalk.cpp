@@ -227,9 +227,9 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   }
 
   said_ = dates_ != nullptr ? OriginWord(origin) : nullptr;
-  const std::string month_name = MonthName(year, month, view_.SuffixText());
-  FileMet file{source.folder, name, source.path, month_name, MonthFolder(destination_, month_name),
-               std::string(), nullptr};
+  FileMet file{source.folder, name, source.path, MonthName(year, month, view_.SuffixText()),
+               std::string(), std::string(), nullptr};
+  file.month_path = MonthFolder(destination_, file.month_name);
   file.prefix = WithBackslash(file.month_path);
   ++state_.ProcessedCount;
   view_.ShowProcessed(state_.ProcessedCount);
