@@ -23,6 +23,7 @@ struct CopyJob {
   std::shared_ptr<const platform::Folder> folder;
   std::string name;
   std::string target;
+  int number = 1;  // 1 for the source's own name, else the number it is kept under
   int32_t processed = 0;  // the processed count when the walk took the file
   bool verify = false;    // read back from the device before it gets its name
   // Only the quick look at the source and the file that already holds the name, for the

@@ -22,7 +22,13 @@ std::string MonthName(int year, int month, const std::string& suffix) {
 
 std::string MonthFolder(const std::string& destination, int year, int month,
                         const std::string& suffix) {
-  return destination + SeparatorOf(kSystemStyle) + MonthName(year, month, suffix);
+  return MonthFolder(destination, MonthName(year, month, suffix));
+}
+
+std::string MonthFolder(const std::string& destination, const std::string& month_name) {
+  std::string folder;
+  folder.reserve(destination.size() + 1 + month_name.size());
+  return folder.append(destination).append(1, SeparatorOf(kSystemStyle)).append(month_name);
 }
 
 bool IsMonthName(std::string_view name) {

@@ -14,6 +14,8 @@ std::string MonthName(int year, int month, const std::string& suffix);
 // name.
 std::string MonthFolder(const std::string& destination, int year, int month,
                         const std::string& suffix);
+// The same from the month folder's name.
+std::string MonthFolder(const std::string& destination, const std::string& month_name);
 
 // Whether `name` is one that MonthName makes, whatever its suffix. A year of more than
 // four digits never happens in a photo's date.

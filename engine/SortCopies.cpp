@@ -29,12 +29,15 @@ void SortRun::WaitForCopyTo(const std::string& target) {
     Await([&](uint32_t ms) { return workers_->WaitFor(*earlier, ms); });
   }
 }
-void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
-                        const std::string& target) {
-  const std::shared_ptr<CopyJob> job = Hand(source, dir, name, target, nullptr);
-  const std::string key = platform::CaseBlindKey(target);
+void SortRun::StartCopy(const FileMet& file, const Decision& decision) {
+  const std::shared_ptr<CopyJob> job =
+      Hand(file, NameNumber(file.name, decision.number), decision.target, decision.number, nullptr);
+  const std::string key = platform::CaseBlindKey(decision.target);
   made_.insert(std::hash<std::string>()(key));
   copying_[key] = job;
+}
+bool SortRun::MadeHere(const std::string& target) const {
+  return made_.count(std::hash<std::string>()(platform::CaseBlindKey(target))) != 0;
 }
 // A name taken by a file that an earlier run most likely copied: the look at both files
 // goes to the copy threads, so that a run over a complete destination keeps both cores
@@ -42,24 +45,23 @@ void SortRun::StartCopy(const Source& source, const MonthDir& dir, const std::st
 // does meanwhile can change that answer (no numbered names, no other months to look in).
 // A verified run proves a file found there by all its bytes, on the walk's thread.
 bool SortRun::CanSampleLater() const { return !keep_both_ && sorted_ == nullptr && !verify_; }
-bool SortRun::SampleLater(const Source& source, const MonthDir& dir, const std::string& name,
-                          const std::string& target,
+bool SortRun::SampleLater(const FileMet& file, const std::string& name, const std::string& target,
                           const std::shared_ptr<platform::ReadOnlyFile>& taken) {
   // A file this run put there is judged by all its bytes, at once.
-  if (!CanSampleLater() || made_.count(std::hash<std::string>()(platform::CaseBlindKey(target))) != 0)
-    return false;
-  Hand(source, dir, name, target, taken);
+  if (!CanSampleLater() || MadeHere(target)) return false;
+  Hand(file, name, target, 1, taken);
   return true;
 }
-std::shared_ptr<CopyJob> SortRun::Hand(const Source& source, const MonthDir& dir,
-                                       const std::string& name, const std::string& target,
+std::shared_ptr<CopyJob> SortRun::Hand(const FileMet& file, std::string name,
+                                       const std::string& target, int number,
                                        const std::shared_ptr<platform::ReadOnlyFile>& taken) {
   auto job = std::make_shared<CopyJob>();
-  job->source_folder = source.folder;
-  job->source_name = source.name;
-  job->folder = dir.folder;
-  job->name = name;
+  job->source_folder = file.folder;
+  job->source_name = file.name;
+  job->folder = file.month;
+  job->name = std::move(name);
   job->target = target;
+  job->number = number;
   job->processed = state_.ProcessedCount;
   job->verify = verify_;
   // Set before the job is handed over: a copy thread reads it from then on.
@@ -84,15 +86,16 @@ void SortRun::Say(std::string line) {
     pending_.push_back({std::move(line), nullptr, nullptr});
   }
 }
-void SortRun::AlreadyThere(int32_t processed, const std::string& target, bool now) {
-  ++state_.AlreadyThereCount;
-  if (!view_.SaysAlreadyThere()) return;
-  std::string line = AlreadyThereLine(processed, target);
+void SortRun::Tell(std::string line, bool now) {
   if (now) {
     view_.AddProgressLine(line);
   } else {
     Say(std::move(line));
   }
+}
+void SortRun::AlreadyThere(int32_t processed, const std::string& target, bool now) {
+  ++state_.AlreadyThereCount;
+  if (view_.SaysAlreadyThere()) Tell(AlreadyThereLine(processed, target), now);
 }
 void SortRun::Settle(bool all) {
   while (!pending_.empty()) {
@@ -114,7 +117,7 @@ void SortRun::Settle(bool all) {
   }
 }
 void SortRun::Report(const CopyJob& job, const char* origin) {
-  if (job.sample_only) return Judge(job);
+  if (job.sample_only) return Resolve(job, Judged(job), origin);
   switch (job.result) {
     case platform::CopyResult::Copied:
       ++state_.CopiedCount;
@@ -132,67 +135,62 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
       bool same = false;
       const int error = SameContent(*job.source_folder, job.source_name, *job.folder, job.name,
                                     job.target, same);
-      if (error != 0) {
-        ++state_.FailedCount;
-        view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, error));
-      } else if (same) {
-        AlreadyThere(job.processed, job.target, true);
-      } else if (keep_both_) {
-        CopyNumbered(job, origin);
-      } else {
-        ++state_.ConflictCount;
-        view_.AddProgressLine(ConflictLine("  conflit ", job.processed, job.target));
-      }
-      return;
+      return Resolve(job, Compared(error, same), origin);
     }
     case platform::CopyResult::Failed:
-      ++state_.FailedCount;
-      view_.AddProgressLine(FailureLine("  échec ", job.processed, job.target, job.error));
-      return;
+      return Failed(job.processed, job.target, job.error, true);
     case platform::CopyResult::Cancelled:  // the user asked for it: not a failure
       view_.AddProgressLine("  interrompue " + std::to_string(job.processed) + "  ==> " +
                             ShowablePath(job.target));
       return;
   }
 }
-void SortRun::Judge(const CopyJob& sampled) {
+Look SortRun::Judged(const CopyJob& sampled) {
   bool same = false;
   int error = sampled.error;
   if (error == 0 && !SampleDecides(sampled.sample, [&]() { return TimeStep(*sampled.folder); }, same))
     error = platform::SameBytes(*sampled.source_folder, sampled.source_name, *sampled.folder,
                                 sampled.name, same);
-  if (error != 0) {
-    ++state_.FailedCount;
-    view_.AddProgressLine(FailureLine("  échec ", sampled.processed, sampled.target, error));
-  } else if (same) {
-    AlreadyThere(sampled.processed, sampled.target, true);
-  } else {
-    ++state_.ConflictCount;
-    view_.AddProgressLine(ConflictLine("  conflit ", sampled.processed, sampled.target));
-  }
+  return Compared(error, same);
 }
 // Done here, one at a time: a name taken under a copy is rare, and the walk's other
 // copies keep their order meanwhile. Each number found taken is judged as the first
 // name was: the same file ends the search, another one goes on to the next number.
-void SortRun::CopyNumbered(const CopyJob& taken, const char* origin) {
-  const std::string prefix = taken.target.substr(0, taken.target.size() - taken.name.size());
-  CopyJob next = taken;
-  for (int number = 2;; ++number) {
-    next.name = NumberedName(taken.source_name, number);
-    next.target = prefix + next.name;
+void SortRun::Resolve(const CopyJob& job, const Look& first, const char* origin) {
+  const std::string_view prefix(job.target.data(), job.target.size() - job.name.size());
+  CopyJob next;  // the copy to a next number, once there is one
+  const auto look = [&](const std::string& name, const std::string& target, int number) {
+    if (number == job.number) return first;
+    if (next.target.empty()) {
+      next = job;
+      next.sample_only = false;
+    }
+    next.name = name;
+    next.target = target;
     next.result = platform::CopyNew(*next.source_folder, next.source_name, *next.folder,
                                     next.name, next.error, &state_.StopRequested, &next.bytes,
                                     next.verify ? &next.hash : nullptr);
     if (next.result == platform::CopyResult::Copied)
       made_.insert(std::hash<std::string>()(platform::CaseBlindKey(next.target)));
-    if (next.result != platform::CopyResult::TargetExists) return Report(next, origin);
+    if (next.result != platform::CopyResult::TargetExists) return Look{};
     bool same = false;
-    next.error = SameContent(*next.source_folder, next.source_name, *next.folder, next.name,
-                             next.target, same);
-    if (next.error != 0) {
-      next.result = platform::CopyResult::Failed;
+    const int error = SameContent(*next.source_folder, next.source_name, *next.folder, next.name,
+                                  next.target, same);
+    return Compared(error, same);
+  };
+  const Decision decision = NextName(job.source_name, prefix, job.number, keep_both_, look,
+                                     [](std::string&) { return false; });
+  switch (decision.verdict) {
+    case Verdict::Copy:
       return Report(next, origin);
-    }
-    if (same) return AlreadyThere(next.processed, next.target, true);
+    case Verdict::AlreadyThere:
+      return AlreadyThere(job.processed, decision.target, true);
+    case Verdict::Conflict:
+      return Conflict(job.processed, decision.target, true);
+    case Verdict::Failure:
+      return Failed(job.processed, decision.target, decision.error, true);
+    case Verdict::SortedElsewhere:
+    case Verdict::Later:
+      return;
   }
 }

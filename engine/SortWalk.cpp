@@ -29,7 +29,9 @@ void RunState::Reset(uint32_t start_tick) {
 
 SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode,
                  MetadataReader* dates)
-    : state_(state), filter_(filter), view_(view), mode_(mode), dates_(dates) {}
+    : state_(state), filter_(filter), view_(view), mode_(mode), dates_(dates) {
+  destination_view_ = DestinationFor(*this);
+}
 
 SortRun::~SortRun() = default;
 
@@ -90,62 +92,68 @@ void SortRun::Unreadable(const std::string& folder, int error) {
   Say("  illisible " + ShowablePath(folder) + "  (" + platform::ReasonText(error) + ")");
 }
 
-void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
-  const platform::Listing listing = platform::ListFolder(*folder);
-  if (listing.error != 0) return Unreadable(folder->path(), listing.error);
-  const platform::FolderId& id = listing.id;
+bool SortRun::WalkedBefore(const platform::Folder& folder, const platform::FolderId& id) {
   for (const platform::FolderId& above : walking_) {
     if (above == id) {
-      Say("  ignoré (boucle) " + ShowablePath(folder->path()));
-      return;
+      Say("  ignoré (boucle) " + ShowablePath(folder.path()));
+      return true;
     }
   }
   // Reached again through another link: walking it twice would copy nothing new, and
   // links that each lead twice further down would double the walk at every level.
   if (!walked_.insert(id).second) {
-    Say("  ignoré (déjà parcouru) " + ShowablePath(folder->path()));
-    return;
+    Say("  ignoré (déjà parcouru) " + ShowablePath(folder.path()));
+    return true;
   }
-  walking_.push_back(id);
+  return false;
+}
+
+void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
+  const platform::Listing listing = platform::ListFolder(*folder);
+  if (listing.error != 0) return Unreadable(folder->path(), listing.error);
+  if (WalkedBefore(*folder, listing.id)) return;
+  walking_.push_back(listing.id);
 
   const std::string prefix = WithBackslash(folder->path());
   std::size_t offered = 0;  // entries the date reader has been given to read ahead
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-    const platform::Entry& entry = listing.entries[i];
     PumpIfDue();
     if (state_.StopRequested) break;
     if (dates_ != nullptr) offered = ReadAhead(*folder, listing.entries, std::max(offered, i));
     Settle(false);
-    const std::string source = prefix + entry.name;
-    Say("SourceFile = " + ShowablePath(source));
-
-    platform::Kind kind = entry.kind;
-    platform::FileInfo info;
-    const platform::FileInfo* known = nullptr;
-    if (kind == platform::Kind::Link || kind == platform::Kind::Unknown) {
-      // A dangling link stays a file: its copy fails and says why.
-      if (platform::StatAt(*folder, entry.name, info) == 0) {
-        kind = info.kind;
-        known = &info;
-      } else {
-        kind = platform::Kind::File;
-      }
-    }
-    if (kind != platform::Kind::Folder) ++state_.FilesMetCount;
-    if (kind == platform::Kind::Folder) {
-      platform::Folder inner;
-      if (const int error = platform::OpenFolderAt(*folder, entry.name, source, inner)) {
-        Unreadable(source, error);
-      } else {
-        Walk(std::make_shared<const platform::Folder>(std::move(inner)));
-      }
-    } else if (kind == platform::Kind::Special) {
-      Say("  ignoré (fichier spécial) " + ShowablePath(source));
-    } else {
-      HandleFile(Source{folder, entry.name, source}, known);
-    }
+    Meet(folder, listing.entries[i], prefix + listing.entries[i].name);
   }
   walking_.pop_back();
+}
+
+void SortRun::Meet(const std::shared_ptr<const platform::Folder>& folder,
+                   const platform::Entry& entry, const std::string& source) {
+  Say("SourceFile = " + ShowablePath(source));
+  platform::Kind kind = entry.kind;
+  platform::FileInfo info;
+  const platform::FileInfo* known = nullptr;
+  if (kind == platform::Kind::Link || kind == platform::Kind::Unknown) {
+    // A dangling link stays a file: its copy fails and says why.
+    if (platform::StatAt(*folder, entry.name, info) == 0) {
+      kind = info.kind;
+      known = &info;
+    } else {
+      kind = platform::Kind::File;
+    }
+  }
+  if (kind != platform::Kind::Folder) ++state_.FilesMetCount;
+  if (kind == platform::Kind::Folder) {
+    platform::Folder inner;
+    if (const int error = platform::OpenFolderAt(*folder, entry.name, source, inner)) {
+      Unreadable(source, error);
+    } else {
+      Walk(std::make_shared<const platform::Folder>(std::move(inner)));
+    }
+  } else if (kind == platform::Kind::Special) {
+    Say("  ignoré (fichier spécial) " + ShowablePath(source));
+  } else {
+    HandleFile(Source{folder, entry.name, source}, known);
+  }
 }
 
 std::size_t SortRun::ReadAhead(const platform::Folder& folder,
@@ -219,32 +227,36 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   }
 
   said_ = dates_ != nullptr ? OriginWord(origin) : nullptr;
-  const std::string month_name = MonthName(year, month, view_.SuffixText());
-  const std::string month_folder = destination_ + kSeparator + month_name;
-  if (mode_ == Mode::Dry) return Plan(source, month_name, month_folder);
-  // A file sorted elsewhere needs no month folder: none is made for it.
-  const MonthDir* dir = OpenMonth(month_name, month_folder, error, sorted_ == nullptr);
-  const std::string target = WithBackslash(month_folder) + name;
+  FileMet file{source.folder, name, source.path, MonthName(year, month, view_.SuffixText()),
+               std::string(), std::string(), nullptr};
+  file.month_path = MonthFolder(destination_, file.month_name);
+  file.prefix = WithBackslash(file.month_path);
   ++state_.ProcessedCount;
   view_.ShowProcessed(state_.ProcessedCount);
-  if (dir == nullptr && error == 0) {
-    if (SortedElsewhere(source, month_name)) return;
-    dir = OpenMonth(month_name, month_folder, error, true);
-  }
-  if (dir == nullptr) return Fail(target, error);
+  Act(file, Decide(file, *destination_view_, keep_both_));
+}
 
-  WaitForCopyTo(target);
-  platform::Presence presence = platform::Presence::Absent;
-  // Where the look at a taken name goes to the copy threads, the file is opened for it
-  // at once instead of looked at first.
-  auto taken = CanSampleLater() ? std::make_shared<platform::ReadOnlyFile>() : nullptr;
-  if ((error = taken ? platform::ProbeOpen(*dir->folder, name, presence, *taken)
-                     : platform::Probe(*dir->folder, name, presence)) != 0)
-    return Fail(target, error);
-  if (presence == platform::Presence::File) return Taken(source, *dir, name, target, taken);
-  if (presence == platform::Presence::Folder) return Fail(target, platform::kFolderInTheWay);
-  if (SortedElsewhere(source, month_name)) return;
-  StartCopy(source, *dir, name, target);
+void SortRun::Act(const FileMet& file, const Decision& decision) {
+  switch (decision.verdict) {
+    case Verdict::Copy:
+      if (mode_ == Mode::Copy) return StartCopy(file, decision);
+      ++state_.CopiedCount;
+      view_.ShowCopied(state_.CopiedCount);
+      return Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
+                 ShowablePath(decision.target) + OriginNote(said_));
+    case Verdict::AlreadyThere:
+      return AlreadyThere(state_.ProcessedCount, decision.target);
+    case Verdict::SortedElsewhere:
+      ++state_.AlreadyThereCount;
+      return Say("  déjà trié " + std::to_string(state_.ProcessedCount) + "  ==> " +
+                 ShowablePath(decision.target));
+    case Verdict::Conflict:
+      return Conflict(state_.ProcessedCount, decision.target);
+    case Verdict::Failure:
+      return Fail(decision.target, decision.error);
+    case Verdict::Later:  // said when the copy threads have looked
+      return;
+  }
 }
 
 const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::string& path,
@@ -276,10 +288,4 @@ const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::
   dir.prefix = WithBackslash(path);
   if (months_.size() >= kMaxOpenMonths) months_.clear();
   return &months_.emplace(name, std::move(dir)).first->second;
-}
-
-void SortRun::Fail(const std::string& target, int error) {
-  ++state_.FailedCount;
-  Say(FailureLine(mode_ == Mode::Dry ? "  échec prévu " : "  échec ", state_.ProcessedCount,
-                  target, error));
 }

@@ -16,6 +16,7 @@
 
 #include "CaptureDate.h"
 #include "CopyWorkers.h"
+#include "Decision.h"
 #include "Filter.h"
 #include "MonthFolders.h"
 #include "Platform.h"
@@ -134,11 +135,15 @@ class SortRun {
     const std::string& name;
     const std::string& path;
   };
-  // A file this run would copy, in a dry run.
-  struct PlannedFile {
-    std::shared_ptr<const platform::Folder> folder;
-    std::string name;
-  };
+  // What a decision asks of the destination: the real one for a run, the real one and
+  // the names planned so far for a forecast.
+  class RunDestination;
+  class ForecastDestination;
+  static std::unique_ptr<DestinationView> DestinationFor(SortRun& run);
+  // What holds `name` in the file's open month folder. With `taken`, a file there is
+  // opened into it, and may be handed to the copy threads to be judged in its turn.
+  Look LookInMonth(const FileMet& file, const std::string& name, const std::string& target,
+                   const std::shared_ptr<platform::ReadOnlyFile>& taken);
   // A progress line, or the place of a copy whose outcome is not known yet.
   struct Pending {
     std::string line;
@@ -148,15 +153,22 @@ class SortRun {
 
   void OpenDestination(const platform::Folder* into);
   void Walk(const std::shared_ptr<const platform::Folder>& folder);
+  // Whether the folder `id` is being walked or was walked already; says so.
+  bool WalkedBefore(const platform::Folder& folder, const platform::FolderId& id);
+  // One entry of a folder: walked into, passed over, or handled as a file.
+  void Meet(const std::shared_ptr<const platform::Folder>& folder, const platform::Entry& entry,
+            const std::string& source);
   void Unreadable(const std::string& folder, int error);
   // Shows `line` after everything the walk met before it.
   void Say(std::string line);
+  // Shows `line` at once (`now`, while the pending lines are settled), or as Say does.
+  void Tell(std::string line, bool now);
   // Shows what is ready at the head of the pending lines; with `all`, waits for it all.
   void Settle(bool all);
   void Report(const CopyJob& job, const char* origin);
-  // With keep both, copies a file whose name was found taken only by its copy under
-  // the next free numbered name.
-  void CopyNumbered(const CopyJob& taken, const char* origin);
+  // The outcome of a job whose name turned out taken, from `first`, the look at the file
+  // holding it: with keep both, the next free number is copied to at once.
+  void Resolve(const CopyJob& job, const Look& first, const char* origin);
   void PumpIfDue();
   // Waits until `ready(ms)`, which may itself wait up to `ms` milliseconds, returns true;
   // the window answers meanwhile at its usual pace.
@@ -177,44 +189,39 @@ class SortRun {
   // `error` 0 when it is missing and not made.
   const MonthDir* OpenMonth(const std::string& name, const std::string& path, int& error,
                             bool make);
-  void Plan(const Source& source, const std::string& month_name, const std::string& month_folder);
-  // For a forecast: why the run would fail to give a new file or folder `name` in the
-  // destination, asked of its file system once per name; 0 when it would not.
-  int Refused(const std::string& name);
+  // Turns a decision into its line, its counts, its copy.
+  void Act(const FileMet& file, const Decision& decision);
   void Fail(const std::string& target, int error);
   // Whether the file `name` of `folder`, which holds a target's name, is the source file:
   // by its bytes when this run put it there (two cards of one camera give different
   // photos one name, one size and nearly one time), else by size and time first.
-  int SameAsTaken(const Source& source, const platform::Folder& folder, const std::string& name,
-                  const std::string& target, bool& same);
+  int SameAsTaken(const FileMet& file, const std::string& name, const std::string& target,
+                  bool& same);
   int64_t TimeStep(const platform::Folder& folder);
-  // Whether a month folder other than `month_name` holds this very file; says so.
-  bool SortedElsewhere(const Source& source, const std::string& month_name);
+  // Whether a month folder other than the file's holds this very file, as `target`.
+  bool SortedElsewhere(const FileMet& file, std::string& target);
   // The target's file is the source's: nothing to copy, and a line only for a view that
   // asks. `now` when the walk is settling the pending lines, whose order it keeps.
   void AlreadyThere(int32_t processed, const std::string& target, bool now = false);
-  // The target's name is taken by a file: nothing when it is the same one, else the
-  // next free numbered name (keep both) or a conflict.
-  // `taken` is that file when the look opened it.
-  void Taken(const Source& source, const MonthDir& dir, const std::string& name,
-             const std::string& target,
-             const std::shared_ptr<platform::ReadOnlyFile>& taken = nullptr);
-  void StartCopy(const Source& source, const MonthDir& dir, const std::string& name,
-                 const std::string& target);
+  void StartCopy(const FileMet& file, const Decision& decision);
+  // Whether this run copied a file to `target`, or to a name that may be the same one.
+  bool MadeHere(const std::string& target) const;
   // Hands the look at a taken name to the copy threads when its answer can wait for its
   // turn to be shown; returns whether it did.
   bool CanSampleLater() const;
-  bool SampleLater(const Source& source, const MonthDir& dir, const std::string& name,
-                   const std::string& target,
+  bool SampleLater(const FileMet& file, const std::string& name, const std::string& target,
                    const std::shared_ptr<platform::ReadOnlyFile>& taken);
-  // A copy to `name`, or with `taken` (the file holding the name, open or not) only the
-  // sample of both, to the copy threads; its place in the lines is kept.
-  std::shared_ptr<CopyJob> Hand(const Source& source, const MonthDir& dir,
-                                const std::string& name, const std::string& target,
+  // A copy to the name `number` of the file, or with `taken` (the file holding the name,
+  // open or not) only the sample of both, to the copy threads; its place in the lines is
+  // kept.
+  std::shared_ptr<CopyJob> Hand(const FileMet& file, std::string name,
+                                const std::string& target, int number,
                                 const std::shared_ptr<platform::ReadOnlyFile>& taken);
-  // Says what a sample read on a copy thread shows: the same file, a conflict, a failure.
-  void Judge(const CopyJob& sampled);
-  void Conflict(int32_t processed, const std::string& target);
+  // What a sample read on a copy thread shows: the same file, another, a failure.
+  Look Judged(const CopyJob& sampled);
+  // A line said in the walk's order, or `now` while the pending lines are settled.
+  void Conflict(int32_t processed, const std::string& target, bool now = false);
+  void Failed(int32_t processed, const std::string& target, int error, bool now);
   // Whether the file `name` of `folder` holds the source's bytes, all of them under
   // verification, when a match is noted in the checksum list as `target`.
   int SameContent(const platform::Folder& source_folder, const std::string& source,
@@ -245,17 +252,14 @@ class SortRun {
   std::unordered_set<std::string> missing_months_;
   // The other month folders that skip sorted looks into, open.
   std::unordered_map<std::string, platform::Folder> elsewhere_;
-  // Targets a dry run would already fill, and the sources that would fill them.
-  std::unordered_map<std::string, PlannedFile> planned_;
   bool keep_both_ = false;
   const SortedIndex* sorted_ = nullptr;
   bool verify_ = false;
   std::vector<std::string>* checksums_ = nullptr;
-  std::optional<bool> planned_ignore_case_;  // whether the destination's names do
-  std::unordered_map<std::string, int> refused_;  // what Refused answered, by name
   std::deque<Pending> pending_;
   // Copies under way, by the case-blind spelling of their target: a copy to a name that
   // may be the same on a file system that ignores case waits for the earlier one.
   std::unordered_map<std::string, std::shared_ptr<CopyJob>> copying_;
   std::unique_ptr<CopyWorkers> workers_;
+  std::unique_ptr<DestinationView> destination_view_;
 };

@@ -200,3 +200,19 @@ void CardTest::TearDown() {
 std::string CardName(const ::testing::TestParamInfo<MountedImage::Format>& info) {
   return FormatName(info.param);
 }
+
+void DiskTest::SetUp() {
+  if (GetParam() == Disk::ExFat) {
+    ASSERT_EQ(::mkdir((tmp / "disk").c_str(), 0755), 0);
+    image = std::make_unique<MountedImage>(MountedImage::Format::ExFat, tmp / "disk");
+    if (!image->failure().empty()) GTEST_SKIP() << image->failure();
+    dst = image->root() + "/Photos";
+  } else {
+    dst = tmp / "dst";
+  }
+  ASSERT_EQ(::mkdir(dst.c_str(), 0777), 0);
+}
+
+std::string DiskName(const ::testing::TestParamInfo<Disk>& info) {
+  return info.param == Disk::ExFat ? "ExFat" : "SystemDisk";
+}

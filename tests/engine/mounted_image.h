@@ -74,3 +74,22 @@ class CardTest : public ::testing::TestWithParam<MountedImage::Format> {
 
 // The name of a CardTest's case: its format.
 std::string CardName(const ::testing::TestParamInfo<MountedImage::Format>& info);
+
+// Where a test's destination lies: on the system's disk, or on an exFAT card, which
+// takes names that differ in letter case for one and keeps times to 10 ms.
+enum class Disk : uint8_t { SystemDisk, ExFat };
+
+// A destination folder `dst`, made, on the disk of the case; skipped where no card can
+// be mounted.
+class DiskTest : public ::testing::TestWithParam<Disk> {
+ protected:
+  void SetUp() override;
+  void TearDown() override { image.reset(); }
+
+  TempDir tmp;
+  std::string dst;
+  std::unique_ptr<MountedImage> image;
+};
+
+// The name of a DiskTest's case: its disk.
+std::string DiskName(const ::testing::TestParamInfo<Disk>& info);

@@ -15,40 +15,11 @@
 
 #include "SortLines.h"
 #include "platform/Errors.h"
-#include "test_support.h"
+#include "run_fixture.h"
 
 namespace {
 
-const std::string kMarch = "2026-03-01 tel= oppo";
-
-class SayingView : public RecordingView {
- public:
-  bool SaysAlreadyThere() const override { return true; }
-};
-
-// A run as Sorter makes it, with a view that says which files are there already.
-struct SayingSorter {
-  RunState state;
-  FilterState filter;
-  SayingView view;
-
-  SayingSorter() { ParseFilter("", filter); }
-  void Run(const std::string& source, const std::string& destination) {
-    state.Reset(platform::Ticks());
-    SortRun run(state, filter, view);
-    run.SortFolder(source, destination);
-  }
-};
-
-class RerunTest : public ::testing::Test {
- protected:
-  // Takes away whatever fault hook a test sets, however it ends.
-  platform::ScopedFaultHook faults_{nullptr};
-  TempDir tmp;
-  std::string src = tmp / "src";
-  std::string dst = tmp / "dst";
-  std::string month = dst + "/" + kMarch;
-};
+class RerunTest : public RunFixture {};
 
 }  // namespace
 

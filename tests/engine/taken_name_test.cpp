@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Platform.h"
 #include "SortWalk.h"
@@ -145,6 +148,18 @@ TEST(TakenNameAcrossRuns, WholeSecondsTwoSecondsApartOnAFineFileSystemAreAConfli
   EXPECT_EQ(ReadFile(month + "IMG_0001.JPG"), std::string(1000, 'x'));
 }
 
+// A hook that, as the copy is about to name `name` in `month`, gives that name to another
+// file: "theirs".
+platform::FaultHook TakenWhileCopied(const std::string& month, const std::string& name) {
+  return [month, name](platform::Call call, std::string_view path) {
+    if ((call == platform::Call::Link || call == platform::Call::RenameNoReplace ||
+         call == platform::Call::LinkThenUnlink) &&
+        path == name && !Exists(month + name))
+      WriteFile(month + name, "theirs");
+    return 0;
+  };
+}
+
 // Another program gives the name to a different file while the copy is being made (or
 // the file system takes the name for one the run did not expect it to): the copy is
 // left out as for any taken name, and with keep both it takes the next number.
@@ -155,13 +170,7 @@ TEST(TakenNameDuringTheCopy, KeepBothTakesTheNextNumberAndNothingIsReplaced) {
     const std::string src = tmp / "src", dst = tmp / "dst";
     const std::string month = dst + "/2026-03-01 tel= oppo/";
     WriteFile(src + "/2026-03-15 a.jpg", "ours");
-    platform::ScopedFaultHook faults([&](platform::Call call, std::string_view path) {
-      if ((call == platform::Call::Link || call == platform::Call::RenameNoReplace ||
-           call == platform::Call::LinkThenUnlink) &&
-          path == "2026-03-15 a.jpg" && !Exists(month + "2026-03-15 a.jpg"))
-        WriteFile(month + "2026-03-15 a.jpg", "theirs");
-      return 0;
-    });
+    platform::ScopedFaultHook faults(TakenWhileCopied(month, "2026-03-15 a.jpg"));
     Sorter sorter;
     sorter.state.Reset(0);
     {
@@ -185,6 +194,29 @@ TEST(TakenNameDuringTheCopy, KeepBothTakesTheNextNumberAndNothingIsReplaced) {
       EXPECT_EQ(sorter.state.ConflictCount, 1);
     }
   }
+}
+
+// The walk found "a.jpg" taken and "a (2).jpg" a folder; another program takes "a (3).jpg"
+// before the copy names it. The search goes on past the number it had reached.
+TEST(TakenNameDuringTheCopy, ANumberTakenMeanwhileGoesOnToTheNextNumber) {
+  TempDir tmp;
+  const std::string src = tmp / "src", dst = tmp / "dst";
+  const std::string month = dst + "/2026-03-01 tel= oppo/";
+  WriteFile(src + "/2026-03-15 a.jpg", "ours");
+  WriteFile(month + "2026-03-15 a.jpg", "first");
+  ASSERT_TRUE(std::filesystem::create_directories(month + "2026-03-15 a (2).jpg"));
+  platform::ScopedFaultHook faults(TakenWhileCopied(month, "2026-03-15 a (3).jpg"));
+  Sorter sorter;
+  sorter.options = [](SortRun& run) { run.KeepBoth(true); };
+  sorter.Run(src, dst);
+  faults.Restore();
+  EXPECT_EQ(ReadFile(month + "2026-03-15 a (3).jpg"), "theirs");
+  EXPECT_EQ(ReadFile(month + "2026-03-15 a (4).jpg"), "ours");
+  EXPECT_EQ(sorter.state.FailedCount, 0);
+  EXPECT_EQ(sorter.state.CopiedCount, 1);
+  const std::string shown = dst + Native("/2026-03-01 tel= oppo/2026-03-15 a (4).jpg");
+  EXPECT_EQ(sorter.view.LinesStartingWith("  copie "),
+            std::vector<std::string>{"  copie 1  ==> " + shown});
 }
 
 TEST(NumberedName, NumberGoesBeforeTheExtension) {

@@ -220,7 +220,7 @@ Sorter::Sorter(const std::string& filter_text) { ParseFilter(filter_text, filter
 void Sorter::Run(const std::string& source, const std::string& destination) {
   state.Reset(platform::Ticks());
   filter.ClearExtensions();
-  SortRun run(state, filter, view);
+  SortRun run(state, filter, view, mode);
   if (options) options(run);
   run.SortFolder(source, destination);
 }

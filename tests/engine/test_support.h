@@ -72,11 +72,13 @@ class RecordingView : public SortView {
   int32_t copied_shown = -1;
   int pumps = 0;
   std::function<void()> on_pump;
+  bool says_already_there = false;  // as the command line does
 
   void AddProgressLine(const std::string& line) override { lines.push_back(line); }
   void ShowProcessed(int32_t count) override { processed_shown = count; }
   void ShowCopied(int32_t count) override { copied_shown = count; }
   const std::string& SuffixText() override { return suffix; }
+  bool SaysAlreadyThere() const override { return says_already_there; }
   void PumpEvents() override {
     ++pumps;
     if (on_pump) on_pump();
@@ -95,6 +97,7 @@ struct Sorter {
   RecordingView view;
   // Sets the run's options before it walks.
   std::function<void(SortRun&)> options;
+  SortRun::Mode mode = SortRun::Mode::Copy;
 
   explicit Sorter(const std::string& filter_text = "");
   void Run(const std::string& source, const std::string& destination);

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "Platform.h"
-#include "test_support.h"
+#include "run_fixture.h"
 
 namespace {
-
-const std::string kMarch = "2026-03-01 tel= oppo";
 
 // A photo whose first bytes no other file on the disk holds.
 std::string Photo(const std::string& marker, std::size_t size = 200 << 10) {
@@ -22,16 +20,7 @@ std::string Photo(const std::string& marker, std::size_t size = 200 << 10) {
   return bytes;
 }
 
-class VerifyTest : public ::testing::Test {
- protected:
-  // Takes away whatever fault hook a test sets, however it ends.
-  platform::ScopedFaultHook faults_{nullptr};
-
-  TempDir tmp;
-  std::string src = tmp / "src";
-  std::string dst = tmp / "dst";
-  std::string month = dst + "/" + kMarch;
-};
+class VerifyTest : public RunFixture {};
 
 TEST_F(VerifyTest, ACopyThatCannotBeReadBackFailsWithItsReason) {
   WriteFile(src + "/2026-03-15 a.jpg", Photo("a"), LocalTime(2026, 3, 15));

@@ -63,23 +63,8 @@ std::string AsRun(std::string line) {
   return line;
 }
 
-enum class Disk { SystemDisk, ExFat };
-
-class Lookalikes : public ::testing::TestWithParam<Disk> {
+class Lookalikes : public DiskTest {
  protected:
-  void SetUp() override {
-    if (GetParam() == Disk::ExFat) {
-      ASSERT_EQ(::mkdir((tmp / "disk").c_str(), 0755), 0);
-      image = std::make_unique<MountedImage>(MountedImage::Format::ExFat, tmp / "disk");
-      if (!image->failure().empty()) GTEST_SKIP() << image->failure();
-      dst = image->root() + "/Photos";
-    } else {
-      dst = tmp / "dst";
-    }
-    ASSERT_EQ(::mkdir(dst.c_str(), 0777), 0);
-  }
-  void TearDown() override { image.reset(); }
-
   struct Options {
     std::string suffix = "tel= oppo";
     bool keep_both = false;
@@ -112,16 +97,10 @@ class Lookalikes : public ::testing::TestWithParam<Disk> {
     EXPECT_EQ(forecast.state.ConflictCount, run.state.ConflictCount);
     EXPECT_EQ(forecast.state.AlreadyThereCount, run.state.AlreadyThereCount);
   }
-
-  TempDir tmp;
-  std::string dst;
-  std::unique_ptr<MountedImage> image;
 };
 
 INSTANTIATE_TEST_SUITE_P(Disks, Lookalikes, ::testing::Values(Disk::SystemDisk, Disk::ExFat),
-                         [](const auto& param_info) {
-                           return std::string(param_info.param == Disk::ExFat ? "ExFat" : "SystemDisk");
-                         });
+                         DiskName);
 
 // Two cards of cameras whose clocks were reset: every photo at 2000-01-01 noon, and
 // fixed-size files. The second card's photo is named on every run, or kept beside the

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Shared.h"
+#include "platform/Verify.h"
 #include "platform/Walk.h"
 
 namespace platform {
@@ -22,16 +23,18 @@ int OpenBoth(const Folder& a_folder, const std::string& a, const Folder& b_folde
 
 }  // namespace
 
-int SameBytes(const Folder& a_folder, const std::string& a, const Folder& b_folder,
-              const std::string& b, bool& same) {
+namespace shared {
+
+int SameBytesTo(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+                const std::string& b, bool& same, Hash64* sum) {
   if (const int e = shared::InjectedAt(Call::Compare, a_folder, a)) return e;
   same = false;
   ReadOnlyFile first;
   ReadOnlyFile second;
   if (const int e = OpenBoth(a_folder, a, b_folder, b, first, second)) return e;
   if (first.size() != second.size()) return 0;
-  static thread_local char left[1 << 16];
-  static thread_local char right[1 << 16];
+  static thread_local char left[1 << 17];
+  static thread_local char right[1 << 17];
   for (uint64_t at = 0;;) {
     std::size_t got = 0;
     std::size_t put = 0;
@@ -43,8 +46,16 @@ int SameBytes(const Folder& a_folder, const std::string& a, const Folder& b_fold
       same = true;
       return 0;
     }
+    if (sum != nullptr) sum->Add(left, got);
     at += got;
   }
+}
+
+}  // namespace shared
+
+int SameBytes(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+              const std::string& b, bool& same) {
+  return shared::SameBytesTo(a_folder, a, b_folder, b, same, nullptr);
 }
 
 int SampleBoth(const Folder& a_folder, const std::string& a, const Folder& b_folder,

@@ -13,6 +13,10 @@
 #include "platform/Faults.h"
 #include "platform/Folders.h"
 
+namespace platform {
+class Hash64;
+}  // namespace platform
+
 namespace platform::shared {
 
 // --- Written once (common/) ----------------------------------------------------------
@@ -23,6 +27,11 @@ int Injected(Call call, std::string_view path);
 int InjectedAt(Call call, const Folder& folder, const std::string& name);
 // The path of `name` inside `folder`, as the walk shows it.
 std::string PathIn(const Folder& folder, const std::string& name);
+
+// Whether two files hold the same bytes, read to the end; with `sum`, those bytes are
+// added to it as they are compared. Returns 0 or errno.
+int SameBytesTo(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+                const std::string& b, bool& same, Hash64* sum);
 
 // Makes the folder that will hold the program's own file `path`, unless it is there.
 int MakeParentOf(const std::string& path);
@@ -62,6 +71,7 @@ std::string SystemReason(int error);
 // Opens `name` inside `folder` (or the path `name` when `folder` is null) for reading
 // only, links followed, without waiting on a FIFO. No fault hook is asked.
 int OpenReadOnly(const Folder* folder, const std::string& name, intptr_t& handle);
+
 // Creates the one folder `path`: 0 when made or already a folder, ENOTDIR when a file
 // holds the name, ENOENT when its parent is missing, else the errno of the failure.
 int MakeOneFolder(const std::string& path);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Verify.h"
 
-#include <cstring>
-
 // Debian's header compiled in whole: no library to carry to Windows, and the hash of
 // small pieces is inlined where the copy loops call it.
 #define XXH_INLINE_ALL
@@ -35,32 +33,10 @@ std::string HashText(uint64_t hash) {
 
 int SameBytesHashed(const Folder& a_folder, const std::string& a, const Folder& b_folder,
                     const std::string& b, bool& same, uint64_t& hash) {
-  if (const int e = shared::InjectedAt(Call::Compare, a_folder, a)) return e;
-  same = false;
-  ReadOnlyFile first;
-  ReadOnlyFile second;
-  intptr_t handle = -1;
-  if (const int e = shared::OpenReadOnly(&a_folder, a, handle)) return e;
-  if (const int e = first.Adopt(handle)) return e;
-  if (const int e = shared::OpenReadOnly(&b_folder, b, handle)) return e;
-  if (const int e = second.Adopt(handle)) return e;
-  if (first.size() != second.size()) return 0;
-  static thread_local char left[1 << 17];
-  static thread_local char right[1 << 17];
   Hash64 sum;
-  for (uint64_t at = 0;;) {
-    std::size_t got = 0;
-    std::size_t put = 0;
-    if (const int e = first.ReadAt(at, left, sizeof left, got)) return e;
-    if (const int e = second.ReadAt(at, right, sizeof right, put)) return e;
-    if (got != put || std::memcmp(left, right, got) != 0) return 0;
-    if (got == 0) break;
-    sum.Add(left, got);
-    at += got;
-  }
-  same = true;
-  hash = sum.Value();
-  return 0;
+  const int error = shared::SameBytesTo(a_folder, a, b_folder, b, same, &sum);
+  if (error == 0 && same) hash = sum.Value();
+  return error;
 }
 
 }  // namespace platform
