@@ -49,6 +49,15 @@ mode_t ProcessUmask() {
   return mask;
 }
 
+// A copy of a photo or a video starts on its way to the disk as soon as its bytes are
+// in: the disk writes while the next files are copied, instead of all at the run's
+// final flush. Small files are left to the kernel, which writes them out together
+// far faster than one by one.
+void StartWriting(int out, off_t size) {
+  constexpr off_t kLargeFile = off_t{1} << 20;
+  if (size >= kLargeFile) ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -168,6 +177,7 @@ CopyResult Finish(int in, const struct stat& before, int dir, Fd& out,
   if (verified != nullptr) hash.emplace();
   if ((error = CopyContents(in, out.get(), before, name, stop, hash ? &*hash : nullptr)) != 0)
     return error == kStopped ? CopyResult::Cancelled : CopyResult::Failed;
+  if (!hash) StartWriting(out.get(), before.st_size);
   struct stat after;
   if (::fstat(in, &after) != 0) {
     error = errno;
