@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "DateReaders.h"
 #include "SortWalk.h"
 #include "Util.h"
+#include "WriteBehind.h"
 
 namespace {
 
@@ -106,7 +108,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot make %s\n", argv[2]);
     return 2;
   }
-  run.SortFolder(argv[1], argv[2], &destination);
+  {
+    // As a run makes it: the copies flushed as they go, unless the flush is left out.
+    std::optional<WriteBehind> write_behind;
+    if (flush) write_behind.emplace(destination);
+    run.SortFolder(argv[1], argv[2], &destination);
+  }
   if (flush) platform::FlushFileSystem(destination);
   std::printf("%d processed, %d copied, %d already there, %d failed in %.3f s, peak %ld MiB\n",
               state.ProcessedCount, state.CopiedCount, state.AlreadyThereCount, state.FailedCount,

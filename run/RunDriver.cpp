@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "Census.h"
 #include "DateReaders.h"
@@ -11,6 +12,7 @@
 #include "RunLog.h"
 #include "RunTexts.h"
 #include "Util.h"
+#include "WriteBehind.h"
 
 namespace {
 
@@ -216,8 +218,11 @@ void RunDriver::Walk() {
     checksums_.clear();
     if (params_.verify)
       run.Verify(params_.checksums_path.empty() || params_.dry_run ? nullptr : &checksums_);
+    std::optional<WriteBehind> write_behind;
+    if (destination_folder_.valid()) write_behind.emplace(destination_folder_);
     run.SortFolder(params_.source, params_.destination,
                    destination_folder_.valid() ? &destination_folder_ : nullptr);
+    write_behind_error_ = write_behind ? write_behind->Finish() : 0;
   }
   // The helpers end with the walk, a hung one included.
   if (dates_ != nullptr) dates_given_up_ = dates_->GivenUp();
@@ -234,6 +239,7 @@ RunOutcome RunDriver::Finish() {
   // pulled out after the summary loses nothing.
   if (destination_folder_.valid())
     outcome.flush_error = platform::FlushFileSystem(destination_folder_);
+  if (outcome.flush_error == 0) outcome.flush_error = write_behind_error_;
   if (!checksums_.empty()) {
     std::string lines;
     for (const std::string& line : checksums_) lines += line + "\n";

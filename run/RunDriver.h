@@ -138,6 +138,7 @@ class RunDriver {
   SortedIndex sorted_;                    // what the census found, when asked
   std::unique_ptr<MetadataReader> dates_;  // from Start to the end of Walk, when asked
   std::string dates_given_up_;
+  int write_behind_error_ = 0;             // what a flush during the walk met
   std::vector<std::string> checksums_;  // the run's lines for the checksum list
 };
 

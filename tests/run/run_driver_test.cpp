@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "Platform.h"
 #include "RunDriver.h"
@@ -72,6 +75,30 @@ TEST_F(RunDriverTest, OneEntryIsAppendedToTheLogAfterWhatItHeld) {
   EXPECT_EQ(SplitLogLines(ReadFile((tmp / "run.log"))), expected);
   EXPECT_EQ(outcome.closing_lines.front(),
             std::string(39, ' ') + "---> 1 fichiers dans 1 dossiers   = 1 fichiers copiés");
+}
+
+// The system tells a failed write to one flush only: one that a flush met while the
+// copies were still being made reaches the outcome, though the final flush finds none.
+TEST_F(RunDriverTest, AWriteErrorMetByAFlushDuringTheWalkReachesTheOutcome) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile(src + "/2026-03-15 b.jpg", "b");
+  ASSERT_EQ(platform::MakeFolders(dst), 0);
+  std::atomic<int> flushes{0};
+  platform::ScopedFaultHook hook([&](platform::Call call, std::string_view) {
+    if (call == platform::Call::Flush) return ++flushes == 1 ? EIO : 0;
+    // The copies last until a flush has come, as a long run's do.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (call == platform::Call::CopyData && flushes == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+  });
+  RunDriver run(Params(), state, filter, view);
+  ASSERT_FALSE(run.Start());
+  run.Walk();
+  const RunOutcome outcome = run.Finish();
+  EXPECT_EQ(state.CopiedCount, 2);
+  EXPECT_GE(flushes, 2);
+  EXPECT_EQ(outcome.flush_error, EIO);
 }
 
 // What only the creation reveals is still refused before any line is written.
