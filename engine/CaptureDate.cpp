@@ -6,20 +6,6 @@
 #include "NameDate.h"
 #include "Platform.h"
 
-const char* OriginWord(DateOrigin origin) {
-  switch (origin) {
-    case DateOrigin::Exif:
-      return "exif";
-    case DateOrigin::Video:
-      return "vidéo";
-    case DateOrigin::Name:
-      return "nom";
-    case DateOrigin::FileTime:
-      break;
-  }
-  return "date du fichier";
-}
-
 bool LocalMonthOfUtc(int year, int month, int day, int hour, int minute, int second,
                      int& local_year, int& local_month) {
   using namespace std::chrono;

@@ -18,10 +18,6 @@ enum class DateOrigin : uint8_t {
   FileTime,  // the file's last-write time
 };
 
-// The word that a progress line shows for `origin`: "exif", "vidéo", "nom",
-// "date du fichier".
-const char* OriginWord(DateOrigin origin);
-
 // What reading a file's own capture date gave.
 enum class DateRead : uint8_t {
   Found,

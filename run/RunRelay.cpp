@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunRelay.h"
 
+#include "RunTexts.h"
+
 RunRelay::RunRelay(std::string suffix, FilterState& walk_filter)
     : suffix_(std::move(suffix)), walk_filter_(walk_filter) {}
 
@@ -25,10 +27,13 @@ void RunRelay::SetFilterText(std::string text) {
   new_filter_ = std::move(text);
 }
 
-void RunRelay::AddProgressLine(const std::string& line) {
+void RunRelay::Tell(const RunEvent& event) {
+  // Made before the lock, which the window's thread then waits on only for the copy.
+  line_.clear();
+  AppendEventLine(line_, event);
   const std::lock_guard<std::mutex> lock(mutex_);
   if (!report_.lines.empty()) report_.lines += '\n';
-  report_.lines += line;
+  report_.lines += line_;
 }
 
 void RunRelay::ShowProcessed(int32_t count) {

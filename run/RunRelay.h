@@ -35,7 +35,8 @@ class RunRelay final : public SortView {
   void SetFilterText(std::string text);
 
   // The walk's side.
-  void AddProgressLine(const std::string& line) override;
+  // Each event becomes its line here, on the walk's thread.
+  void Tell(const RunEvent& event) override;
   void ShowProcessed(int32_t count) override;
   void ShowCopied(int32_t count) override;
   const std::string& SuffixText() override;
@@ -49,5 +50,6 @@ class RunRelay final : public SortView {
   std::optional<std::string> new_suffix_;  // under mutex_
   std::optional<std::string> new_filter_;  // under mutex_
   std::string suffix_;                     // the walk's
+  std::string line_;                       // the walk's: the line being made
   FilterState& walk_filter_;
 };

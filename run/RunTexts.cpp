@@ -12,12 +12,93 @@ std::string Blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
+// "  (words)", as a line ends with why.
+void Bracketed(std::string& out, std::string_view words) {
+  out += "  (";
+  out += words;
+  out += ')';
+}
+
+// "HEAD12  ==> PATH": what became of the file met as the 12th accepted one.
+void FileLine(std::string& out, std::string_view head, const RunEvent& event) {
+  out += head;
+  out += std::to_string(event.number);
+  out += "  ==> ";
+  out += ShowablePath(event.path);
+}
+
+// The lines about one accepted file; false for any other event.
+bool AppendFileLine(std::string& out, const RunEvent& event) {
+  using Kind = RunEvent::Kind;
+  switch (event.kind) {
+    case Kind::Copied: FileLine(out, "  copie ", event); break;
+    case Kind::WouldCopy: FileLine(out, "  copierait ", event); break;
+    case Kind::AlreadyThere:
+      FileLine(out, "  déjà présent ", event);
+      Bracketed(out, "le même fichier y est déjà");
+      return true;
+    case Kind::SortedElsewhere: FileLine(out, "  déjà trié ", event); return true;
+    case Kind::Conflict:
+    case Kind::WouldConflict:
+      FileLine(out, event.kind == Kind::Conflict ? "  conflit " : "  conflit prévu ", event);
+      Bracketed(out, "un fichier différent porte déjà ce nom");
+      return true;
+    case Kind::Failed:
+    case Kind::WouldFail:
+      FileLine(out, event.kind == Kind::Failed ? "  échec " : "  échec prévu ", event);
+      Bracketed(out, platform::ReasonText(event.error));
+      return true;
+    case Kind::Interrupted: FileLine(out, "  interrompue ", event); return true;
+    default: return false;
+  }
+  if (event.says_origin) Bracketed(out, OriginWord(event.origin));
+  return true;
+}
+
 // "1 échec", "2 conflits": the panel says it in words, singular where it is one.
 std::string Counted(int32_t count, const char* one, const char* many) {
   return std::to_string(count) + (count == 1 ? one : many);
 }
 
 }  // namespace
+
+const char* OriginWord(DateOrigin origin) {
+  switch (origin) {
+    case DateOrigin::Exif: return "exif";
+    case DateOrigin::Video: return "vidéo";
+    case DateOrigin::Name: return "nom";
+    case DateOrigin::FileTime: break;
+  }
+  return "date du fichier";
+}
+
+const char* FilterWord(const FilterState& filter) {
+  return filter.AcceptAll ? "retenues" : "rejetées";
+}
+
+void AppendEventLine(std::string& out, const RunEvent& event) {
+  using Kind = RunEvent::Kind;
+  if (AppendFileLine(out, event)) return;
+  switch (event.kind) {
+    case Kind::Met: out += "SourceFile = "; break;
+    case Kind::FolderUnreadable: out += "  illisible "; break;
+    case Kind::FolderLoop: out += "  ignoré (boucle) "; break;
+    case Kind::FolderWalkedBefore: out += "  ignoré (déjà parcouru) "; break;
+    case Kind::SpecialFile: out += "  ignoré (fichier spécial) "; break;
+    case Kind::DateUnreadable: out += "  date illisible "; break;
+    case Kind::DatesGivenUp: out += "  " + DatesGivenUpText(event.why); return;
+    default: return;
+  }
+  out += ShowablePath(event.path);
+  if (event.kind == Kind::FolderUnreadable) Bracketed(out, platform::ReasonText(event.error));
+  if (event.kind == Kind::DateUnreadable) Bracketed(out, event.why);
+}
+
+std::string EventLine(const RunEvent& event) {
+  std::string line;
+  AppendEventLine(line, event);
+  return line;
+}
 
 std::string ProcessedText(int32_t count) {
   return std::to_string(count) + kProcessedWords;

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "Filter.h"
+#include "RunEvent.h"
+
 // The suffix of the month folders until the user types another.
 inline constexpr char kDefaultSuffix[] = "tel= oppo";
 
@@ -64,6 +67,20 @@ std::string DatesGivenUpText(std::string_view why);
 
 // What the window's status panel adds when the reader of capture dates gave up.
 inline constexpr char kDatesGivenUpNote[] = "  (dates de prise de vue abandonnées)";
+
+// The word a copy line ends with, in brackets, for where the file's month came from:
+// "exif", "vidéo", "nom", "date du fichier".
+const char* OriginWord(DateOrigin origin);
+
+// "retenues" when every file is taken, else "rejetées": the word over the extension list.
+const char* FilterWord(const FilterState& filter);
+
+// The progress line that tells `event`, as the window's list, the command line and the
+// tests show it: "SourceFile = PATH", "  copie 12  ==> PATH  (exif)", "  échec 3  ==>
+// PATH  (accès refusé)"...
+std::string EventLine(const RunEvent& event);
+// The same line appended to `out`, without a line end.
+void AppendEventLine(std::string& out, const RunEvent& event);
 
 // The lines one run adds, in order. Texts are UTF-8.
 // 1: the date and time of the start, 17 blanks, the filter text.

@@ -73,8 +73,8 @@ std::map<std::string, std::string> FilesBelow(const std::string& root) {
 class PipeView : public RecordingView {
  public:
   explicit PipeView(int fd) : fd_(fd) {}
-  void AddProgressLine(const std::string& line) override {
-    const std::string text = line + "\n";
+  void Tell(const RunEvent& event) override {
+    const std::string text = EventLine(event) + "\n";
     for (std::size_t done = 0; done < text.size();) {
       const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
       if (n <= 0) return;
