@@ -18,9 +18,9 @@ bool LocalMonthOfUtc(int year, int month, int day, int hour, int minute, int sec
 }
 
 bool CaptureMonth(MetadataReader& reader, const platform::Folder& folder, const std::string& name,
-                  int& year, int& month, DateOrigin& origin, std::string& unreadable) {
-  unreadable.clear();
-  std::string why;
+                  int& year, int& month, DateOrigin& origin, ReaderFailure& unreadable) {
+  unreadable = {};
+  ReaderFailure why;
   switch (reader.CaptureMonth(folder, name, year, month, origin, why)) {
     case DateRead::Found: return true;
     case DateRead::Unreadable: unreadable = why; break;

@@ -24,12 +24,12 @@ struct RunEvent {
     FolderLoop,          // the folder `path` leads back to a folder above it
     FolderWalkedBefore,  // the folder `path` was reached before through another link
     SpecialFile,         // `path` is no file to copy (a device, a socket, a pipe)
-    DateUnreadable,      // the reader failed on the file `path`, for `why`
-    DatesGivenUp,        // the reader stopped reading for the rest of the run, for `why`
+    DateUnreadable,      // the reader failed on the file `path`, for `fault`
+    DatesGivenUp,        // the reader gave up after `number` failures, the last for `fault`
   };
 
   Kind kind = Kind::Met;
-  // The file's place among the accepted files, as the "traitées" counter had it.
+  // The file's place among the accepted files, as the counter of files handled had it.
   int32_t number = 0;
   // The source entry or the target; valid during the call only.
   std::string_view path;
@@ -37,7 +37,7 @@ struct RunEvent {
   // Where a copy's month came from, when the run reads capture dates.
   bool says_origin = false;
   DateOrigin origin = DateOrigin::Name;
-  std::string_view why;  // what the reader said; valid during the call only
+  ReaderFailure fault;
 
   // An event about the entry or folder `path`.
   static RunEvent About(Kind kind, std::string_view path, int error = 0) {

@@ -83,13 +83,11 @@ void SortRun::Say(const RunEvent& event) {
   if (pending_.empty()) {
     view_.Tell(event);
   } else {
-    // Held with copies of what it shows, which the caller's strings may not outlive.
+    // Held with its own copy of the path, which the caller's string may not outlive.
     Pending& held = pending_.emplace_back();
     held.event = event;
     held.path = event.path;
-    held.why = event.why;
     held.event.path = held.path;
-    held.event.why = held.why;
   }
 }
 void SortRun::Tell(const RunEvent& event, bool now) {

@@ -177,19 +177,20 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
     return (stopped = state_.StopRequested) || dates_->Ready(*source.folder, source.name, ms);
   });
   if (stopped) return false;
-  std::string unreadable;
+  ReaderFailure unreadable;
   const bool dated =
       CaptureMonth(*dates_, *source.folder, source.name, year, month, origin, unreadable);
-  if (!unreadable.empty()) {
+  if (unreadable) {
     RunEvent event = RunEvent::About(RunEvent::Kind::DateUnreadable, source.path);
-    event.why = unreadable;
+    event.fault = unreadable;
     Say(event);
   }
   if (!dates_given_up_) {
-    if (const std::string why = dates_->GivenUp(); !why.empty()) {
+    if (const ReaderGivenUp given_up = dates_->GivenUp()) {
       dates_given_up_ = true;
       RunEvent event = RunEvent::About(RunEvent::Kind::DatesGivenUp, {});
-      event.why = why;
+      event.number = given_up.failures;
+      event.fault = given_up.last;
       Say(event);
     }
   }

@@ -152,7 +152,6 @@ class SortRun {
     RunEvent event;
     std::string path;
     std::shared_ptr<CopyJob> job;
-    std::string why;
   };
 
   void OpenDestination(const platform::Folder* into);

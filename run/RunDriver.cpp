@@ -8,6 +8,7 @@
 #include "DateReaders.h"
 #include "Paths.h"
 #include "Platform.h"
+#include "ReasonTexts.h"
 #include "RunLog.h"
 #include "RunTexts.h"
 #include "Util.h"
@@ -77,7 +78,7 @@ Refusal CheckDestinationFolder(const RunParams& params) {
   if (error != ENOENT)
     return Refuse(Refusal::Reason::DestinationNotCreatable,
                   "dossier destination " + Quoted(destination) + " : " +
-                      platform::ReasonText(error));
+                      ReasonText(error));
   if (!params.create_destination)
     return Refuse(Refusal::Reason::MissingDestination,
                   "le dossier destination " + Quoted(destination) + " n'existe pas");
@@ -98,7 +99,7 @@ Refusal CheckWritable(const std::string& path, const std::string& what) {
   }
   if (error == 0) return {};
   return Refuse(Refusal::Reason::BadLog, what + " " + Quoted(path) + " : " +
-                                             platform::ReasonText(error));
+                                             ReasonText(error));
 }
 
 }  // namespace
@@ -144,7 +145,7 @@ Refusal CheckSource(const std::string& source) {
   platform::FileInfo info;
   if (const int error = platform::StatFollow(source, info))
     return Refuse(Refusal::Reason::BadSource,
-                  "dossier source " + Quoted(source) + " : " + platform::ReasonText(error));
+                  "dossier source " + Quoted(source) + " : " + ReasonText(error));
   if (info.kind != platform::Kind::Folder)
     return Refuse(Refusal::Reason::BadSource,
                   "la source " + Quoted(source) + " n'est pas un dossier");
@@ -183,8 +184,8 @@ Refusal RunDriver::Start() {
   dates_.reset();
   if (params_.capture_dates) {
     dates_ = MakeMetadataReader();
-    if (std::string why; !dates_->Usable(why))
-      return Refuse(Refusal::Reason::NoDateReader, NoDateReaderText(why));
+    if (ReaderFailure why; !dates_->Usable(why))
+      return Refuse(Refusal::Reason::NoDateReader, NoDateReaderText(ReaderFaultText(why)));
   }
   if (!params_.dry_run) {
     // The run works inside the folder it opens here, whatever becomes of its path.
@@ -220,7 +221,7 @@ void RunDriver::Walk() {
                    destination_folder_.valid() ? &destination_folder_ : nullptr);
   }
   // The helpers end with the walk, a hung one included.
-  if (dates_ != nullptr) dates_given_up_ = dates_->GivenUp();
+  if (dates_ != nullptr) dates_given_up_ = GivenUpText(dates_->GivenUp());
   dates_.reset();
 }
 

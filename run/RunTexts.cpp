@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Platform.h"
+#include "ReasonTexts.h"
 #include "Util.h"
 
 namespace {
@@ -46,7 +47,7 @@ bool AppendFileLine(std::string& out, const RunEvent& event) {
     case Kind::Failed:
     case Kind::WouldFail:
       FileLine(out, event.kind == Kind::Failed ? "  échec " : "  échec prévu ", event);
-      Bracketed(out, platform::ReasonText(event.error));
+      Bracketed(out, ReasonText(event.error));
       return true;
     case Kind::Interrupted: FileLine(out, "  interrompue ", event); return true;
     default: return false;
@@ -86,12 +87,14 @@ void AppendEventLine(std::string& out, const RunEvent& event) {
     case Kind::FolderWalkedBefore: out += "  ignoré (déjà parcouru) "; break;
     case Kind::SpecialFile: out += "  ignoré (fichier spécial) "; break;
     case Kind::DateUnreadable: out += "  date illisible "; break;
-    case Kind::DatesGivenUp: out += "  " + DatesGivenUpText(event.why); return;
+    case Kind::DatesGivenUp:
+      out += "  " + DatesGivenUpText(GivenUpText({event.number, event.fault}));
+      return;
     default: return;
   }
   out += ShowablePath(event.path);
-  if (event.kind == Kind::FolderUnreadable) Bracketed(out, platform::ReasonText(event.error));
-  if (event.kind == Kind::DateUnreadable) Bracketed(out, event.why);
+  if (event.kind == Kind::FolderUnreadable) Bracketed(out, ReasonText(event.error));
+  if (event.kind == Kind::DateUnreadable) Bracketed(out, ReaderFaultText(event.fault));
 }
 
 std::string EventLine(const RunEvent& event) {
@@ -173,7 +176,7 @@ std::string Quoted(std::string_view path) {
 
 std::string CannotCreateDestinationText(std::string_view path, int error) {
   return "impossible de créer le dossier destination " + Quoted(path) + " (" +
-         platform::ReasonText(error) + ")";
+         ReasonText(error) + ")";
 }
 
 std::string LogStartLine(std::string_view date_time, std::string_view filter) {
@@ -199,6 +202,27 @@ std::string LogFailureLine(int32_t failed) {
 
 std::string NoDateReaderText(std::string_view why) {
   return "les dates de prise de vue ne peuvent pas être lues (" + std::string(why) + ")";
+}
+
+std::string ReaderFaultText(const ReaderFailure& failure) {
+  static constexpr char kCannotStart[] = "lecteur de dates impossible à lancer : ";
+  switch (failure.fault) {
+    case ReaderFault::None: break;
+    case ReaderFault::CannotStart: return kCannotStart + ReasonText(failure.error);
+    case ReaderFault::StoppedAtStart: return std::string(kCannotStart) + "arrêté dès son démarrage";
+    case ReaderFault::NotReady: return std::string(kCannotStart) + "ne répondait pas";
+    case ReaderFault::Nonsense: return "réponse incohérente du lecteur de dates";
+    case ReaderFault::StoppedOnFile: return "le lecteur de dates s'est arrêté sur ce fichier";
+    case ReaderFault::Hung: return "le lecteur de dates ne répondait plus";
+    case ReaderFault::GivenUp: return "lecture des dates abandonnée";
+  }
+  return {};
+}
+
+std::string GivenUpText(const ReaderGivenUp& given_up) {
+  if (!given_up) return {};
+  return std::to_string(given_up.failures) + " échecs de suite, le dernier : " +
+         ReaderFaultText(given_up.last);
 }
 
 std::string DatesGivenUpText(std::string_view why) {

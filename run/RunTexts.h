@@ -61,6 +61,14 @@ std::string CannotCreateDestinationText(std::string_view path, int error);
 // peuvent pas être lues (" and `why`, ")".
 std::string NoDateReaderText(std::string_view why);
 
+// Why the reader of capture dates failed: "le lecteur de dates ne répondait plus",
+// "lecteur de dates impossible à lancer : introuvable"...
+std::string ReaderFaultText(const ReaderFailure& failure);
+
+// Why it stopped reading for the rest of the run: "5 échecs de suite, le dernier : " and
+// the last failure's words; empty while it reads.
+std::string GivenUpText(const ReaderGivenUp& given_up);
+
 // Why capture dates stopped being read part way: "lecture des dates abandonnée  (",
 // `why`, ")".
 std::string DatesGivenUpText(std::string_view why);

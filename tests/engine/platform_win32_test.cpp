@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "ReasonTexts.h"
 #include "RunDriver.h"
 #include "test_support.h"
 
@@ -184,9 +185,9 @@ TEST_F(PlatformWin32Test, SystemErrorsAreNamedInTheSystemsWordsAndTheSourceIsWat
   int error = 0;
   EXPECT_EQ(platform::CopyNew(source, "2026-03-15 a.jpg", folder, "a:b?.jpg", error),
             platform::CopyResult::Failed);
-  EXPECT_FALSE(platform::ReasonText(error).empty());
-  EXPECT_EQ(platform::ReasonText(error).find("erreur Windows"), std::string::npos)
-      << platform::ReasonText(error);
+  EXPECT_FALSE(ReasonText(error).empty());
+  EXPECT_EQ(ReasonText(error).find("erreur Windows"), std::string::npos)
+      << ReasonText(error);
   EXPECT_TRUE(TreeOf(month).empty());
 }
 

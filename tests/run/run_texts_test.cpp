@@ -65,9 +65,10 @@ TEST(RunTexts, EachEventReadsAsItsProgressLine) {
   forecast.says_origin = true;
   forecast.origin = DateOrigin::FileTime;
   RunEvent unreadable = RunEvent::About(Kind::DateUnreadable, "/s/b.jpg");
-  unreadable.why = "le lecteur de dates ne répondait plus";
+  unreadable.fault = {ReaderFault::Hung};
   RunEvent given_up = RunEvent::About(Kind::DatesGivenUp, {});
-  given_up.why = "5 échecs de suite";
+  given_up.number = 5;
+  given_up.fault = {ReaderFault::Nonsense};
   const std::pair<RunEvent, const char*> cases[] = {
       {RunEvent::About(Kind::Met, "/s/a\nb.jpg"), "SourceFile = /s/a\\nb.jpg"},
       {RunEvent::OfFile(Kind::Copied, 3, "/d/m/a.jpg"), "  copie 3  ==> /d/m/a.jpg"},
@@ -90,7 +91,23 @@ TEST(RunTexts, EachEventReadsAsItsProgressLine) {
       {RunEvent::About(Kind::FolderWalkedBefore, "/s/x"), "  ignoré (déjà parcouru) /s/x"},
       {RunEvent::About(Kind::SpecialFile, "/s/fifo"), "  ignoré (fichier spécial) /s/fifo"},
       {unreadable, "  date illisible /s/b.jpg  (le lecteur de dates ne répondait plus)"},
-      {given_up, "  lecture des dates abandonnée  (5 échecs de suite)"},
+      {given_up, "  lecture des dates abandonnée  (5 échecs de suite, le dernier : réponse "
+                 "incohérente du lecteur de dates)"},
   };
   for (const auto& [event, line] : cases) EXPECT_EQ(EventLine(event), line);
+}
+
+TEST(RunTexts, EachReaderFaultHasItsWords) {
+  const std::pair<ReaderFailure, const char*> cases[] = {
+      {{ReaderFault::None}, ""},
+      {{ReaderFault::CannotStart, ENOENT}, "lecteur de dates impossible à lancer : introuvable"},
+      {{ReaderFault::StoppedAtStart}, "lecteur de dates impossible à lancer : arrêté dès son démarrage"},
+      {{ReaderFault::NotReady}, "lecteur de dates impossible à lancer : ne répondait pas"},
+      {{ReaderFault::Nonsense}, "réponse incohérente du lecteur de dates"},
+      {{ReaderFault::StoppedOnFile}, "le lecteur de dates s'est arrêté sur ce fichier"},
+      {{ReaderFault::Hung}, "le lecteur de dates ne répondait plus"},
+      {{ReaderFault::GivenUp}, "lecture des dates abandonnée"},
+  };
+  for (const auto& [failure, words] : cases) EXPECT_EQ(ReaderFaultText(failure), words);
+  EXPECT_EQ(GivenUpText({}), "");
 }
