@@ -4,6 +4,7 @@
 // suffix, the filter) waits here until the walk is between two files.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -46,7 +47,10 @@ class RunRelay final : public SortView {
 
  private:
   std::mutex mutex_;
-  Report report_;                          // under mutex_
+  Report report_;                          // under mutex_, but for the counts
+  // Said for every file: stored without the lock, which only the lines need.
+  std::atomic<int32_t> processed_{0};
+  std::atomic<int32_t> copied_{0};
   std::optional<std::string> new_suffix_;  // under mutex_
   std::optional<std::string> new_filter_;  // under mutex_
   std::string suffix_;                     // the walk's
