@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunTexts.h"
 
+#include <cstdio>
 #include <iterator>
 
 #include "Platform.h"
@@ -150,6 +151,26 @@ std::string FailedFilesText(int32_t count) {
 
 std::string ConflictFilesText(int32_t count) {
   return std::to_string(count) + " fichiers en conflit";
+}
+
+std::string ElapsedText(uint32_t ms) {
+  const uint32_t millis = ms % 1000;
+  const uint32_t seconds = ms / 1000;
+  const uint32_t minutes = seconds / 60;
+  const uint32_t second_part = seconds % 60;
+  char text[48];
+  if (seconds == 0) {
+    std::snprintf(text, sizeof text, "%ums", millis);
+  } else if (minutes == 0) {
+    std::snprintf(text, sizeof text, "%2us %ums", second_part, millis);
+  } else {
+    std::snprintf(text, sizeof text, "%umn %2us", minutes, second_part);
+  }
+  return text;
+}
+
+std::string CensusText(int32_t files, int32_t folders) {
+  return std::to_string(files) + " fichiers dans " + std::to_string(folders) + " dossiers";
 }
 
 std::string EndText(bool stopped, uint32_t elapsed_ms) {

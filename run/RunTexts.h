@@ -40,6 +40,12 @@ std::string SpaceFiguresText(uint64_t needed, uint64_t free);
 std::string NoRoomText(uint64_t needed, uint64_t free);
 std::string ConflictFilesText(int32_t count);
 
+// The duration text shown when a run ends: "250ms", " 7s 42ms", "3mn  5s".
+std::string ElapsedText(uint32_t ms);
+
+// A folder tree's census: "12 fichiers dans 3 dossiers".
+std::string CensusText(int32_t files, int32_t folders);
+
 // How a run ended: "Terminé en 12s 40ms" or "Stoppé au bout de  3s 5ms".
 std::string EndText(bool stopped, uint32_t elapsed_ms);
 
