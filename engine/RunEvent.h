@@ -53,4 +53,20 @@ struct RunEvent {
     event.number = number;
     return event;
   }
+  // The reader's failure on the file `path`; or, given up, after `number` of them.
+  static RunEvent OfReader(Kind kind, std::string_view path, ReaderFailure fault,
+                           int32_t number = 0) {
+    RunEvent event = OfFile(kind, number, path);
+    event.fault = fault;
+    return event;
+  }
+  // This event told as `kind` of file `number` and its target; where the month came from
+  // stays as it was said.
+  RunEvent As(Kind new_kind, int32_t new_number, std::string_view target) const {
+    RunEvent event = *this;
+    event.kind = new_kind;
+    event.number = new_number;
+    event.path = target;
+    return event;
+  }
 };

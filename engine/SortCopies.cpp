@@ -123,18 +123,13 @@ void SortRun::Settle(bool all) {
 void SortRun::Report(const CopyJob& job, const RunEvent& said) {
   if (job.sample_only) return Resolve(job, Judged(job), said);
   switch (job.result) {
-    case platform::CopyResult::Copied: {
+    case platform::CopyResult::Copied:
       ++state_.CopiedCount;
       state_.BytesCopied += job.bytes;
       view_.ShowCopied(state_.CopiedCount);
       view_.ShowBytesCopied(state_.BytesCopied);
       if (job.verify) NoteChecksum(job.target, job.hash);
-      RunEvent copied = said;
-      copied.kind = RunEvent::Kind::Copied;
-      copied.number = job.processed;
-      copied.path = job.target;
-      return view_.Tell(copied);
-    }
+      return view_.Tell(said.As(RunEvent::Kind::Copied, job.processed, job.target));
     case platform::CopyResult::TargetExists: {
       // The name was taken since the look before the copy, by another program, or by a
       // name the file system takes for this one: left alone, and said when it is another

@@ -180,18 +180,11 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
   ReaderFailure unreadable;
   const bool dated =
       CaptureMonth(*dates_, *source.folder, source.name, year, month, origin, unreadable);
-  if (unreadable) {
-    RunEvent event = RunEvent::About(RunEvent::Kind::DateUnreadable, source.path);
-    event.fault = unreadable;
-    Say(event);
-  }
+  if (unreadable) Say(RunEvent::OfReader(RunEvent::Kind::DateUnreadable, source.path, unreadable));
   if (!dates_given_up_) {
     if (const ReaderGivenUp given_up = dates_->GivenUp()) {
       dates_given_up_ = true;
-      RunEvent event = RunEvent::About(RunEvent::Kind::DatesGivenUp, {});
-      event.number = given_up.failures;
-      event.fault = given_up.last;
-      Say(event);
+      Say(RunEvent::OfReader(RunEvent::Kind::DatesGivenUp, {}, given_up.last, given_up.failures));
     }
   }
   return dated;
@@ -244,16 +237,11 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
 
 void SortRun::Act(const FileMet& file, const Decision& decision) {
   switch (decision.verdict) {
-    case Verdict::Copy: {
+    case Verdict::Copy:
       if (mode_ == Mode::Copy) return StartCopy(file, decision);
       ++state_.CopiedCount;
       view_.ShowCopied(state_.CopiedCount);
-      RunEvent would = said_;
-      would.kind = RunEvent::Kind::WouldCopy;
-      would.number = state_.ProcessedCount;
-      would.path = decision.target;
-      return Say(would);
-    }
+      return Say(said_.As(RunEvent::Kind::WouldCopy, state_.ProcessedCount, decision.target));
     case Verdict::AlreadyThere:
       return AlreadyThere(state_.ProcessedCount, decision.target);
     case Verdict::SortedElsewhere:
