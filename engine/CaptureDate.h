@@ -68,8 +68,8 @@ class MetadataReader {
   // The local year and month at which the file was taken, and whether a photo or a video
   // said so. Reads only the parts of the file it needs. When it is Unreadable, `why`
   // says what failed.
-  virtual DateRead CaptureMonth(const platform::Folder& folder, const std::string& name,
-                                int& year, int& month, DateOrigin& origin, ReaderFailure& why) = 0;
+  virtual DateRead CaptureMonth(const platform::Folder& folder, const std::string& name, int& year,
+                                int& month, DateOrigin& origin, ReaderFailure& why) = 0;
 };
 
 // The month from `reader`, else from a known name pattern. False when neither has one:

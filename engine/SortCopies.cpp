@@ -99,7 +99,8 @@ void SortRun::Tell(const RunEvent& event, bool now) {
 }
 void SortRun::AlreadyThere(int32_t processed, const std::string& target, bool now) {
   ++state_.AlreadyThereCount;
-  if (view_.SaysAlreadyThere()) Tell(RunEvent::OfFile(RunEvent::Kind::AlreadyThere, processed, target), now);
+  if (view_.SaysAlreadyThere())
+    Tell(RunEvent::OfFile(RunEvent::Kind::AlreadyThere, processed, target), now);
 }
 void SortRun::Settle(bool all) {
   while (!pending_.empty()) {

@@ -75,15 +75,15 @@ int64_t SortRun::TimeStep(const platform::Folder& folder) {
 }
 void SortRun::Conflict(int32_t processed, const std::string& target, bool now) {
   ++state_.ConflictCount;
-  Tell(RunEvent::OfFile(mode_ == Mode::Dry ? RunEvent::Kind::WouldConflict : RunEvent::Kind::Conflict,
-                 processed, target),
-       now);
+  const RunEvent::Kind kind =
+      mode_ == Mode::Dry ? RunEvent::Kind::WouldConflict : RunEvent::Kind::Conflict;
+  Tell(RunEvent::OfFile(kind, processed, target), now);
 }
 void SortRun::Failed(int32_t processed, const std::string& target, int error, bool now) {
   ++state_.FailedCount;
-  Tell(RunEvent::OfFile(mode_ == Mode::Dry ? RunEvent::Kind::WouldFail : RunEvent::Kind::Failed,
-                 processed, target, error),
-       now);
+  const RunEvent::Kind kind =
+      mode_ == Mode::Dry ? RunEvent::Kind::WouldFail : RunEvent::Kind::Failed;
+  Tell(RunEvent::OfFile(kind, processed, target, error), now);
 }
 void SortRun::Fail(const std::string& target, int error) {
   Failed(state_.ProcessedCount, target, error, false);

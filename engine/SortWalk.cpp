@@ -246,7 +246,8 @@ void SortRun::Act(const FileMet& file, const Decision& decision) {
       return AlreadyThere(state_.ProcessedCount, decision.target);
     case Verdict::SortedElsewhere:
       ++state_.AlreadyThereCount;
-      return Say(RunEvent::OfFile(RunEvent::Kind::SortedElsewhere, state_.ProcessedCount, decision.target));
+      return Say(RunEvent::OfFile(RunEvent::Kind::SortedElsewhere, state_.ProcessedCount,
+                                  decision.target));
     case Verdict::Conflict:
       return Conflict(state_.ProcessedCount, decision.target);
     case Verdict::Failure:

@@ -33,7 +33,8 @@ void HelperDateReader::Drain(Worker& worker) {
       Hear(worker, bytes);
     } else {
       const bool reading = worker.ready && !worker.queue.empty();
-      Fail(worker, {worker.ready ? ReaderFault::StoppedOnFile : ReaderFault::StoppedAtStart}, reading);
+      Fail(worker, {worker.ready ? ReaderFault::StoppedOnFile : ReaderFault::StoppedAtStart},
+           reading);
     }
   }
 }

@@ -77,8 +77,7 @@ Refusal CheckDestinationFolder(const RunParams& params) {
   }
   if (error != ENOENT)
     return Refuse(Refusal::Reason::DestinationNotCreatable,
-                  "dossier destination " + Quoted(destination) + " : " +
-                      ReasonText(error));
+                  "dossier destination " + Quoted(destination) + " : " + ReasonText(error));
   if (!params.create_destination)
     return Refuse(Refusal::Reason::MissingDestination,
                   "le dossier destination " + Quoted(destination) + " n'existe pas");
@@ -98,8 +97,7 @@ Refusal CheckWritable(const std::string& path, const std::string& what) {
     error = platform::CanCreateIn(NearestExisting(folder.empty() ? "." : folder));
   }
   if (error == 0) return {};
-  return Refuse(Refusal::Reason::BadLog, what + " " + Quoted(path) + " : " +
-                                             ReasonText(error));
+  return Refuse(Refusal::Reason::BadLog, what + " " + Quoted(path) + " : " + ReasonText(error));
 }
 
 }  // namespace

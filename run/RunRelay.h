@@ -47,7 +47,7 @@ class RunRelay final : public SortView {
 
  private:
   std::mutex mutex_;
-  Report report_;                          // under mutex_, but for the counts
+  Report report_;  // under mutex_, but for the counts
   // Said for every file: stored without the lock, which only the lines need.
   std::atomic<int32_t> processed_{0};
   std::atomic<int32_t> copied_{0};

@@ -230,7 +230,8 @@ std::string ReaderFaultText(const ReaderFailure& failure) {
   switch (failure.fault) {
     case ReaderFault::None: break;
     case ReaderFault::CannotStart: return kCannotStart + ReasonText(failure.error);
-    case ReaderFault::StoppedAtStart: return std::string(kCannotStart) + "arrêté dès son démarrage";
+    case ReaderFault::StoppedAtStart:
+      return std::string(kCannotStart) + "arrêté dès son démarrage";
     case ReaderFault::NotReady: return std::string(kCannotStart) + "ne répondait pas";
     case ReaderFault::Nonsense: return "réponse incohérente du lecteur de dates";
     case ReaderFault::StoppedOnFile: return "le lecteur de dates s'est arrêté sur ce fichier";

@@ -62,7 +62,8 @@ TEST(RunRelay, LinesTakenDuringTheWalkArriveOnceInOrder) {
     expected += (i == 0 ? "SourceFile = " : "\nSourceFile = ") + std::to_string(i);
   std::atomic<bool> done{false};
   std::thread walk([&] {
-    for (int i = 0; i < 20000; ++i) relay.Tell(RunEvent::About(RunEvent::Kind::Met, std::to_string(i)));
+    for (int i = 0; i < 20000; ++i)
+      relay.Tell(RunEvent::About(RunEvent::Kind::Met, std::to_string(i)));
     done = true;
   });
   std::string got;

@@ -101,7 +101,8 @@ TEST(RunTexts, EachReaderFaultHasItsWords) {
   const std::pair<ReaderFailure, const char*> cases[] = {
       {{ReaderFault::None}, ""},
       {{ReaderFault::CannotStart, ENOENT}, "lecteur de dates impossible à lancer : introuvable"},
-      {{ReaderFault::StoppedAtStart}, "lecteur de dates impossible à lancer : arrêté dès son démarrage"},
+      {{ReaderFault::StoppedAtStart},
+       "lecteur de dates impossible à lancer : arrêté dès son démarrage"},
       {{ReaderFault::NotReady}, "lecteur de dates impossible à lancer : ne répondait pas"},
       {{ReaderFault::Nonsense}, "réponse incohérente du lecteur de dates"},
       {{ReaderFault::StoppedOnFile}, "le lecteur de dates s'est arrêté sur ce fichier"},
