@@ -52,7 +52,7 @@ void BM_MetadataRead(benchmark::State& state, const std::string& path) {
   const std::string name = path.substr(path.rfind('/') + 1);
   int year = 0, month = 0;
   DateOrigin origin = DateOrigin::FileTime;
-  std::string why;
+  ReaderFailure why;
   if (reader->CaptureMonth(folder, name, year, month, origin, why) != DateRead::Found) {
     state.SkipWithError(("no date in " + path).c_str());
     return;

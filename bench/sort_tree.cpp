@@ -19,6 +19,7 @@
 
 #include "Census.h"
 #include "DateReaders.h"
+#include "RunTexts.h"
 #include "SortWalk.h"
 #include "Util.h"
 #include "WriteBehind.h"
@@ -28,7 +29,12 @@ namespace {
 class QuietView final : public SortView {
  public:
   explicit QuietView(std::string suffix) : suffix_(std::move(suffix)) {}
-  void AddProgressLine(const std::string& line) override { bytes_ += line.size(); }
+  // Each line made, as the front ends make them, and dropped.
+  void Tell(const RunEvent& event) override {
+    line_.clear();
+    AppendEventLine(line_, event);
+    bytes_ += line_.size();
+  }
   void ShowProcessed(int32_t) override {}
   void ShowCopied(int32_t) override {}
   const std::string& SuffixText() override { return suffix_; }
@@ -37,6 +43,7 @@ class QuietView final : public SortView {
 
  private:
   std::string suffix_;
+  std::string line_;
   std::size_t bytes_ = 0;
 };
 

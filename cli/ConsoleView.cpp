@@ -11,8 +11,6 @@
 namespace {
 
 constexpr const char* kEraseLine = "\r\033[K";
-// How the walk's line for each entry it meets starts.
-constexpr std::string_view kEntryMet = "SourceFile = ";
 // New figures at most four times a second: more would only flicker.
 constexpr uint32_t kStatusEveryMs = 250;
 // Estimates from the first moments of a run are too wild to show.
@@ -55,10 +53,13 @@ ConsoleView::ConsoleView(const RunState& state, std::string suffix, Output outpu
                          std::FILE* status)
     : state_(state), suffix_(std::move(suffix)), output_(output), out_(out), status_(status) {}
 
-void ConsoleView::AddProgressLine(const std::string& line) {
+void ConsoleView::Tell(const RunEvent& event) {
   if (output_ < Output::Files) return;
   // The entry met, before what became of it: only the window's list line for line wants it.
-  if (output_ == Output::Files && line.rfind(kEntryMet, 0) == 0) return;
+  if (output_ == Output::Files && event.kind == RunEvent::Kind::Met) return;
+  line_.clear();
+  AppendEventLine(line_, event);
+  const std::string& line = line_;
   const bool under_status = !shown_.empty() && status_ == out_;
   if (under_status) std::fputs(kEraseLine, out_);
   std::fwrite(line.data(), 1, line.size(), out_);

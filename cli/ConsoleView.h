@@ -26,7 +26,7 @@ class ConsoleView final : public SortView {
   // above the summary: 100 % for a whole run, where it stood for a stopped one.
   void EndLive();
 
-  void AddProgressLine(const std::string& line) override;
+  void Tell(const RunEvent& event) override;
   void ShowProcessed(int32_t) override {}
   void ShowCopied(int32_t) override {}
   const std::string& SuffixText() override { return suffix_; }
@@ -41,6 +41,7 @@ class ConsoleView final : public SortView {
   std::FILE* out_;
   std::FILE* status_;
   int32_t total_ = -1;
+  std::string line_;        // the progress line being written
   std::string shown_;       // the status line on screen, empty when there is none
   uint32_t shown_at_ = 0;   // the tick of its last new text
 

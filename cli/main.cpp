@@ -11,6 +11,7 @@
 #include "Options.h"
 #include "Paths.h"
 #include "Platform.h"
+#include "ReasonTexts.h"
 #include "RunDriver.h"
 #include "RunTexts.h"
 #include "Util.h"
@@ -138,7 +139,7 @@ int ClosingStatus(const RunState& state, const RunOutcome& outcome, const CliOpt
   }
   if (outcome.checksums_error != 0) {
     Complain("liste des sommes de contrôle " + Quoted(options.checksums_path) + " : " +
-             platform::ReasonText(outcome.checksums_error));
+             ReasonText(outcome.checksums_error));
     status = kSomeFailed;
   }
   if (outcome.log_error != 0) {

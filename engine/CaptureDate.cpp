@@ -6,20 +6,6 @@
 #include "NameDate.h"
 #include "Platform.h"
 
-const char* OriginWord(DateOrigin origin) {
-  switch (origin) {
-    case DateOrigin::Exif:
-      return "exif";
-    case DateOrigin::Video:
-      return "vidéo";
-    case DateOrigin::Name:
-      return "nom";
-    case DateOrigin::FileTime:
-      break;
-  }
-  return "date du fichier";
-}
-
 bool LocalMonthOfUtc(int year, int month, int day, int hour, int minute, int second,
                      int& local_year, int& local_month) {
   using namespace std::chrono;
@@ -32,9 +18,9 @@ bool LocalMonthOfUtc(int year, int month, int day, int hour, int minute, int sec
 }
 
 bool CaptureMonth(MetadataReader& reader, const platform::Folder& folder, const std::string& name,
-                  int& year, int& month, DateOrigin& origin, std::string& unreadable) {
-  unreadable.clear();
-  std::string why;
+                  int& year, int& month, DateOrigin& origin, ReaderFailure& unreadable) {
+  unreadable = {};
+  ReaderFailure why;
   switch (reader.CaptureMonth(folder, name, year, month, origin, why)) {
     case DateRead::Found: return true;
     case DateRead::Unreadable: unreadable = why; break;

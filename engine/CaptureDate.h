@@ -18,9 +18,29 @@ enum class DateOrigin : uint8_t {
   FileTime,  // the file's last-write time
 };
 
-// The word that a progress line shows for `origin`: "exif", "vidéo", "nom",
-// "date du fichier".
-const char* OriginWord(DateOrigin origin);
+// Why the reader failed on a file, or cannot read dates at all.
+enum class ReaderFault : uint8_t {
+  None,
+  CannotStart,     // the helper program could not be started, for `error`
+  StoppedAtStart,  // it ended before it was ready
+  NotReady,        // it did not say it was ready in time
+  Nonsense,        // it answered what no answer may be
+  StoppedOnFile,   // it ended while it read the file
+  Hung,            // it stopped answering while it read the file
+  GivenUp,         // the reader had given up before the file's turn came
+};
+struct ReaderFailure {
+  ReaderFault fault = ReaderFault::None;
+  int error = 0;  // CannotStart: a reason code of platform/Errors.h
+  explicit operator bool() const { return fault != ReaderFault::None; }
+};
+// The reader stopped reading for the rest of the run: after `failures` in a row, the
+// last of them for `last`.
+struct ReaderGivenUp {
+  int failures = 0;  // 0 while it reads
+  ReaderFailure last;
+  explicit operator bool() const { return failures != 0; }
+};
 
 // What reading a file's own capture date gave.
 enum class DateRead : uint8_t {
@@ -41,22 +61,22 @@ class MetadataReader {
   virtual bool Ready(const platform::Folder&, const std::string&, uint32_t) { return true; }
   // Whether the reader can read dates at all, asked before a run starts; when it cannot,
   // `why` says why.
-  virtual bool Usable(std::string& /*why*/) { return true; }
-  // Empty while the reader reads. Once it has stopped reading for the rest of the run,
+  virtual bool Usable(ReaderFailure& /*why*/) { return true; }
+  // Nothing while the reader reads. Once it has stopped reading for the rest of the run,
   // because it failed on too many files in a row, why: every later file is Unreadable.
-  virtual std::string GivenUp() const { return {}; }
+  virtual ReaderGivenUp GivenUp() const { return {}; }
   // The local year and month at which the file was taken, and whether a photo or a video
   // said so. Reads only the parts of the file it needs. When it is Unreadable, `why`
   // says what failed.
-  virtual DateRead CaptureMonth(const platform::Folder& folder, const std::string& name,
-                                int& year, int& month, DateOrigin& origin, std::string& why) = 0;
+  virtual DateRead CaptureMonth(const platform::Folder& folder, const std::string& name, int& year,
+                                int& month, DateOrigin& origin, ReaderFailure& why) = 0;
 };
 
 // The month from `reader`, else from a known name pattern. False when neither has one:
 // the usual rule (the name's "YYYY-MM-DD" start, then the file time) decides. When the
 // reader failed on the file, `unreadable` says why, whatever the name gave.
 bool CaptureMonth(MetadataReader& reader, const platform::Folder& folder, const std::string& name,
-                  int& year, int& month, DateOrigin& origin, std::string& unreadable);
+                  int& year, int& month, DateOrigin& origin, ReaderFailure& unreadable);
 
 // The local year and month of a universal time given as calendar fields.
 bool LocalMonthOfUtc(int year, int month, int day, int hour, int minute, int second,

@@ -47,10 +47,6 @@ void ParseFilter(std::string_view text, FilterState& filter) {
   }
 }
 
-const char* FilterWord(const FilterState& filter) {
-  return filter.AcceptAll ? "retenues" : "rejetées";
-}
-
 std::string ExtensionOf(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};

@@ -41,9 +41,6 @@ inline constexpr char kEveryFile[] = "*.*";
 // means every file.
 void ParseFilter(std::string_view text, FilterState& filter);
 
-// "retenues" when every file is taken, else "rejetées": the word over the extension list.
-const char* FilterWord(const FilterState& filter);
-
 // The extension of a file name as the filter compares it: after the last ".", at most
 // 10 characters, A-Z lowered.
 std::string ExtensionOf(std::string_view name);

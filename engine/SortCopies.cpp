@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The copies of a run: handed to the workers while the walk goes on, and shown in the
 // order of the walk once they are done.
-#include "SortLines.h"
 #include "SortWalk.h"
 #include "TakenName.h"
 #include "Util.h"
@@ -76,26 +75,32 @@ std::shared_ptr<CopyJob> SortRun::Hand(const FileMet& file, std::string name,
   }
   Await([&](uint32_t ms) { return workers_->WaitForRoom(ms); });
   workers_->Submit(job);
-  pending_.push_back({std::string(), job, said_});
+  pending_.emplace_back().event = said_;
+  pending_.back().job = job;
   return job;
 }
-void SortRun::Say(std::string line) {
+void SortRun::Say(const RunEvent& event) {
   if (pending_.empty()) {
-    view_.AddProgressLine(line);
+    view_.Tell(event);
   } else {
-    pending_.push_back({std::move(line), nullptr, nullptr});
+    // Held with its own copy of the path, which the caller's string may not outlive.
+    Pending& held = pending_.emplace_back();
+    held.event = event;
+    held.path = event.path;
+    held.event.path = held.path;
   }
 }
-void SortRun::Tell(std::string line, bool now) {
+void SortRun::Tell(const RunEvent& event, bool now) {
   if (now) {
-    view_.AddProgressLine(line);
+    view_.Tell(event);
   } else {
-    Say(std::move(line));
+    Say(event);
   }
 }
 void SortRun::AlreadyThere(int32_t processed, const std::string& target, bool now) {
   ++state_.AlreadyThereCount;
-  if (view_.SaysAlreadyThere()) Tell(AlreadyThereLine(processed, target), now);
+  if (view_.SaysAlreadyThere())
+    Tell(RunEvent::OfFile(RunEvent::Kind::AlreadyThere, processed, target), now);
 }
 void SortRun::Settle(bool all) {
   while (!pending_.empty()) {
@@ -106,18 +111,18 @@ void SortRun::Settle(bool all) {
         Await([&](uint32_t ms) { return workers_->WaitFor(*job, ms); });
         continue;
       }
-      Report(*job, pending_.front().origin);
+      Report(*job, pending_.front().event);
       if (const auto copying = copying_.find(platform::CaseBlindKey(job->target));
           copying != copying_.end() && copying->second == job)
         copying_.erase(copying);
     } else {
-      view_.AddProgressLine(pending_.front().line);
+      view_.Tell(pending_.front().event);
     }
     pending_.pop_front();
   }
 }
-void SortRun::Report(const CopyJob& job, const char* origin) {
-  if (job.sample_only) return Resolve(job, Judged(job), origin);
+void SortRun::Report(const CopyJob& job, const RunEvent& said) {
+  if (job.sample_only) return Resolve(job, Judged(job), said);
   switch (job.result) {
     case platform::CopyResult::Copied:
       ++state_.CopiedCount;
@@ -125,9 +130,7 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
       view_.ShowCopied(state_.CopiedCount);
       view_.ShowBytesCopied(state_.BytesCopied);
       if (job.verify) NoteChecksum(job.target, job.hash);
-      view_.AddProgressLine("  copie " + std::to_string(job.processed) + "  ==> " +
-                            ShowablePath(job.target) + OriginNote(origin));
-      return;
+      return view_.Tell(said.As(RunEvent::Kind::Copied, job.processed, job.target));
     case platform::CopyResult::TargetExists: {
       // The name was taken since the look before the copy, by another program, or by a
       // name the file system takes for this one: left alone, and said when it is another
@@ -135,14 +138,12 @@ void SortRun::Report(const CopyJob& job, const char* origin) {
       bool same = false;
       const int error = SameContent(*job.source_folder, job.source_name, *job.folder, job.name,
                                     job.target, same);
-      return Resolve(job, Compared(error, same), origin);
+      return Resolve(job, Compared(error, same), said);
     }
     case platform::CopyResult::Failed:
       return Failed(job.processed, job.target, job.error, true);
     case platform::CopyResult::Cancelled:  // the user asked for it: not a failure
-      view_.AddProgressLine("  interrompue " + std::to_string(job.processed) + "  ==> " +
-                            ShowablePath(job.target));
-      return;
+      return view_.Tell(RunEvent::OfFile(RunEvent::Kind::Interrupted, job.processed, job.target));
   }
 }
 Look SortRun::Judged(const CopyJob& sampled) {
@@ -156,7 +157,7 @@ Look SortRun::Judged(const CopyJob& sampled) {
 // Done here, one at a time: a name taken under a copy is rare, and the walk's other
 // copies keep their order meanwhile. Each number found taken is judged as the first
 // name was: the same file ends the search, another one goes on to the next number.
-void SortRun::Resolve(const CopyJob& job, const Look& first, const char* origin) {
+void SortRun::Resolve(const CopyJob& job, const Look& first, const RunEvent& said) {
   const std::string_view prefix(job.target.data(), job.target.size() - job.name.size());
   CopyJob next;  // the copy to a next number, once there is one
   const auto look = [&](const std::string& name, const std::string& target, int number) {
@@ -182,7 +183,7 @@ void SortRun::Resolve(const CopyJob& job, const Look& first, const char* origin)
                                      [](std::string&) { return false; });
   switch (decision.verdict) {
     case Verdict::Copy:
-      return Report(next, origin);
+      return Report(next, said);
     case Verdict::AlreadyThere:
       return AlreadyThere(job.processed, decision.target, true);
     case Verdict::Conflict:

@@ -4,7 +4,6 @@
 // photo sorted into another month; and the lines said of a file not copied.
 #include <algorithm>
 
-#include "SortLines.h"
 #include "SortWalk.h"
 #include "TakenName.h"
 #include "Util.h"
@@ -76,12 +75,15 @@ int64_t SortRun::TimeStep(const platform::Folder& folder) {
 }
 void SortRun::Conflict(int32_t processed, const std::string& target, bool now) {
   ++state_.ConflictCount;
-  Tell(ConflictLine(mode_ == Mode::Dry ? "  conflit prévu " : "  conflit ", processed, target), now);
+  const RunEvent::Kind kind =
+      mode_ == Mode::Dry ? RunEvent::Kind::WouldConflict : RunEvent::Kind::Conflict;
+  Tell(RunEvent::OfFile(kind, processed, target), now);
 }
 void SortRun::Failed(int32_t processed, const std::string& target, int error, bool now) {
   ++state_.FailedCount;
-  Tell(FailureLine(mode_ == Mode::Dry ? "  échec prévu " : "  échec ", processed, target, error),
-       now);
+  const RunEvent::Kind kind =
+      mode_ == Mode::Dry ? RunEvent::Kind::WouldFail : RunEvent::Kind::Failed;
+  Tell(RunEvent::OfFile(kind, processed, target, error), now);
 }
 void SortRun::Fail(const std::string& target, int error) {
   Failed(state_.ProcessedCount, target, error, false);

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "DateRule.h"
-#include "SortLines.h"
 #include "Util.h"
 
 namespace {
@@ -89,20 +88,20 @@ void SortRun::CheckDestination() {
 void SortRun::Unreadable(const std::string& folder, int error) {
   // Its files were not copied: a failure like any other.
   ++state_.FailedCount;
-  Say("  illisible " + ShowablePath(folder) + "  (" + platform::ReasonText(error) + ")");
+  Say(RunEvent::About(RunEvent::Kind::FolderUnreadable, folder, error));
 }
 
 bool SortRun::WalkedBefore(const platform::Folder& folder, const platform::FolderId& id) {
   for (const platform::FolderId& above : walking_) {
     if (above == id) {
-      Say("  ignoré (boucle) " + ShowablePath(folder.path()));
+      Say(RunEvent::About(RunEvent::Kind::FolderLoop, folder.path()));
       return true;
     }
   }
   // Reached again through another link: walking it twice would copy nothing new, and
   // links that each lead twice further down would double the walk at every level.
   if (!walked_.insert(id).second) {
-    Say("  ignoré (déjà parcouru) " + ShowablePath(folder.path()));
+    Say(RunEvent::About(RunEvent::Kind::FolderWalkedBefore, folder.path()));
     return true;
   }
   return false;
@@ -128,7 +127,7 @@ void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
 
 void SortRun::Meet(const std::shared_ptr<const platform::Folder>& folder,
                    const platform::Entry& entry, const std::string& source) {
-  Say("SourceFile = " + ShowablePath(source));
+  Say(RunEvent::About(RunEvent::Kind::Met, source));
   platform::Kind kind = entry.kind;
   platform::FileInfo info;
   const platform::FileInfo* known = nullptr;
@@ -150,7 +149,7 @@ void SortRun::Meet(const std::shared_ptr<const platform::Folder>& folder,
       Walk(std::make_shared<const platform::Folder>(std::move(inner)));
     }
   } else if (kind == platform::Kind::Special) {
-    Say("  ignoré (fichier spécial) " + ShowablePath(source));
+    Say(RunEvent::About(RunEvent::Kind::SpecialFile, source));
   } else {
     HandleFile(Source{folder, entry.name, source}, known);
   }
@@ -178,15 +177,14 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
     return (stopped = state_.StopRequested) || dates_->Ready(*source.folder, source.name, ms);
   });
   if (stopped) return false;
-  std::string unreadable;
+  ReaderFailure unreadable;
   const bool dated =
       CaptureMonth(*dates_, *source.folder, source.name, year, month, origin, unreadable);
-  if (!unreadable.empty())
-    Say("  date illisible " + ShowablePath(source.path) + "  (" + unreadable + ")");
+  if (unreadable) Say(RunEvent::OfReader(RunEvent::Kind::DateUnreadable, source.path, unreadable));
   if (!dates_given_up_) {
-    if (const std::string why = dates_->GivenUp(); !why.empty()) {
+    if (const ReaderGivenUp given_up = dates_->GivenUp()) {
       dates_given_up_ = true;
-      Say("  lecture des dates abandonnée  (" + why + ")");
+      Say(RunEvent::OfReader(RunEvent::Kind::DatesGivenUp, {}, given_up.last, given_up.failures));
     }
   }
   return dated;
@@ -226,7 +224,8 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
     }
   }
 
-  said_ = dates_ != nullptr ? OriginWord(origin) : nullptr;
+  said_.says_origin = dates_ != nullptr;
+  said_.origin = origin;
   FileMet file{source.folder, name, source.path, MonthName(year, month, view_.SuffixText()),
                std::string(), std::string(), nullptr};
   file.month_path = MonthFolder(destination_, file.month_name);
@@ -242,14 +241,13 @@ void SortRun::Act(const FileMet& file, const Decision& decision) {
       if (mode_ == Mode::Copy) return StartCopy(file, decision);
       ++state_.CopiedCount;
       view_.ShowCopied(state_.CopiedCount);
-      return Say("  copierait " + std::to_string(state_.ProcessedCount) + "  ==> " +
-                 ShowablePath(decision.target) + OriginNote(said_));
+      return Say(said_.As(RunEvent::Kind::WouldCopy, state_.ProcessedCount, decision.target));
     case Verdict::AlreadyThere:
       return AlreadyThere(state_.ProcessedCount, decision.target);
     case Verdict::SortedElsewhere:
       ++state_.AlreadyThereCount;
-      return Say("  déjà trié " + std::to_string(state_.ProcessedCount) + "  ==> " +
-                 ShowablePath(decision.target));
+      return Say(RunEvent::OfFile(RunEvent::Kind::SortedElsewhere, state_.ProcessedCount,
+                                  decision.target));
     case Verdict::Conflict:
       return Conflict(state_.ProcessedCount, decision.target);
     case Verdict::Failure:

@@ -20,6 +20,7 @@
 #include "Filter.h"
 #include "MonthFolders.h"
 #include "Platform.h"
+#include "RunEvent.h"
 #include "SortedIndex.h"
 
 // The counters, flag and ticks that a run shares with the window.
@@ -48,7 +49,8 @@ struct RunState {
 // What the walk needs from whoever shows a run.
 class SortView : public ExtensionListener {
  public:
-  virtual void AddProgressLine(const std::string& line) = 0;
+  // What the walk met or did, in the order of the walk, on the walk's thread.
+  virtual void Tell(const RunEvent& event) = 0;
   virtual void ShowProcessed(int32_t count) = 0;
   virtual void ShowCopied(int32_t count) = 0;
   // The bytes the run has copied so far, each time a copy is done.
@@ -59,7 +61,7 @@ class SortView : public ExtensionListener {
   // Lets the window answer (stop button, Esc, typing). Called at most every 200 ms, and
   // at that pace also while the walk waits for the last copies.
   virtual void PumpEvents() = 0;
-  // Whether a file found already in its place gets a line of its own ("  déjà présent");
+  // Whether a file found already in its place is told (RunEvent::Kind::AlreadyThere);
   // the window's list has always passed over it in silence.
   virtual bool SaysAlreadyThere() const { return false; }
 };
@@ -74,11 +76,11 @@ class SortView : public ExtensionListener {
 // view still receives every line and count on the walk's thread, in the order of the
 // walk. A failure, a folder that cannot be listed included, counts in FailedCount; a
 // copy that a stop interrupted counts neither as copied nor as failed and has its own
-// line ("  interrompue").
+// event (RunEvent::Kind::Interrupted).
 class SortRun {
  public:
-  // A dry run leaves nothing: it says which files it would copy where ("  copierait"),
-  // which would fail ("  échec prévu"), and counts them as a run would. What only the
+  // A dry run leaves nothing: it says which files it would copy where (WouldCopy),
+  // which would fail (WouldFail), and counts them as a run would. What only the
   // destination's file system knows (its time step, the names it cannot store) it asks
   // with probes that are gone at once.
   enum class Mode : uint8_t { Copy, Dry };
@@ -98,8 +100,8 @@ class SortRun {
   void KeepBoth(bool on) { keep_both_ = on; }
 
   // A file that another month folder of the destination already holds under its name
-  // (the same size and time, or the same bytes) is not copied again: it gets a
-  // "  déjà trié" line and counts as already there. `index` lists the month folders'
+  // (the same size and time, or the same bytes) is not copied again: it is told as
+  // SortedElsewhere and counts as already there. `index` lists the month folders'
   // files as the census before the run found them, and outlives the run.
   void SkipSorted(const SortedIndex* index) { sorted_ = index; }
 
@@ -144,11 +146,12 @@ class SortRun {
   // opened into it, and may be handed to the copy threads to be judged in its turn.
   Look LookInMonth(const FileMet& file, const std::string& name, const std::string& target,
                    const std::shared_ptr<platform::ReadOnlyFile>& taken);
-  // A progress line, or the place of a copy whose outcome is not known yet.
+  // An event held back behind an earlier copy, with the path it shows; or the place of
+  // a copy whose outcome is not known yet, with where its month came from.
   struct Pending {
-    std::string line;
+    RunEvent event;
+    std::string path;
     std::shared_ptr<CopyJob> job;
-    const char* origin = nullptr;  // where the copy's month came from, when it is said
   };
 
   void OpenDestination(const platform::Folder* into);
@@ -159,16 +162,16 @@ class SortRun {
   void Meet(const std::shared_ptr<const platform::Folder>& folder, const platform::Entry& entry,
             const std::string& source);
   void Unreadable(const std::string& folder, int error);
-  // Shows `line` after everything the walk met before it.
-  void Say(std::string line);
-  // Shows `line` at once (`now`, while the pending lines are settled), or as Say does.
-  void Tell(std::string line, bool now);
+  // Tells `event` after everything the walk met before it.
+  void Say(const RunEvent& event);
+  // Tells `event` at once (`now`, while the pending events are settled), or as Say does.
+  void Tell(const RunEvent& event, bool now);
   // Shows what is ready at the head of the pending lines; with `all`, waits for it all.
   void Settle(bool all);
-  void Report(const CopyJob& job, const char* origin);
+  void Report(const CopyJob& job, const RunEvent& said);
   // The outcome of a job whose name turned out taken, from `first`, the look at the file
   // holding it: with keep both, the next free number is copied to at once.
-  void Resolve(const CopyJob& job, const Look& first, const char* origin);
+  void Resolve(const CopyJob& job, const Look& first, const RunEvent& said);
   void PumpIfDue();
   // Waits until `ready(ms)`, which may itself wait up to `ms` milliseconds, returns true;
   // the window answers meanwhile at its usual pace.
@@ -236,7 +239,9 @@ class SortRun {
   Mode mode_;
   MetadataReader* dates_;
   bool dates_given_up_ = false;  // and said so
-  const char* said_ = nullptr;  // where the current file's month came from, when it is said
+  // Where the current file's month came from, when it is said: what its copy event
+  // starts from.
+  RunEvent said_;
   std::string destination_;     // as typed
   const platform::Folder* into_ = nullptr;  // the destination, open; nullptr when missing
   platform::Folder own_into_;   // the destination, when the walk opened it

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Util.h"
 
-#include <cstdio>
-
 #include "Utf8.h"
 
 std::string WithBackslash(std::string_view text) {
@@ -14,26 +12,6 @@ std::string PadRight(std::string_view text, int32_t width) {
   const auto n = static_cast<int64_t>(CharCount(text));
   if (n <= width) result.append(static_cast<std::size_t>(width - n + 1), ' ');
   return result;
-}
-
-std::string ElapsedText(uint32_t ms) {
-  const uint32_t millis = ms % 1000;
-  const uint32_t seconds = ms / 1000;
-  const uint32_t minutes = seconds / 60;
-  const uint32_t second_part = seconds % 60;
-  char text[48];
-  if (seconds == 0) {
-    std::snprintf(text, sizeof text, "%ums", millis);
-  } else if (minutes == 0) {
-    std::snprintf(text, sizeof text, "%2us %ums", second_part, millis);
-  } else {
-    std::snprintf(text, sizeof text, "%umn %2us", minutes, second_part);
-  }
-  return text;
-}
-
-std::string CensusText(int32_t files, int32_t folders) {
-  return std::to_string(files) + " fichiers dans " + std::to_string(folders) + " dossiers";
 }
 
 std::string ShowablePath(std::string_view path) {

@@ -21,12 +21,6 @@ std::string WithBackslash(std::string_view text);
 // Counts UTF-8 characters, not bytes.
 std::string PadRight(std::string_view text, int32_t width);
 
-// The duration text shown when a run ends: "250ms", " 7s 42ms", "3mn  5s".
-std::string ElapsedText(uint32_t ms);
-
-// "12 fichiers dans 3 dossiers".
-std::string CensusText(int32_t files, int32_t folders);
-
 // A path as it may be shown on one line: control characters are written as \n, \t or
 // \xNN, so that a file name can never split a line of the progress list or the run log.
 std::string ShowablePath(std::string_view path);

@@ -106,11 +106,6 @@ FilePart ReadTail(const std::string& path, std::size_t limit) {
   return part;
 }
 
-std::string WriteFailureText(int error) {
-  if (error == EFBIG) return "fichier trop gros pour être relu en entier";
-  return platform::ReasonText(error);
-}
-
 int ReplaceFile(const std::string& path, std::string_view content, uint64_t keep_head) {
   return platform::ReplaceFileContents(path, keep_head, content);
 }

@@ -36,9 +36,6 @@ FilePart ReadHead(const std::string& path, std::size_t limit);
 // when the file is longer, so that no line is cut in two.
 FilePart ReadTail(const std::string& path, std::size_t limit);
 
-// Why one of these files could not be written, in words for the user.
-std::string WriteFailureText(int error);
-
 // Replaces the file at `path` with the first `keep_head` bytes of its present contents
 // followed by `content`. Written to a temporary name in the same folder and renamed, so
 // the file is either the old one or the new one, never half of one; the folder is

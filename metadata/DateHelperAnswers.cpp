@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "HelperWords.h"
+#include "HelperClock.h"
 
-using namespace helper_words;
+using namespace helper_clock;
 
 namespace {
 
@@ -33,26 +33,27 @@ void HelperDateReader::Drain(Worker& worker) {
       Hear(worker, bytes);
     } else {
       const bool reading = worker.ready && !worker.queue.empty();
-      Fail(worker, worker.ready ? kStoppedOnFile : kStoppedAtStart, reading);
+      Fail(worker, {worker.ready ? ReaderFault::StoppedOnFile : ReaderFault::StoppedAtStart},
+           reading);
     }
   }
 }
 
 void HelperDateReader::Hear(Worker& worker, const std::string& bytes) {
   if (!worker.ready) {
-    if (!IsReadyMessage(bytes)) return Fail(worker, kNonsense, false);
+    if (!IsReadyMessage(bytes)) return Fail(worker, {ReaderFault::Nonsense}, false);
     worker.ready = true;
     worker.since = platform::Ticks();
     return;
   }
   std::vector<DateAnswer> answers;
   if (!DecodeAnswers(bytes, answers) || answers.size() > worker.queue.size())
-    return Fail(worker, kNonsense, !worker.queue.empty());
+    return Fail(worker, {ReaderFault::Nonsense}, !worker.queue.empty());
   for (const DateAnswer& answer : answers) {
     Request& request = *worker.queue.front();
     worker.queue.pop_front();
     request.answer = answer;
-    Finish(request, answer.found ? DateRead::Found : DateRead::None, {});
+    Finish(request, answer.found ? DateRead::Found : DateRead::None);
   }
   worker.since = platform::Ticks();
   // Trusted with more at once as it answers: a helper that fails does so on few files.
@@ -76,21 +77,21 @@ uint32_t HelperDateReader::NextDeadline() const {
 
 void HelperDateReader::CheckTime(Worker& worker) {
   if (Deadline(worker) != 0) return;
-  if (!worker.ready) return Fail(worker, kNotReady, false);
+  if (!worker.ready) return Fail(worker, {ReaderFault::NotReady}, false);
   after_hang_ = true;
-  Fail(worker, kHung, true);
+  Fail(worker, {ReaderFault::Hung}, true);
 }
 
-void HelperDateReader::Finish(Request& request, DateRead result, std::string why) {
+void HelperDateReader::Finish(Request& request, DateRead result, ReaderFailure why) {
   request.done = true;
   ++done_;
   request.handed = false;
   request.result = result;
-  request.why = std::move(why);
+  request.why = why;
   request.file = platform::ReadOnlyFile();  // the helper has its own copy, or is gone
 }
 
-void HelperDateReader::Fail(Worker& worker, const std::string& why, bool on_file) {
+void HelperDateReader::Fail(Worker& worker, ReaderFailure why, bool on_file) {
   // Started again for the next file, with nothing of this one's state.
   worker.helper.Kill();
   worker.ready = false;
@@ -112,14 +113,14 @@ void HelperDateReader::Fail(Worker& worker, const std::string& why, bool on_file
   if (++failures_ >= limits_.failures_in_a_row) GiveUp(why);
 }
 
-void HelperDateReader::GiveUp(const std::string& why) {
-  given_up_ = std::to_string(failures_) + " échecs de suite, le dernier : " + why;
+void HelperDateReader::GiveUp(ReaderFailure why) {
+  given_up_ = {failures_, why};
   for (const auto& worker : workers_) {
     worker->helper.Kill();
     worker->queue.clear();
     worker->ready = false;
   }
   for (const auto& request : waiting_) {
-    if (!request->done) Finish(*request, DateRead::Unreadable, kGivenUp);
+    if (!request->done) Finish(*request, DateRead::Unreadable, {ReaderFault::GivenUp});
   }
 }

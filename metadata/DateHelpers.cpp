@@ -7,12 +7,11 @@
 #include <thread>
 
 #include "DateReaders.h"
-#include "HelperWords.h"
+#include "HelperClock.h"
 #include "MediaKinds.h"
 #include "platform/Clock.h"
-#include "platform/Errors.h"
 
-using namespace helper_words;
+using namespace helper_clock;
 
 namespace {
 
@@ -42,11 +41,11 @@ HelperDateReader::Request& HelperDateReader::Ask(const platform::Folder& folder,
   // A file that cannot hold a date, or that cannot be opened, is never handed over: the
   // usual rule decides, as for a file without a date.
   if (MediaKindOf(name) == MediaKind::None) {
-    Finish(*request, DateRead::None, {});
-  } else if (!given_up_.empty()) {
-    Finish(*request, DateRead::Unreadable, kGivenUp);
+    Finish(*request, DateRead::None);
+  } else if (given_up_) {
+    Finish(*request, DateRead::Unreadable, {ReaderFault::GivenUp});
   } else if (request->file.Open(folder, name) != 0) {
-    Finish(*request, DateRead::None, {});
+    Finish(*request, DateRead::None);
   } else if (MediaKindOf(name) == MediaKind::Video) {
     request->video = true;
     videos_asked_ = true;
@@ -94,7 +93,7 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
 
 DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const std::string& name,
                                         int& year, int& month, DateOrigin& origin,
-                                        std::string& why) {
+                                        ReaderFailure& why) {
   while (!Ready(folder, name, limits_.file_ms)) {
   }
   const auto found = requests_.find(KeyOf(folder, name));
@@ -113,7 +112,7 @@ DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const st
   return result;
 }
 
-bool HelperDateReader::Usable(std::string& why) {
+bool HelperDateReader::Usable(ReaderFailure& why) {
   Worker& worker = *workers_.front();
   if (!StartHelper(worker)) {
     why = failed_;
@@ -124,7 +123,7 @@ bool HelperDateReader::Usable(std::string& why) {
     Drain(worker);
     if (worker.helper.running()) CheckTime(worker);
   }
-  why = worker.ready ? std::string() : failed_;
+  why = worker.ready ? ReaderFailure() : failed_;
   return worker.ready;
 }
 
@@ -160,7 +159,7 @@ HelperDateReader::Worker* HelperDateReader::Choose(bool partial, bool video) {
 }
 
 void HelperDateReader::Dispatch(bool partial) {
-  if (!given_up_.empty()) return;
+  if (given_up_) return;
   std::vector<Request*> left;
   for (const auto& waiting : waiting_) {
     if (!waiting->done && !waiting->handed) left.push_back(waiting.get());
@@ -191,7 +190,7 @@ bool HelperDateReader::StartHelper(Worker& worker) {
   std::vector<std::string> args;
   if (videos_asked_) args.emplace_back(kVideosArgument);
   if (const int error = worker.helper.Start(program_, args)) {
-    Fail(worker, kCannotStart + platform::ReasonText(error), false);
+    Fail(worker, {ReaderFault::CannotStart, error}, false);
     return false;
   }
   ++starts_;
@@ -214,7 +213,7 @@ bool HelperDateReader::HandOver(Worker& worker, const std::vector<Request*>& bat
     // Gone: what it said before it went tells whether it was ready, and on which file
     // it stopped.
     Drain(worker);
-    if (worker.helper.running()) Fail(worker, kStoppedOnFile, worker.ready);
+    if (worker.helper.running()) Fail(worker, {ReaderFault::StoppedOnFile}, worker.ready);
     return false;
   }
   if (worker.queue.empty()) worker.since = platform::Ticks();

@@ -44,10 +44,10 @@ class HelperDateReader final : public MetadataReader {
   bool Prefetch(const platform::Folder& folder, const std::string& name) override;
   bool Ready(const platform::Folder& folder, const std::string& name, uint32_t ms) override;
   DateRead CaptureMonth(const platform::Folder& folder, const std::string& name, int& year,
-                        int& month, DateOrigin& origin, std::string& why) override;
+                        int& month, DateOrigin& origin, ReaderFailure& why) override;
   // Starts one helper and waits until it is ready.
-  bool Usable(std::string& why) override;
-  std::string GivenUp() const override { return given_up_; }
+  bool Usable(ReaderFailure& why) override;
+  ReaderGivenUp GivenUp() const override { return given_up_; }
 
   // How many helpers were started so far.
   int Starts() const { return starts_; }
@@ -64,7 +64,7 @@ class HelperDateReader final : public MetadataReader {
     bool video = false;  // only a helper that reads videos may take it
     DateRead result = DateRead::None;
     DateAnswer answer;
-    std::string why;  // when unreadable
+    ReaderFailure why;  // when unreadable
   };
   struct Worker {
     platform::Helper helper;
@@ -95,11 +95,11 @@ class HelperDateReader final : public MetadataReader {
   // Milliseconds until the first helper's time is up.
   uint32_t NextDeadline() const;
   uint32_t Deadline(const Worker& worker) const;
-  void Finish(Request& request, DateRead result, std::string why);
+  void Finish(Request& request, DateRead result, ReaderFailure why = {});
   // The helper is killed; the file it was reading, if any, is Unreadable for `why`, the
   // files queued behind it go to the next helper.
-  void Fail(Worker& worker, const std::string& why, bool on_file);
-  void GiveUp(const std::string& why);
+  void Fail(Worker& worker, ReaderFailure why, bool on_file);
+  void GiveUp(ReaderFailure why);
   bool Retiring(const Worker& worker) const;
 
   std::string program_;
@@ -112,8 +112,8 @@ class HelperDateReader final : public MetadataReader {
   int failures_ = 0;          // in a row
   bool after_hang_ = false;   // a file timed out, and no helper has answered since
   bool videos_asked_ = false; // a video came: every helper started from now reads videos
-  std::string given_up_;
-  std::string failed_;  // why the last failure
+  ReaderGivenUp given_up_;
+  ReaderFailure failed_;  // why the last failure
   int starts_ = 0;
   int requests_sent_ = 0;
 };

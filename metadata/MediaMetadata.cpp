@@ -13,7 +13,7 @@ constexpr std::size_t kWindowSize = 64 * 1024;
 class InProcessReader final : public MetadataReader {
  public:
   DateRead CaptureMonth(const platform::Folder& folder, const std::string& name, int& year,
-                        int& month, DateOrigin& origin, std::string&) override {
+                        int& month, DateOrigin& origin, ReaderFailure&) override {
     if (MediaKindOf(name) == MediaKind::None) return DateRead::None;
     SourceFile file;
     if (file.Open(folder, name) != 0) return DateRead::None;

@@ -2,6 +2,7 @@
 #include "FolderChecks.h"
 
 #include "Platform.h"
+#include "ReasonTexts.h"
 
 bool FolderExists(const std::string& path) {
   return platform::IsFolder(path);
@@ -16,5 +17,5 @@ std::string DiskOf(const std::string& path) {
 }
 
 std::string ErrorReason(int error) {
-  return platform::ReasonText(error);
+  return ReasonText(error);
 }

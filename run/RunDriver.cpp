@@ -9,6 +9,7 @@
 #include "DateReaders.h"
 #include "Paths.h"
 #include "Platform.h"
+#include "ReasonTexts.h"
 #include "RunLog.h"
 #include "RunTexts.h"
 #include "Util.h"
@@ -78,8 +79,7 @@ Refusal CheckDestinationFolder(const RunParams& params) {
   }
   if (error != ENOENT)
     return Refuse(Refusal::Reason::DestinationNotCreatable,
-                  "dossier destination " + Quoted(destination) + " : " +
-                      platform::ReasonText(error));
+                  "dossier destination " + Quoted(destination) + " : " + ReasonText(error));
   if (!params.create_destination)
     return Refuse(Refusal::Reason::MissingDestination,
                   "le dossier destination " + Quoted(destination) + " n'existe pas");
@@ -99,8 +99,7 @@ Refusal CheckWritable(const std::string& path, const std::string& what) {
     error = platform::CanCreateIn(NearestExisting(folder.empty() ? "." : folder));
   }
   if (error == 0) return {};
-  return Refuse(Refusal::Reason::BadLog, what + " " + Quoted(path) + " : " +
-                                             platform::ReasonText(error));
+  return Refuse(Refusal::Reason::BadLog, what + " " + Quoted(path) + " : " + ReasonText(error));
 }
 
 }  // namespace
@@ -146,7 +145,7 @@ Refusal CheckSource(const std::string& source) {
   platform::FileInfo info;
   if (const int error = platform::StatFollow(source, info))
     return Refuse(Refusal::Reason::BadSource,
-                  "dossier source " + Quoted(source) + " : " + platform::ReasonText(error));
+                  "dossier source " + Quoted(source) + " : " + ReasonText(error));
   if (info.kind != platform::Kind::Folder)
     return Refuse(Refusal::Reason::BadSource,
                   "la source " + Quoted(source) + " n'est pas un dossier");
@@ -185,8 +184,8 @@ Refusal RunDriver::Start() {
   dates_.reset();
   if (params_.capture_dates) {
     dates_ = MakeMetadataReader();
-    if (std::string why; !dates_->Usable(why))
-      return Refuse(Refusal::Reason::NoDateReader, NoDateReaderText(why));
+    if (ReaderFailure why; !dates_->Usable(why))
+      return Refuse(Refusal::Reason::NoDateReader, NoDateReaderText(ReaderFaultText(why)));
   }
   if (!params_.dry_run) {
     // The run works inside the folder it opens here, whatever becomes of its path.
@@ -225,7 +224,7 @@ void RunDriver::Walk() {
     write_behind_error_ = write_behind ? write_behind->Finish() : 0;
   }
   // The helpers end with the walk, a hung one included.
-  if (dates_ != nullptr) dates_given_up_ = dates_->GivenUp();
+  if (dates_ != nullptr) dates_given_up_ = GivenUpText(dates_->GivenUp());
   dates_.reset();
 }
 

@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunRelay.h"
 
+#include "RunTexts.h"
+
 RunRelay::RunRelay(std::string suffix, FilterState& walk_filter)
     : suffix_(std::move(suffix)), walk_filter_(walk_filter) {}
 
 RunRelay::Report RunRelay::Take() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  Report taken = std::move(report_);
-  report_.lines.clear();
-  report_.extensions.clear();
-  // The counts are what the walk last said, not what changed since.
-  report_.processed = taken.processed;
-  report_.copied = taken.copied;
+  Report taken;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    taken.lines.swap(report_.lines);
+    taken.extensions.swap(report_.extensions);
+  }
+  // What the walk last said, not what changed since; a count may be a file ahead of the
+  // lines, which the next take catches up with.
+  taken.processed = processed_.load(std::memory_order_relaxed);
+  taken.copied = copied_.load(std::memory_order_relaxed);
   return taken;
 }
 
@@ -25,20 +30,21 @@ void RunRelay::SetFilterText(std::string text) {
   new_filter_ = std::move(text);
 }
 
-void RunRelay::AddProgressLine(const std::string& line) {
+void RunRelay::Tell(const RunEvent& event) {
+  // Made before the lock, which the window's thread then waits on only for the copy.
+  line_.clear();
+  AppendEventLine(line_, event);
   const std::lock_guard<std::mutex> lock(mutex_);
   if (!report_.lines.empty()) report_.lines += '\n';
-  report_.lines += line;
+  report_.lines += line_;
 }
 
 void RunRelay::ShowProcessed(int32_t count) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  report_.processed = count;
+  processed_.store(count, std::memory_order_relaxed);
 }
 
 void RunRelay::ShowCopied(int32_t count) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  report_.copied = count;
+  copied_.store(count, std::memory_order_relaxed);
 }
 
 const std::string& RunRelay::SuffixText() {

@@ -4,6 +4,7 @@
 // suffix, the filter) waits here until the walk is between two files.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -35,7 +36,8 @@ class RunRelay final : public SortView {
   void SetFilterText(std::string text);
 
   // The walk's side.
-  void AddProgressLine(const std::string& line) override;
+  // Each event becomes its line here, on the walk's thread.
+  void Tell(const RunEvent& event) override;
   void ShowProcessed(int32_t count) override;
   void ShowCopied(int32_t count) override;
   const std::string& SuffixText() override;
@@ -45,9 +47,13 @@ class RunRelay final : public SortView {
 
  private:
   std::mutex mutex_;
-  Report report_;                          // under mutex_
+  Report report_;  // under mutex_, but for the counts
+  // Said for every file: stored without the lock, which only the lines need.
+  std::atomic<int32_t> processed_{0};
+  std::atomic<int32_t> copied_{0};
   std::optional<std::string> new_suffix_;  // under mutex_
   std::optional<std::string> new_filter_;  // under mutex_
   std::string suffix_;                     // the walk's
+  std::string line_;                       // the walk's: the line being made
   FilterState& walk_filter_;
 };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunTexts.h"
 
+#include <cstdio>
 #include <iterator>
 
 #include "Platform.h"
+#include "ReasonTexts.h"
 #include "Util.h"
 
 namespace {
@@ -12,12 +14,95 @@ std::string Blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
+// "  (words)", as a line ends with why.
+void Bracketed(std::string& out, std::string_view words) {
+  out += "  (";
+  out += words;
+  out += ')';
+}
+
+// "HEAD12  ==> PATH": what became of the file met as the 12th accepted one.
+void FileLine(std::string& out, std::string_view head, const RunEvent& event) {
+  out += head;
+  out += std::to_string(event.number);
+  out += "  ==> ";
+  out += ShowablePath(event.path);
+}
+
+// The lines about one accepted file; false for any other event.
+bool AppendFileLine(std::string& out, const RunEvent& event) {
+  using Kind = RunEvent::Kind;
+  switch (event.kind) {
+    case Kind::Copied: FileLine(out, "  copie ", event); break;
+    case Kind::WouldCopy: FileLine(out, "  copierait ", event); break;
+    case Kind::AlreadyThere:
+      FileLine(out, "  déjà présent ", event);
+      Bracketed(out, "le même fichier y est déjà");
+      return true;
+    case Kind::SortedElsewhere: FileLine(out, "  déjà trié ", event); return true;
+    case Kind::Conflict:
+    case Kind::WouldConflict:
+      FileLine(out, event.kind == Kind::Conflict ? "  conflit " : "  conflit prévu ", event);
+      Bracketed(out, "un fichier différent porte déjà ce nom");
+      return true;
+    case Kind::Failed:
+    case Kind::WouldFail:
+      FileLine(out, event.kind == Kind::Failed ? "  échec " : "  échec prévu ", event);
+      Bracketed(out, ReasonText(event.error));
+      return true;
+    case Kind::Interrupted: FileLine(out, "  interrompue ", event); return true;
+    default: return false;
+  }
+  if (event.says_origin) Bracketed(out, OriginWord(event.origin));
+  return true;
+}
+
 // "1 échec", "2 conflits": the panel says it in words, singular where it is one.
 std::string Counted(int32_t count, const char* one, const char* many) {
   return std::to_string(count) + (count == 1 ? one : many);
 }
 
 }  // namespace
+
+const char* OriginWord(DateOrigin origin) {
+  switch (origin) {
+    case DateOrigin::Exif: return "exif";
+    case DateOrigin::Video: return "vidéo";
+    case DateOrigin::Name: return "nom";
+    case DateOrigin::FileTime: break;
+  }
+  return "date du fichier";
+}
+
+const char* FilterWord(const FilterState& filter) {
+  return filter.AcceptAll ? "retenues" : "rejetées";
+}
+
+void AppendEventLine(std::string& out, const RunEvent& event) {
+  using Kind = RunEvent::Kind;
+  if (AppendFileLine(out, event)) return;
+  switch (event.kind) {
+    case Kind::Met: out += "SourceFile = "; break;
+    case Kind::FolderUnreadable: out += "  illisible "; break;
+    case Kind::FolderLoop: out += "  ignoré (boucle) "; break;
+    case Kind::FolderWalkedBefore: out += "  ignoré (déjà parcouru) "; break;
+    case Kind::SpecialFile: out += "  ignoré (fichier spécial) "; break;
+    case Kind::DateUnreadable: out += "  date illisible "; break;
+    case Kind::DatesGivenUp:
+      out += "  " + DatesGivenUpText(GivenUpText({event.number, event.fault}));
+      return;
+    default: return;
+  }
+  out += ShowablePath(event.path);
+  if (event.kind == Kind::FolderUnreadable) Bracketed(out, ReasonText(event.error));
+  if (event.kind == Kind::DateUnreadable) Bracketed(out, ReaderFaultText(event.fault));
+}
+
+std::string EventLine(const RunEvent& event) {
+  std::string line;
+  AppendEventLine(line, event);
+  return line;
+}
 
 std::string ProcessedText(int32_t count) {
   return std::to_string(count) + kProcessedWords;
@@ -68,6 +153,26 @@ std::string ConflictFilesText(int32_t count) {
   return std::to_string(count) + " fichiers en conflit";
 }
 
+std::string ElapsedText(uint32_t ms) {
+  const uint32_t millis = ms % 1000;
+  const uint32_t seconds = ms / 1000;
+  const uint32_t minutes = seconds / 60;
+  const uint32_t second_part = seconds % 60;
+  char text[48];
+  if (seconds == 0) {
+    std::snprintf(text, sizeof text, "%ums", millis);
+  } else if (minutes == 0) {
+    std::snprintf(text, sizeof text, "%2us %ums", second_part, millis);
+  } else {
+    std::snprintf(text, sizeof text, "%umn %2us", minutes, second_part);
+  }
+  return text;
+}
+
+std::string CensusText(int32_t files, int32_t folders) {
+  return std::to_string(files) + " fichiers dans " + std::to_string(folders) + " dossiers";
+}
+
 std::string EndText(bool stopped, uint32_t elapsed_ms) {
   return (stopped ? "Stoppé au bout de " : "Terminé en ") + ElapsedText(elapsed_ms);
 }
@@ -92,7 +197,7 @@ std::string Quoted(std::string_view path) {
 
 std::string CannotCreateDestinationText(std::string_view path, int error) {
   return "impossible de créer le dossier destination " + Quoted(path) + " (" +
-         platform::ReasonText(error) + ")";
+         ReasonText(error) + ")";
 }
 
 std::string LogStartLine(std::string_view date_time, std::string_view filter) {
@@ -118,6 +223,28 @@ std::string LogFailureLine(int32_t failed) {
 
 std::string NoDateReaderText(std::string_view why) {
   return "les dates de prise de vue ne peuvent pas être lues (" + std::string(why) + ")";
+}
+
+std::string ReaderFaultText(const ReaderFailure& failure) {
+  static constexpr char kCannotStart[] = "lecteur de dates impossible à lancer : ";
+  switch (failure.fault) {
+    case ReaderFault::None: break;
+    case ReaderFault::CannotStart: return kCannotStart + ReasonText(failure.error);
+    case ReaderFault::StoppedAtStart:
+      return std::string(kCannotStart) + "arrêté dès son démarrage";
+    case ReaderFault::NotReady: return std::string(kCannotStart) + "ne répondait pas";
+    case ReaderFault::Nonsense: return "réponse incohérente du lecteur de dates";
+    case ReaderFault::StoppedOnFile: return "le lecteur de dates s'est arrêté sur ce fichier";
+    case ReaderFault::Hung: return "le lecteur de dates ne répondait plus";
+    case ReaderFault::GivenUp: return "lecture des dates abandonnée";
+  }
+  return {};
+}
+
+std::string GivenUpText(const ReaderGivenUp& given_up) {
+  if (!given_up) return {};
+  return std::to_string(given_up.failures) + " échecs de suite, le dernier : " +
+         ReaderFaultText(given_up.last);
 }
 
 std::string DatesGivenUpText(std::string_view why) {

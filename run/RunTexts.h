@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "Filter.h"
+#include "RunEvent.h"
+
 // The suffix of the month folders until the user types another.
 inline constexpr char kDefaultSuffix[] = "tel= oppo";
 
@@ -37,6 +40,12 @@ std::string SpaceFiguresText(uint64_t needed, uint64_t free);
 std::string NoRoomText(uint64_t needed, uint64_t free);
 std::string ConflictFilesText(int32_t count);
 
+// The duration text shown when a run ends: "250ms", " 7s 42ms", "3mn  5s".
+std::string ElapsedText(uint32_t ms);
+
+// A folder tree's census: "12 fichiers dans 3 dossiers".
+std::string CensusText(int32_t files, int32_t folders);
+
 // How a run ended: "Terminé en 12s 40ms" or "Stoppé au bout de  3s 5ms".
 std::string EndText(bool stopped, uint32_t elapsed_ms);
 
@@ -58,12 +67,34 @@ std::string CannotCreateDestinationText(std::string_view path, int error);
 // peuvent pas être lues (" and `why`, ")".
 std::string NoDateReaderText(std::string_view why);
 
+// Why the reader of capture dates failed: "le lecteur de dates ne répondait plus",
+// "lecteur de dates impossible à lancer : introuvable"...
+std::string ReaderFaultText(const ReaderFailure& failure);
+
+// Why it stopped reading for the rest of the run: "5 échecs de suite, le dernier : " and
+// the last failure's words; empty while it reads.
+std::string GivenUpText(const ReaderGivenUp& given_up);
+
 // Why capture dates stopped being read part way: "lecture des dates abandonnée  (",
 // `why`, ")".
 std::string DatesGivenUpText(std::string_view why);
 
 // What the window's status panel adds when the reader of capture dates gave up.
 inline constexpr char kDatesGivenUpNote[] = "  (dates de prise de vue abandonnées)";
+
+// The word a copy line ends with, in brackets, for where the file's month came from:
+// "exif", "vidéo", "nom", "date du fichier".
+const char* OriginWord(DateOrigin origin);
+
+// "retenues" when every file is taken, else "rejetées": the word over the extension list.
+const char* FilterWord(const FilterState& filter);
+
+// The progress line that tells `event`, as the window's list, the command line and the
+// tests show it: "SourceFile = PATH", "  copie 12  ==> PATH  (exif)", "  échec 3  ==>
+// PATH  (accès refusé)"...
+std::string EventLine(const RunEvent& event);
+// The same line appended to `out`, without a line end.
+void AppendEventLine(std::string& out, const RunEvent& event);
 
 // The lines one run adds, in order. Texts are UTF-8.
 // 1: the date and time of the start, 17 blanks, the filter text.

@@ -10,6 +10,7 @@
 #include "IniFile.h"
 #include "RunLog.h"
 #include "RunTexts.h"
+#include "ReasonTexts.h"
 #include "TextFile.h"
 #include "Unit1.h"
 

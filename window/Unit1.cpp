@@ -20,6 +20,7 @@
 #include <climits>
 
 #include "FormLook.h"
+#include "RunTexts.h"
 
 TForm1* Form1 = nullptr;
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What goes wrong, in the errno values every call of this module returns, and in words.
+// What goes wrong, in the errno values every call of this module returns, and codes of
+// its own for what no errno says. The words for them are the front ends'; the system's
+// own words are here for the codes those do not know.
 #pragma once
 
 #include <string>
@@ -18,8 +20,16 @@ inline constexpr int kDestinationGone = 100005;
 inline constexpr int kStopped = 100006;
 // A verified copy read back from the device does not hold the bytes copied.
 inline constexpr int kCopyDiffers = 100007;
+// Over the user's disk quota, where the system has no EDQUOT.
+inline constexpr int kQuotaExceeded = 100008;
+// Another program holds the file open, or has locked the part to be read or written.
+inline constexpr int kFileInUse = 100009;
+// A system error without an errno of its own (Windows) travels as this base plus the
+// system's number.
+inline constexpr int kSystemCodeBase = 200000;
 
-// A short French text for an error code of this module.
-std::string ReasonText(int error);
+// The system's own words for `error`, in the system's language: strerror, or Windows's
+// message for a code above kSystemCodeBase; empty when the system has none.
+std::string SystemReason(int error);
 
 }  // namespace platform

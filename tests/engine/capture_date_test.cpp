@@ -21,7 +21,7 @@ class FakeReader final : public MetadataReader {
   std::vector<std::string> asked;
 
   DateRead CaptureMonth(const platform::Folder&, const std::string& name, int& year, int& month,
-                        DateOrigin& origin, std::string&) override {
+                        DateOrigin& origin, ReaderFailure&) override {
     asked.push_back(name);
     const auto found = answers.find(name);
     if (found == answers.end()) return DateRead::None;
@@ -107,7 +107,7 @@ TEST(CaptureMonth, PixelNamesAreUniversalTimeAndLandInTheLocalMonth) {
 #endif
   class NoMetadata final : public MetadataReader {
     DateRead CaptureMonth(const platform::Folder&, const std::string&, int&, int&, DateOrigin&,
-                          std::string&) override {
+                          ReaderFailure&) override {
       return DateRead::None;
     }
   } none;
@@ -127,7 +127,7 @@ TEST(CaptureMonth, PixelNamesAreUniversalTimeAndLandInTheLocalMonth) {
     ScopedTimeZone zone(c.zone);
     int year = 0, month = 0;
     DateOrigin origin = DateOrigin::FileTime;
-    std::string unreadable;
+    ReaderFailure unreadable;
     ASSERT_TRUE(CaptureMonth(none, nowhere, c.name, year, month, origin, unreadable));
     EXPECT_EQ(year, c.year) << c.zone << " " << c.name;
     EXPECT_EQ(month, c.month) << c.zone << " " << c.name;

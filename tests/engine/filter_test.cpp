@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Filter.h"
+#include "RunTexts.h"
 
 #include <gtest/gtest.h>
 

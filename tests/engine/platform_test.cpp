@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "Platform.h"
+#include "ReasonTexts.h"
 #include "TakenName.h"
 #include "test_support.h"
 
@@ -91,7 +92,7 @@ const Case kCases[] = {
      [](Contract& c) {
        int error = 0;
        ASSERT_EQ(platform::CopyNew(c.from, "photo.jpg", c.into, "copy.jpg", error), CopyResult::Copied)
-           << platform::ReasonText(error);
+           << ReasonText(error);
        EXPECT_EQ(ReadFile(c.dst + "/copy.jpg"), "the photo");
        EXPECT_EQ(MTime(c.dst + "/copy.jpg"), LocalTime(2024, 5, 10));
        WriteFile(c.dst + "/theirs.jpg", "theirs");
@@ -186,7 +187,7 @@ const Case kCases[] = {
        EXPECT_EQ(platform::ListFolder(c.from).error, EACCES);
        faults.Restore();
        EXPECT_EQ(platform::ListFolder(c.from).error, 0);
-       EXPECT_EQ(platform::ReasonText(EACCES), "accès refusé");
+       EXPECT_EQ(ReasonText(EACCES), "accès refusé");
      }},
 };
 

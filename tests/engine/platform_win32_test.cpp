@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "ReasonTexts.h"
 #include "RunDriver.h"
 #include "test_support.h"
 
@@ -184,10 +185,25 @@ TEST_F(PlatformWin32Test, SystemErrorsAreNamedInTheSystemsWordsAndTheSourceIsWat
   int error = 0;
   EXPECT_EQ(platform::CopyNew(source, "2026-03-15 a.jpg", folder, "a:b?.jpg", error),
             platform::CopyResult::Failed);
-  EXPECT_FALSE(platform::ReasonText(error).empty());
-  EXPECT_EQ(platform::ReasonText(error).find("erreur Windows"), std::string::npos)
-      << platform::ReasonText(error);
+  EXPECT_FALSE(ReasonText(error).empty());
+  EXPECT_EQ(ReasonText(error).find("erreur Windows"), std::string::npos)
+      << ReasonText(error);
   EXPECT_TRUE(TreeOf(month).empty());
+}
+
+// Windows's own codes that have words of the program's reach the run as portable codes.
+TEST_F(PlatformWin32Test, ASourceHeldByAnotherProgramIsSaidToBeInUse) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  // Held the way an editor holds a file it writes: shared with nobody.
+  const HANDLE holder = ::CreateFileW(Wide(src + "/2026-03-15 a.jpg").c_str(), GENERIC_WRITE, 0,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  Sorter sorter;
+  sorter.Run(src, dst);
+  ::CloseHandle(holder);
+  const auto failures = sorter.view.LinesStartingWith("  échec ");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(failures[0].ends_with("(fichier utilisé par un autre programme)")) << failures[0];
 }
 
 TEST_F(PlatformWin32Test, PathsLongerThanTheOldLimitWork) {

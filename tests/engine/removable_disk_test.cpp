@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "Platform.h"
+#include "ReasonTexts.h"
 #include "TakenName.h"
 #include "mounted_image.h"
 #include "test_support.h"
@@ -73,8 +74,8 @@ std::map<std::string, std::string> FilesBelow(const std::string& root) {
 class PipeView : public RecordingView {
  public:
   explicit PipeView(int fd) : fd_(fd) {}
-  void AddProgressLine(const std::string& line) override {
-    const std::string text = line + "\n";
+  void Tell(const RunEvent& event) override {
+    const std::string text = EventLine(event) + "\n";
     for (std::size_t done = 0; done < text.size();) {
       const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
       if (n <= 0) return;
@@ -222,7 +223,7 @@ TEST_P(RemovableDisk, CopiesRacingForNamesThatDifferOnlyInCaseNeverReplaceEachOt
     for (auto& thread : threads) thread.join();
     SCOPED_TRACE(names[0]);
     for (int side = 0; side < 2; ++side) {
-      ASSERT_NE(results[side], platform::CopyResult::Failed) << platform::ReasonText(errors[side]);
+      ASSERT_NE(results[side], platform::CopyResult::Failed) << ReasonText(errors[side]);
     }
     ASSERT_EQ(
         (results[0] == platform::CopyResult::Copied) + (results[1] == platform::CopyResult::Copied),
@@ -333,8 +334,8 @@ TEST_P(RemovableDisk, NamesTheCardCannotStoreAreNamedInFrench) {
   sorter.Run(src, dst);
   EXPECT_EQ(sorter.state.CopiedCount, 1);
   EXPECT_EQ(sorter.state.FailedCount, 2);
-  const std::string refused = "(" + platform::ReasonText(platform::kNameRefused) + ")";
-  const std::string bad_characters = "(" + platform::ReasonText(EILSEQ) + ")";
+  const std::string refused = "(" + ReasonText(platform::kNameRefused) + ")";
+  const std::string bad_characters = "(" + ReasonText(EILSEQ) + ")";
   for (const auto& line : sorter.view.LinesStartingWith("  échec ")) {
     if (line.find("a:b.jpg") != std::string::npos) {
       EXPECT_TRUE(line.ends_with(refused)) << line;
@@ -383,7 +384,7 @@ TEST_P(RemovableDisk, CardUnmountedLazilyUnderARunSendsNothingElsewhere) {
   EXPECT_EQ(failed.size(), static_cast<std::size_t>(sorter.state.FailedCount));
   EXPECT_EQ(copied.size() + failed.size(), sources.size());
   for (const auto& line : failed)
-    EXPECT_TRUE(line.ends_with("(" + platform::ReasonText(platform::kDestinationGone) + ")")) << line;
+    EXPECT_TRUE(line.ends_with("(" + ReasonText(platform::kDestinationGone) + ")")) << line;
 
   ASSERT_TRUE(image->Remount()) << image->failure();
   for (const auto& target : copied) EXPECT_EQ(ReadFile(target), sources[BaseName(target)]) << target;

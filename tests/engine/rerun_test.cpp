@@ -13,7 +13,7 @@
 #include <map>
 #include <mutex>
 
-#include "SortLines.h"
+#include "RunTexts.h"
 #include "platform/Errors.h"
 #include "run_fixture.h"
 
@@ -92,11 +92,14 @@ TEST_F(RerunTest, EachOutcomeFollowsItsOwnFileWithItsOwnNumber) {
     const std::string target = month + "/2026-03-15 " + stem + ".jpg";
     ++processed;
     const std::string& said = outcome.at(stem);
-    std::string expected = said == "déjà présent" ? AlreadyThereLine(processed, target)
-                           : said == "conflit"    ? ConflictLine("  conflit ", processed, target)
-                           : said == "copie"      ? "  copie " + std::to_string(processed) + "  ==> " + target
-                                                  : FailureLine("  échec ", processed, target,
-                                                                platform::kFolderInTheWay);
+    using Kind = RunEvent::Kind;
+    const Kind kind = said == "déjà présent" ? Kind::AlreadyThere
+                      : said == "conflit"    ? Kind::Conflict
+                      : said == "copie"      ? Kind::Copied
+                                             : Kind::Failed;
+    const int error = kind == Kind::Failed ? platform::kFolderInTheWay : 0;
+    const std::string expected =
+        EventLine(RunEvent::OfFile(kind, processed, target, error));
     EXPECT_EQ(lines[i + 1], expected);
   }
   EXPECT_EQ(run.state.AlreadyThereCount, 3);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RunTexts.h"
 #include "SortWalk.h"
 
 // The file system's path for UTF-8 text, and back; "/" between names on the way back.
@@ -74,7 +75,8 @@ class RecordingView : public SortView {
   std::function<void()> on_pump;
   bool says_already_there = false;  // as the command line does
 
-  void AddProgressLine(const std::string& line) override { lines.push_back(line); }
+  // Each event as the line the front ends show for it.
+  void Tell(const RunEvent& event) override { lines.push_back(EventLine(event)); }
   void ShowProcessed(int32_t count) override { processed_shown = count; }
   void ShowCopied(int32_t count) override { copied_shown = count; }
   const std::string& SuffixText() override { return suffix; }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Util.h"
+#include "RunTexts.h"
 #include "Utf8.h"
 
 #include <gtest/gtest.h>

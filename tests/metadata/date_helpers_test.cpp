@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MediaMetadata.h"
+#include "RunTexts.h"
 #include "SortWalk.h"
 #include "test_support.h"
 
@@ -28,7 +29,7 @@ const std::string kData = TRIMAGOR_TEST_DATA;
 struct Month {
   DateRead read = DateRead::None;
   int year = 0, month = 0;
-  std::string why;
+  ReaderFailure why;
 };
 
 Month Read(MetadataReader& reader, const std::string& folder, const std::string& name) {
@@ -95,7 +96,7 @@ TEST_F(DateHelpersTest, TheLockedDownHelperReadsWhatTheLibrariesReadInProcess) {
   for (const char* name : {"iphone.jpg", "park.heic", "video.mp4", "phone.jpg", "no capture date.jpg"}) {
     const Month helped = Read(helpers, src, name);
     const Month here = Read(*in_process, src, name);
-    EXPECT_EQ(helped.read, here.read) << name << ": " << helped.why;
+    EXPECT_EQ(helped.read, here.read) << name << ": " << ReaderFaultText(helped.why);
     EXPECT_EQ(helped.year * 100 + helped.month, here.year * 100 + here.month) << name;
   }
   EXPECT_EQ(Read(helpers, src, "iphone.jpg").year, 2013);
@@ -140,7 +141,7 @@ TEST_F(DateHelpersTest, TheLockDownRefusesToOpenAFile) {
   Sample(kData + "/exif/test1.jpg", "open.jpg");
   HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1);
   const Month tried = Read(helpers, src, "open.jpg");
-  ASSERT_EQ(tried.read, DateRead::Found) << tried.why;
+  ASSERT_EQ(tried.read, DateRead::Found) << ReaderFaultText(tried.why);
   // The helper tells the error of its attempt as the year after 2000.
   EXPECT_EQ(tried.year, 2000 + EPERM);
 }
@@ -180,7 +181,7 @@ TEST_F(DateHelpersTest, AHelperThatFailsOnFileAfterFileIsGivenUpOnce) {
     ASSERT_EQ(given_up.size(), 1u);
     EXPECT_EQ(given_up[0], "  lecture des dates abandonnée  (5 échecs de suite, le dernier : " +
                                std::string(row.why) + ")");
-    EXPECT_EQ(helpers.GivenUp().rfind("5 échecs de suite", 0), 0u);
+    EXPECT_EQ(GivenUpText(helpers.GivenUp()).rfind("5 échecs de suite", 0), 0u);
     // Five failures cost at most five helpers, besides the two first ones.
     EXPECT_LE(helpers.Starts(), 7);
   }
@@ -198,7 +199,7 @@ TEST_F(DateHelpersTest, FailuresApartDoNotStopTheReading) {
   HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1);
   Sorter sorter;
   Sort(sorter, helpers, tmp / "dst");
-  EXPECT_EQ(helpers.GivenUp(), "");
+  EXPECT_EQ(GivenUpText(helpers.GivenUp()), "");
   EXPECT_EQ(sorter.view.LinesStartingWith("  date illisible ").size(), 8u);
   for (int i = 0; i < 4; ++i)
     EXPECT_TRUE(Exists(tmp / "dst/2013-02-01 tel= oppo/good" + std::to_string(i) + ".jpg"));
@@ -284,13 +285,13 @@ TEST_F(DateHelpersTest, AFailureAmongManyFilesIsBlamedOnItsOwnFile) {
     const Month month = Read(helpers, src, names[i]);
     if (const auto found = bad.find(static_cast<int>(i)); found != bad.end()) {
       EXPECT_EQ(month.read, DateRead::Unreadable) << names[i];
-      EXPECT_EQ(month.why, found->second.second) << names[i];
+      EXPECT_EQ(ReaderFaultText(month.why), found->second.second) << names[i];
     } else {
-      EXPECT_EQ(month.read, DateRead::Found) << names[i] << ": " << month.why;
+      EXPECT_EQ(month.read, DateRead::Found) << names[i] << ": " << ReaderFaultText(month.why);
       EXPECT_EQ(month.year * 100 + month.month, 201302) << names[i];
     }
   }
-  EXPECT_EQ(helpers.GivenUp(), "");
+  EXPECT_EQ(GivenUpText(helpers.GivenUp()), "");
   EXPECT_LT(helpers.Requests(), static_cast<int>(names.size()));
 }
 
@@ -300,8 +301,8 @@ TEST_F(DateHelpersTest, HelpersLoadTheVideoLibrariesOnlyOnceAVideoComes) {
   Sample(kData + "/exif/test1.jpg", "photo.jpg");
   Sample(kDebian + "movie1/VID_20191220_170832.mp4", "video.mp4");
   HelperDateReader helpers(TRIMAGOR_DATES_HELPER, 1);
-  std::string why;
-  ASSERT_TRUE(helpers.Usable(why)) << why;
+  ReaderFailure why;
+  ASSERT_TRUE(helpers.Usable(why)) << ReaderFaultText(why);
   EXPECT_EQ(Read(helpers, src, "photo.jpg").year, 2013);
   EXPECT_EQ(ChildrenMapping("libavformat"), std::vector<bool>{false});
   EXPECT_EQ(Read(helpers, src, "video.mp4").year * 100 + Read(helpers, src, "video.mp4").month,
@@ -328,7 +329,7 @@ TEST_F(DateHelpersTest, VideosAmongPhotosAllGetTheirDates) {
   for (const std::string& name : names) {
     while (ahead < names.size() && helpers.Prefetch(folder, names[ahead])) ++ahead;
     const Month month = Read(helpers, src, name);
-    EXPECT_EQ(month.read, DateRead::Found) << name << ": " << month.why;
+    EXPECT_EQ(month.read, DateRead::Found) << name << ": " << ReaderFaultText(month.why);
     EXPECT_EQ(month.year * 100 + month.month, name.ends_with(".mp4") ? 201912 : 201302) << name;
   }
   EXPECT_EQ(helpers.Starts(), 2);

@@ -63,7 +63,7 @@ class MetadataTest : public ::testing::Test {
  protected:
   bool Read(const std::string& path, int& year, int& month, DateOrigin& origin) {
     platform::Folder folder;
-    std::string why;
+    ReaderFailure why;
     return platform::OpenFolder(path.substr(0, path.rfind('/')), folder) == 0 &&
            reader->CaptureMonth(folder, BaseName(path), year, month, origin, why) == DateRead::Found;
   }

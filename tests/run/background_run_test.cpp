@@ -32,15 +32,15 @@ TEST(RunRelay, EditsReachTheWalkOnlyAtItsNextPump) {
 TEST(RunRelay, TakeGivesEachLineOnceAndTheLastCounts) {
   FilterState walk_filter;
   RunRelay relay("", walk_filter);
-  relay.AddProgressLine("one");
-  relay.AddProgressLine("two");
+  relay.Tell(RunEvent::About(RunEvent::Kind::Met, "one"));
+  relay.Tell(RunEvent::About(RunEvent::Kind::FolderLoop, "two"));
   relay.ShowProcessed(2);
   relay.ShowCopied(1);
   relay.ExtensionAdded("jpg", 0);
   relay.ExtensionAdded("avi", 0);
 
   RunRelay::Report first = relay.Take();
-  EXPECT_EQ(first.lines, "one\ntwo");
+  EXPECT_EQ(first.lines, "SourceFile = one\n  ignoré (boucle) two");
   EXPECT_EQ(first.processed, 2);
   EXPECT_EQ(first.copied, 1);
   ASSERT_EQ(first.extensions.size(), 2u);
@@ -58,10 +58,12 @@ TEST(RunRelay, LinesTakenDuringTheWalkArriveOnceInOrder) {
   FilterState walk_filter;
   RunRelay relay("", walk_filter);
   std::string expected;
-  for (int i = 0; i < 20000; ++i) expected += (i == 0 ? "" : "\n") + std::to_string(i);
+  for (int i = 0; i < 20000; ++i)
+    expected += (i == 0 ? "SourceFile = " : "\nSourceFile = ") + std::to_string(i);
   std::atomic<bool> done{false};
   std::thread walk([&] {
-    for (int i = 0; i < 20000; ++i) relay.AddProgressLine(std::to_string(i));
+    for (int i = 0; i < 20000; ++i)
+      relay.Tell(RunEvent::About(RunEvent::Kind::Met, std::to_string(i)));
     done = true;
   });
   std::string got;

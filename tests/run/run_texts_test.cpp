@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <utility>
+
+#include "Platform.h"
 
 TEST(RunLogLines, HaveTheirExactBlanks) {
   EXPECT_EQ(LogStartLine("15/03/2026 10:11:12", "jpg"),
@@ -49,4 +52,63 @@ TEST(RunTexts, SizesReadAsAFrenchFileManagerShowsThem) {
   for (const auto& [bytes, text] : cases) EXPECT_EQ(SizeText(bytes), text) << bytes;
   EXPECT_EQ(ClosingCountsText(21, 1'500, false), "21 déjà présents, 1,5 ko copiés");
   EXPECT_EQ(ClosingCountsText(21, 0, true), "21 déjà présents");
+}
+
+// What the walk reports reads as the lines users and their scripts have always read,
+// blanks and brackets included; a path is shown on one line.
+TEST(RunTexts, EachEventReadsAsItsProgressLine) {
+  using Kind = RunEvent::Kind;
+  RunEvent dated = RunEvent::OfFile(Kind::Copied, 4, "/d/2026-03-01 x/v.mp4");
+  dated.says_origin = true;
+  dated.origin = DateOrigin::Video;
+  RunEvent forecast = RunEvent::OfFile(Kind::WouldCopy, 5, "/d/m/a.jpg");
+  forecast.says_origin = true;
+  forecast.origin = DateOrigin::FileTime;
+  RunEvent unreadable = RunEvent::About(Kind::DateUnreadable, "/s/b.jpg");
+  unreadable.fault = {ReaderFault::Hung};
+  RunEvent given_up = RunEvent::About(Kind::DatesGivenUp, {});
+  given_up.number = 5;
+  given_up.fault = {ReaderFault::Nonsense};
+  const std::pair<RunEvent, const char*> cases[] = {
+      {RunEvent::About(Kind::Met, "/s/a\nb.jpg"), "SourceFile = /s/a\\nb.jpg"},
+      {RunEvent::OfFile(Kind::Copied, 3, "/d/m/a.jpg"), "  copie 3  ==> /d/m/a.jpg"},
+      {dated, "  copie 4  ==> /d/2026-03-01 x/v.mp4  (vidéo)"},
+      {forecast, "  copierait 5  ==> /d/m/a.jpg  (date du fichier)"},
+      {RunEvent::OfFile(Kind::AlreadyThere, 6, "/d/m/a.jpg"),
+       "  déjà présent 6  ==> /d/m/a.jpg  (le même fichier y est déjà)"},
+      {RunEvent::OfFile(Kind::SortedElsewhere, 7, "/d/n/a.jpg"), "  déjà trié 7  ==> /d/n/a.jpg"},
+      {RunEvent::OfFile(Kind::Conflict, 8, "/d/m/a.jpg"),
+       "  conflit 8  ==> /d/m/a.jpg  (un fichier différent porte déjà ce nom)"},
+      {RunEvent::OfFile(Kind::WouldConflict, 8, "/d/m/a.jpg"),
+       "  conflit prévu 8  ==> /d/m/a.jpg  (un fichier différent porte déjà ce nom)"},
+      {RunEvent::OfFile(Kind::Failed, 9, "/d/m/a.jpg", ENOSPC),
+       "  échec 9  ==> /d/m/a.jpg  (plus de place sur le disque)"},
+      {RunEvent::OfFile(Kind::WouldFail, 9, "/d/m/a.jpg", platform::kFolderInTheWay),
+       "  échec prévu 9  ==> /d/m/a.jpg  (un dossier porte déjà ce nom)"},
+      {RunEvent::OfFile(Kind::Interrupted, 10, "/d/m/a.jpg"), "  interrompue 10  ==> /d/m/a.jpg"},
+      {RunEvent::About(Kind::FolderUnreadable, "/s/x", EACCES), "  illisible /s/x  (accès refusé)"},
+      {RunEvent::About(Kind::FolderLoop, "/s/x"), "  ignoré (boucle) /s/x"},
+      {RunEvent::About(Kind::FolderWalkedBefore, "/s/x"), "  ignoré (déjà parcouru) /s/x"},
+      {RunEvent::About(Kind::SpecialFile, "/s/fifo"), "  ignoré (fichier spécial) /s/fifo"},
+      {unreadable, "  date illisible /s/b.jpg  (le lecteur de dates ne répondait plus)"},
+      {given_up, "  lecture des dates abandonnée  (5 échecs de suite, le dernier : réponse "
+                 "incohérente du lecteur de dates)"},
+  };
+  for (const auto& [event, line] : cases) EXPECT_EQ(EventLine(event), line);
+}
+
+TEST(RunTexts, EachReaderFaultHasItsWords) {
+  const std::pair<ReaderFailure, const char*> cases[] = {
+      {{ReaderFault::None}, ""},
+      {{ReaderFault::CannotStart, ENOENT}, "lecteur de dates impossible à lancer : introuvable"},
+      {{ReaderFault::StoppedAtStart},
+       "lecteur de dates impossible à lancer : arrêté dès son démarrage"},
+      {{ReaderFault::NotReady}, "lecteur de dates impossible à lancer : ne répondait pas"},
+      {{ReaderFault::Nonsense}, "réponse incohérente du lecteur de dates"},
+      {{ReaderFault::StoppedOnFile}, "le lecteur de dates s'est arrêté sur ce fichier"},
+      {{ReaderFault::Hung}, "le lecteur de dates ne répondait plus"},
+      {{ReaderFault::GivenUp}, "lecture des dates abandonnée"},
+  };
+  for (const auto& [failure, words] : cases) EXPECT_EQ(ReaderFaultText(failure), words);
+  EXPECT_EQ(GivenUpText({}), "");
 }

@@ -66,8 +66,6 @@ void SetStopFlag(std::atomic<bool>* stop);
 
 // The system's millisecond counter.
 uint32_t SystemTicks();
-// Words for an error that only this system has, or its own words for one.
-std::string SystemReason(int error);
 // Opens `name` inside `folder` (or the path `name` when `folder` is null) for reading
 // only, links followed, without waiting on a FIFO. No fault hook is asked.
 int OpenReadOnly(const Folder* folder, const std::string& name, intptr_t& handle);

@@ -3,10 +3,8 @@
 
 #include <cstring>
 
-#include "Shared.h"
-
 namespace platform {
 
-std::string shared::SystemReason(int error) { return std::strerror(error); }
+std::string SystemReason(int error) { return std::strerror(error); }
 
 }  // namespace platform

@@ -1,22 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Errors.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "Native.h"
-#include "Shared.h"
 
 namespace platform {
 
-std::string shared::SystemReason(int error) {
-  switch (error) {
-    case EINVAL: return "argument invalide";
-    case win32::kWin32Base + ERROR_DISK_QUOTA_EXCEEDED: return "quota dépassé";
-    case win32::kWin32Base + ERROR_SHARING_VIOLATION:
-    case win32::kWin32Base + ERROR_LOCK_VIOLATION: return "fichier utilisé par un autre programme";
-    default: break;
-  }
+std::string SystemReason(int error) {
   if (error > win32::kWin32Base) {
     // The system's own words, in its own language.
     wchar_t* text = nullptr;
@@ -29,8 +20,7 @@ std::string shared::SystemReason(int error) {
     while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L'.' ||
                               words.back() == L' '))
       words.pop_back();
-    if (!words.empty()) return win32::EncodeWtf8(words);
-    return "erreur Windows " + std::to_string(error - win32::kWin32Base);
+    return win32::EncodeWtf8(words);
   }
   return std::strerror(error);
 }

@@ -61,6 +61,9 @@ int ErrorOf(DWORD code) {
     case ERROR_FILE_TOO_LARGE: return EFBIG;
     case ERROR_NOT_READY:
     case ERROR_DEV_NOT_EXIST: return ENOTCONN;
+    case ERROR_DISK_QUOTA_EXCEEDED: return kQuotaExceeded;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return kFileInUse;
     default: return kWin32Base + static_cast<int>(code);
   }
 }

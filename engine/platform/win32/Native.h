@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Errors.h"
 #include "platform/Verify.h"
 #include "platform/Walk.h"
 
@@ -34,7 +35,7 @@ namespace platform::win32 {
 
 // Win32 errors without an errno of their own travel as this base plus their code, and
 // are told in the system's own words.
-inline constexpr int kWin32Base = 200000;
+inline constexpr int kWin32Base = kSystemCodeBase;
 
 int ErrorOf(DWORD code);
 // The last error of this thread; never 0.
