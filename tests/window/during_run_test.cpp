@@ -85,8 +85,8 @@ class DuringRunTest : public WindowTest {
     const auto count = [&](const QString& folder) {
       return QDir(destination_ + u'/' + folder).entryList(QDir::Files).size();
     };
-    const int before = count(u"2026-03-01 tel= oppo"_s);
-    const int after = count(u"2026-03-01 neuf"_s);
+    const auto before = count(u"2026-03-01 tel= oppo"_s);
+    const auto after = count(u"2026-03-01 neuf"_s);
     QVERIFY2(before > 0 && after > 0, qPrintable(u"%1 then %2"_s.arg(before).arg(after)));
     QCOMPARE(before + after, 10);
   }
