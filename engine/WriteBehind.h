@@ -16,7 +16,7 @@
 
 class WriteBehind {
  public:
-  static constexpr std::chrono::milliseconds kPeriod{250};
+  static constexpr std::chrono::milliseconds kPeriod{100};
 
   // Starts flushing `folder`'s file system every `period`; `folder` must outlive this.
   explicit WriteBehind(const platform::Folder& folder, std::chrono::milliseconds period = kPeriod);
