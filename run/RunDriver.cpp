@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <future>
 #include <optional>
 
 #include "Census.h"
@@ -234,6 +235,9 @@ int RunDriver::Space(SpaceFigures& figures) const {
 
 RunOutcome RunDriver::Finish() {
   RunOutcome outcome;
+  // The walk is over, so what the destination holds is counted while it is flushed.
+  std::future<std::string> census_after =
+      std::async(std::launch::async, [this] { return CensusOf(params_.destination); });
   // "Terminé" must mean the copies are on the card, not in the page cache: a card
   // pulled out after the summary loses nothing.
   if (destination_folder_.valid())
@@ -246,7 +250,7 @@ RunOutcome RunDriver::Finish() {
   }
   outcome.elapsed_ms = platform::Ticks() - state_.RunStartTick;
   outcome.stopped = state_.StopRequested;
-  outcome.census_after = CensusOf(params_.destination);
+  outcome.census_after = census_after.get();
   outcome.closing_lines.push_back(LogResultLine(outcome.census_after, state_.CopiedCount));
   if (state_.FailedCount != 0) outcome.closing_lines.push_back(LogFailureLine(state_.FailedCount));
   if (state_.ConflictCount != 0)
