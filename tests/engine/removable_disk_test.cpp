@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <latch>
 #include <map>
@@ -405,5 +406,12 @@ TEST_P(RemovableDisk, TheCardKeepsTimesInItsOwnStep) {
   int64_t stored = 0;
   ASSERT_EQ(platform::StoreTime(folder, kEveryDigitNs, stored), 0);
   EXPECT_EQ(TimeStepOf(stored), GetParam() == Format::Fat ? 2'000'000'000 : 1'000'000'000);
-  EXPECT_TRUE(FilesBelow(dst).empty());
+  // The FUSE library keeps a file removed before the kernel's word that it was closed
+  // under a hidden name (".fuse_hidden…"), and removes it when that word comes.
+  std::map<std::string, std::string> left = FilesBelow(dst);
+  for (int i = 0; i < 1000 && !left.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    left = FilesBelow(dst);
+  }
+  EXPECT_TRUE(left.empty()) << left.begin()->first;
 }
