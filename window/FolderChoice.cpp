@@ -16,7 +16,8 @@
 void TForm1::chooseFolder(QObject* sender) {
   // Changing a folder under a running walk would make its census and log lines lie.
   if (Running()) return;
-  const std::optional<QString> chosen = dialogs_.ChooseFolder();
+  const QLineEdit* field = sender == sourceButton ? sourceField : destinationField;
+  const std::optional<QString> chosen = dialogs_.ChooseFolder(field->text().trimmed());
   if (!chosen) return;
   const QString& folder = *chosen;
   if (sender == sourceButton) {

@@ -24,6 +24,7 @@
 #include "BackgroundRun.h"
 #include "Dialogs.h"
 #include "Filter.h"
+#include "ProblemsView.h"
 #include "ProgressList.h"
 #include "RunDriver.h"
 #include "SortWalk.h"
@@ -76,6 +77,9 @@ class TForm1 final : public QWidget {
   QCheckBox* keepBothBox;      // CheckBox2, a different file kept as "NAME (2)"
   QCheckBox* skipSortedBox;    // CheckBox3, a photo sorted into another month stays there
   QCheckBox* verifyBox;        // CheckBox4, each copy read back from the disk
+  // Shown after a run that left files not copied as asked; opens problemsView.
+  QPushButton* problemsButton;
+  ProblemsView* problemsView;  // those files, one row each
 
   // The folder the program was started on (a camera card the desktop offers it): the
   // source when the window first becomes active, as if chosen with the folder button.
@@ -91,6 +95,8 @@ class TForm1 final : public QWidget {
   void stopClicked();
   void runClicked();
   void resetLogClicked();
+  // Shows the last run's problems, when it had some.
+  void showProblems();
   void filterKeyDown(int key);
   void filterChanged();
   // False when `typed` may not be typed into the filter field.
@@ -172,6 +178,7 @@ class TForm1 final : public QWidget {
   QTimer drain_timer_;
   int32_t shown_processed_ = -1;
   int32_t shown_copied_ = -1;
+  std::vector<RunProblem> problems_;  // the last run's
 
   // How a control follows a client area larger or smaller than the form's.
   enum Follows : uint8_t {
