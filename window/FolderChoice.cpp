@@ -92,3 +92,11 @@ void TForm1::destinationKeyDown(int key) {
 void TForm1::destinationLeft() {
   CheckDestination(destinationField->text());
 }
+
+void TForm1::destinationTyped() {
+  if (Running()) return;
+  const std::string path = QFile::encodeName(QDir::toNativeSeparators(destinationField->text())).toStdString();
+  // A folder still being typed may not exist yet: the question to create it waits for
+  // Enter or the field being left.
+  if (!TrimBlanks(path).empty() && FolderExists(path)) CountDestination();
+}

@@ -109,9 +109,16 @@ void TForm1::CreateControls() {
                             captureDatesBox, keepBothBox,      skipSortedBox, verifyBox,
                             problemsButton};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  verticalScroll = new QScrollBar(Qt::Vertical, this);
+  horizontalScroll = new QScrollBar(Qt::Horizontal, this);
+  for (QScrollBar* bar : {verticalScroll, horizontalScroll}) {
+    bar->setObjectName(bar == verticalScroll ? QStringLiteral("verticalScroll")
+                                             : QStringLiteral("horizontalScroll"));
+    bar->setSingleStep(20);
+    bar->hide();
+    connect(bar, &QScrollBar::valueChanged, this, &TForm1::ArrangeControls);
+  }
   KeepFormPlaces();
-  // Until a window manager has put its frame around the window, the frame of Windows.
-  FitToScreen(kWindowsFrame);
 }
 
 // The source, the destination and the suffix, with their captions and folder buttons.

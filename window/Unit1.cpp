@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <climits>
 
+#include "FormFit.h"
 #include "FormLook.h"
 #include "RunTexts.h"
 
@@ -96,6 +97,10 @@ void TForm1::Wire() {
     suffix_ = std::move(suffix);
     if (run_ != nullptr) run_->Relay().SetSuffix(suffix_);
   });
+  destination_count_.setSingleShot(true);
+  destination_count_.setInterval(400);
+  connect(destinationField, &QLineEdit::textEdited, this, [this] { destination_count_.start(); });
+  connect(&destination_count_, &QTimer::timeout, this, &TForm1::destinationTyped);
   drain_timer_.setInterval(100);
   connect(&drain_timer_, &QTimer::timeout, this, &TForm1::DrainRun);
   // Every key, focus change and hint request of the window passes here first.
@@ -103,6 +108,10 @@ void TForm1::Wire() {
 }
 
 void TForm1::FormCreate() {
+  const bool maximised = LoadPlace();
+  // Until a window manager has put its frame around the window, the frame of Windows.
+  FitToScreen(kWindowsFrame);
+  if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(245, 216, 176));
   setPalette(palette);
@@ -213,6 +222,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     }
+    case QEvent::FocusIn:
+      ShowWholly(widget);
+      return false;
     case QEvent::MouseButtonRelease:
       // The panel that ends a run opens its problems, as the button beside "EXIT" does.
       if (watched == statusPanel) showProblems();
