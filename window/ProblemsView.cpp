@@ -6,7 +6,10 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QScrollBar>
+#include <algorithm>
 #include <set>
 
 #include "RunPresenter.h"
@@ -70,6 +73,11 @@ void ProblemsView::Show(const std::vector<RunProblem>& problems) {
       table->setItem(row, column, new QTableWidgetItem(Words(cells[column])));
   }
   table->resizeColumnsToContents();
+  // Wide enough for whole paths, where the screen allows.
+  int wanted = table->verticalScrollBar()->sizeHint().width() + 4 * table->frameWidth();
+  for (int column = 0; column < table->columnCount(); ++column) wanted += table->columnWidth(column);
+  const int room = screen() != nullptr ? screen()->availableGeometry().width() * 9 / 10 : wanted;
+  resize(std::max(width(), std::min(wanted + 2 * layout()->contentsMargins().left(), room)), height());
 }
 
 QString ProblemsView::Text() const {
