@@ -30,10 +30,11 @@ using Clock = std::chrono::steady_clock;
 class YesDialogs final : public Dialogs {
  public:
   bool Confirm(const QString&) override { return true; }
+  bool ConfirmWarned(const QString&) override { return true; }
   void Message(const QString& text) override {
     std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
   }
-  std::optional<QString> ChooseFolder() override { return std::nullopt; }
+  std::optional<QString> ChooseFolder(const QString&) override { return std::nullopt; }
   SaveFailureAnswer SaveFailed(const QString&, const QString&) override {
     return SaveFailureAnswer::CloseWithoutSaving;
   }

@@ -143,6 +143,7 @@ void SortRun::Report(const CopyJob& job, const RunEvent& said) {
     case platform::CopyResult::Failed:
       return Failed(job.processed, job.target, job.error, true);
     case platform::CopyResult::Cancelled:  // the user asked for it: not a failure
+      state_.StoppedShort = true;
       return view_.Tell(RunEvent::OfFile(RunEvent::Kind::Interrupted, job.processed, job.target));
   }
 }

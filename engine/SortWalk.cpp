@@ -23,6 +23,7 @@ void RunState::Reset(uint32_t start_tick) {
   BytesCopied = 0;
   FilesMetCount = 0;
   StopRequested = false;
+  StoppedShort = false;
   RunStartTick = start_tick;
 }
 
@@ -117,7 +118,10 @@ void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
   std::size_t offered = 0;  // entries the date reader has been given to read ahead
   for (std::size_t i = 0; i < listing.entries.size(); ++i) {
     PumpIfDue();
-    if (state_.StopRequested) break;
+    if (state_.StopRequested) {
+      state_.StoppedShort = true;
+      break;
+    }
     if (dates_ != nullptr) offered = ReadAhead(*folder, listing.entries, std::max(offered, i));
     Settle(false);
     Meet(folder, listing.entries[i], prefix + listing.entries[i].name);
@@ -203,6 +207,7 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   if (DatedByContent(source, year, month, origin, stopped)) {
     // the file knows when it was taken
   } else if (stopped) {
+    state_.StoppedShort = true;
     return;  // not dated yet, so not copied: the run ends here
   } else if (DateFromName(name, y, m, d)) {
     year = y;

@@ -39,6 +39,9 @@ struct RunState {
   int32_t FilesMetCount = 0;
   // Set from the stop button, the Esc key or a signal handler.
   std::atomic<bool> StopRequested{false};
+  // Set by the walk when a stop left something undone: an entry not met, a copy cut
+  // short, a file not dated. A stop that came as the last copy ended leaves it false.
+  bool StoppedShort = false;
   uint32_t LastPumpTick = 0;   // kept across runs
   uint32_t RunStartTick = 0;
 

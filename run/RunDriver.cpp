@@ -249,7 +249,8 @@ RunOutcome RunDriver::Finish() {
     outcome.checksums_error = platform::AppendLines(params_.checksums_path, lines);
   }
   outcome.elapsed_ms = platform::Ticks() - state_.RunStartTick;
-  outcome.stopped = state_.StopRequested;
+  // A stop that came once nothing was left changed nothing: the run ended.
+  outcome.stopped = state_.StoppedShort;
   outcome.census_after = census_after.get();
   outcome.closing_lines.push_back(LogResultLine(outcome.census_after, state_.CopiedCount));
   if (state_.FailedCount != 0) outcome.closing_lines.push_back(LogFailureLine(state_.FailedCount));

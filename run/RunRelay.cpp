@@ -34,6 +34,7 @@ void RunRelay::Tell(const RunEvent& event) {
   // Made before the lock, which the window's thread then waits on only for the copy.
   line_.clear();
   AppendEventLine(line_, event);
+  problems_.Note(event);
   const std::lock_guard<std::mutex> lock(mutex_);
   if (!report_.lines.empty()) report_.lines += '\n';
   report_.lines += line_;

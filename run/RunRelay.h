@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Filter.h"
+#include "RunProblems.h"
 #include "SortWalk.h"
 
 class RunRelay final : public SortView {
@@ -34,6 +35,8 @@ class RunRelay final : public SortView {
   Report Take();
   void SetSuffix(std::string suffix);
   void SetFilterText(std::string text);
+  // The files the run did not copy as asked; read once the walk has ended.
+  const std::vector<RunProblem>& Problems() const { return problems_.Problems(); }
 
   // The walk's side.
   // Each event becomes its line here, on the walk's thread.
@@ -55,5 +58,6 @@ class RunRelay final : public SortView {
   std::optional<std::string> new_filter_;  // under mutex_
   std::string suffix_;                     // the walk's
   std::string line_;                       // the walk's: the line being made
+  ProblemList problems_;                   // the walk's until it ends
   FilterState& walk_filter_;
 };

@@ -43,7 +43,7 @@ bool AppendFileLine(std::string& out, const RunEvent& event) {
     case Kind::Conflict:
     case Kind::WouldConflict:
       FileLine(out, event.kind == Kind::Conflict ? "  conflit " : "  conflit prévu ", event);
-      Bracketed(out, "un fichier différent porte déjà ce nom");
+      Bracketed(out, kConflictReason);
       return true;
     case Kind::Failed:
     case Kind::WouldFail:

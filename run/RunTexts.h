@@ -89,6 +89,9 @@ const char* OriginWord(DateOrigin origin);
 // "retenues" when every file is taken, else "rejetées": the word over the extension list.
 const char* FilterWord(const FilterState& filter);
 
+// Why a file is not copied when a different file holds its name.
+inline constexpr char kConflictReason[] = "un fichier différent porte déjà ce nom";
+
 // The progress line that tells `event`, as the window's list, the command line and the
 // tests show it: "SourceFile = PATH", "  copie 12  ==> PATH  (exif)", "  échec 3  ==>
 // PATH  (accès refusé)"...

@@ -22,15 +22,28 @@ void Ask(QMessageBox& box, QWidget* owner) {
 
 QtDialogs::QtDialogs(QWidget* owner) : owner_(owner) {}
 
-bool QtDialogs::Confirm(const QString& message) {
+namespace {
+
+// "&Oui" and "&Non"; Esc answers No. True only for Yes.
+bool AskYesNo(QWidget* owner, const QString& message, bool yes_by_default) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), message,
-                  QMessageBox::NoButton, owner_);
+                  QMessageBox::NoButton, owner);
   QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
+  box.setDefaultButton(yes_by_default ? yes : no);
   box.setEscapeButton(no);
-  Ask(box, owner_);
+  Ask(box, owner);
   return box.clickedButton() == yes;
+}
+
+}  // namespace
+
+bool QtDialogs::Confirm(const QString& message) {
+  return AskYesNo(owner_, message, true);
+}
+
+bool QtDialogs::ConfirmWarned(const QString& message) {
+  return AskYesNo(owner_, message, false);
 }
 
 void QtDialogs::Message(const QString& text) {
@@ -39,9 +52,10 @@ void QtDialogs::Message(const QString& text) {
   Ask(box, owner_);
 }
 
-std::optional<QString> QtDialogs::ChooseFolder() {
+std::optional<QString> QtDialogs::ChooseFolder(const QString& start) {
+  const QString at = QFileInfo(start).isDir() ? start : QDir::homePath();
   const QString folder = QFileDialog::getExistingDirectory(
-      owner_, QStringLiteral("Choisir un dossier"), QDir::homePath(), QFileDialog::ShowDirsOnly);
+      owner_, QStringLiteral("Choisir un dossier"), at, QFileDialog::ShowDirsOnly);
   if (owner_ != nullptr) owner_->activateWindow();
   if (folder.isEmpty()) return std::nullopt;
   // Qt answers with "/" on Windows too; the field shows the folder the system's way.

@@ -17,10 +17,14 @@ class Dialogs {
   // Question icon, title "Confirmation", buttons "&Oui" and "&Non"; Yes is the default
   // and Esc answers No. True only for Yes.
   virtual bool Confirm(const QString& message) = 0;
+  // The same question about a step the user was warned against (no room, another disk):
+  // No is the default, so that Enter does not take the risk.
+  virtual bool ConfirmWarned(const QString& message) = 0;
   // No icon, titled with the application's title, a single "OK".
   virtual void Message(const QString& text) = 0;
-  // The folder browser; nothing when the user cancels.
-  virtual std::optional<QString> ChooseFolder() = 0;
+  // The folder browser, opened at `start` (the home folder when it is no folder);
+  // nothing when the user cancels.
+  virtual std::optional<QString> ChooseFolder(const QString& start) = 0;
   // `file` could not be written for `reason`: try again, or close without it.
   virtual SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) = 0;
   virtual void Beep() = 0;
@@ -36,8 +40,9 @@ class QtDialogs final : public Dialogs {
   QtDialogs& operator=(const QtDialogs&) = delete;
 
   bool Confirm(const QString& message) override;
+  bool ConfirmWarned(const QString& message) override;
   void Message(const QString& text) override;
-  std::optional<QString> ChooseFolder() override;
+  std::optional<QString> ChooseFolder(const QString& start) override;
   SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) override;
   void Beep() override;
   void Pause(int milliseconds) override;

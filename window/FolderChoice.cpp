@@ -16,7 +16,8 @@
 void TForm1::chooseFolder(QObject* sender) {
   // Changing a folder under a running walk would make its census and log lines lie.
   if (Running()) return;
-  const std::optional<QString> chosen = dialogs_.ChooseFolder();
+  const QLineEdit* field = sender == sourceButton ? sourceField : destinationField;
+  const std::optional<QString> chosen = dialogs_.ChooseFolder(field->text().trimmed());
   if (!chosen) return;
   const QString& folder = *chosen;
   if (sender == sourceButton) {
@@ -90,4 +91,12 @@ void TForm1::destinationKeyDown(int key) {
 
 void TForm1::destinationLeft() {
   CheckDestination(destinationField->text());
+}
+
+void TForm1::destinationTyped() {
+  if (Running()) return;
+  const std::string path = QFile::encodeName(QDir::toNativeSeparators(destinationField->text())).toStdString();
+  // A folder still being typed may not exist yet: the question to create it waits for
+  // Enter or the field being left.
+  if (!TrimBlanks(path).empty() && FolderExists(path)) CountDestination();
 }

@@ -106,11 +106,19 @@ void TForm1::CreateControls() {
   QWidget* const order[] = {sourceField,     destinationField, suffixField,   progressList,
                             exitButton,      stopButton,       runButton,     runLog,
                             resetLogButton,  filterBox,        filterEntries, extensionList,
-                            captureDatesBox, keepBothBox,      skipSortedBox, verifyBox};
+                            captureDatesBox, keepBothBox,      skipSortedBox, verifyBox,
+                            problemsButton};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  verticalScroll = new QScrollBar(Qt::Vertical, this);
+  horizontalScroll = new QScrollBar(Qt::Horizontal, this);
+  for (QScrollBar* bar : {verticalScroll, horizontalScroll}) {
+    bar->setObjectName(bar == verticalScroll ? QStringLiteral("verticalScroll")
+                                             : QStringLiteral("horizontalScroll"));
+    bar->setSingleStep(20);
+    bar->hide();
+    connect(bar, &QScrollBar::valueChanged, this, &TForm1::ArrangeControls);
+  }
   KeepFormPlaces();
-  // Until a window manager has put its frame around the window, the frame of Windows.
-  FitToScreen(kWindowsFrame);
 }
 
 // The source, the destination and the suffix, with their captions and folder buttons.
@@ -166,6 +174,17 @@ void TForm1::CreateRunControls() {
       MakeLabel(this, "destinationCensus", {400, 155, 23, 18}, QStringLiteral(".---."), 16);
   runButton = MakeButton(this, "runButton", {168, 376, 185, 49}, QStringLiteral("Traiter"));
   runButton->setFont(Font("Arial", 16));
+
+  // Beside "EXIT", in the panel's colours: it speaks of the run the panel ends.
+  problemsButton = MakeButton(this, "problemsButton", {152, 584, 288, 25}, QString());
+  {
+    QPalette palette = problemsButton->palette();
+    palette.setColor(QPalette::Button, kYellow);
+    palette.setColor(QPalette::ButtonText, kMaroon);
+    problemsButton->setPalette(palette);
+  }
+  problemsButton->hide();
+  problemsView = new ProblemsView(this);
 }
 
 // The run log with its button, the filter field and the two extension lists.
@@ -186,7 +205,7 @@ void TForm1::CreateLogAndFilterControls() {
   filterBox = Place<QComboBox>(this, "filterBox", 568, 16, 665, 26);
   filterBox->setEditable(true);
   filterBox->setFont(Font("Arial", 16));
-  // The drop-down keeps exactly its two choices: Enter must not add the typed text, and
+  // The drop-down keeps exactly its three choices: Enter must not add the typed text, and
   // what is typed is the filter, not a completion of it.
   filterBox->setInsertPolicy(QComboBox::NoInsert);
   filterBox->setCompleter(nullptr);

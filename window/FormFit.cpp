@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "ProgressList.h"
@@ -33,14 +35,20 @@ QRect FitInside(const QRect& wanted, const QRect& screen, const QSize& smallest)
           size.width(), size.height()};
 }
 
-// The window's outer frame put on the screen that holds the form's place, with `frame`
-// the size that the frame adds to the client area.
+// The window's outer frame put on the screen where it last closed, or centred on the
+// screen it opens on, with `frame` the size that the frame adds to the client area. A
+// screen smaller than the smallest window gets one that fits, whose controls scroll.
 void TForm1::FitToScreen(const QSize& frame) {
-  QScreen* shown_on = QGuiApplication::screenAt(kFormFrame.center());
+  QScreen* shown_on = saved_frame_ ? QGuiApplication::screenAt(saved_frame_->center()) : nullptr;
   if (shown_on == nullptr) shown_on = screen();
   if (shown_on == nullptr) return;
-  setMinimumSize(kSmallestClient);
-  const QRect outer = FitInside(kFormFrame, shown_on->availableGeometry(), kSmallestClient + frame);
+  const QRect room = shown_on->availableGeometry();
+  const QSize smallest = kSmallestClient.boundedTo(room.size() - frame);
+  setMinimumSize(smallest);
+  QRect wanted = saved_frame_ ? *saved_frame_ : QRect(QPoint(), kFormFrame.size());
+  if (!saved_frame_ || shown_on != QGuiApplication::screenAt(saved_frame_->center()))
+    wanted.moveCenter(room.center());
+  const QRect outer = FitInside(wanted, room, smallest + frame);
   resize(outer.size() - frame);
   // A window's position is that of its frame.
   move(outer.topLeft());
@@ -49,7 +57,7 @@ void TForm1::FitToScreen(const QSize& frame) {
 // Once, when the window manager's frame is known: the frame takes the outer size, and
 // the client what is left inside it. A frame the user resizes later stays as it is.
 void TForm1::FitFrame() {
-  if (frame_fitted_ || !isVisible()) return;
+  if (frame_fitted_ || !isVisible() || isMaximized()) return;
   const QSize frame = frameGeometry().size() - geometry().size();
   if (frame.isNull()) return;
   frame_fitted_ = true;
@@ -59,6 +67,7 @@ void TForm1::FitFrame() {
 // At the form's client size every control is where the form put it. Other sizes move
 // the width and height gained or lost into the fields, the progress list and the log;
 // the extension list follows the right edge and takes the height; the rest stays put.
+// Below the smallest size the layout stays the smallest one, and scrolls.
 void TForm1::KeepFormPlaces() {
   form_places_ = {
       {sourceField, sourceField->geometry(), kWidens},
@@ -74,17 +83,51 @@ void TForm1::KeepFormPlaces() {
       {extensionsCaption, extensionsCaption->geometry(), kFollowsRight},
       {extensionsWord, extensionsWord->geometry(), kFollowsRight},
   };
+  // The others keep their places, scrolled with the rest.
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    const bool listed = std::any_of(form_places_.begin(), form_places_.end(),
+                                    [child](const FormPlace& place) { return place.widget == child; });
+    if (!listed && !child->isWindow() && child != verticalScroll && child != horizontalScroll)
+      form_places_.push_back({child, child->geometry(), 0});
+  }
+}
+
+QSize TForm1::FitScrollBars() {
+  const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  QSize view = size();
+  bool across = view.width() < kSmallestClient.width();
+  bool down = view.height() < kSmallestClient.height();
+  // A bar takes room from the other direction, which may then need its own.
+  if (down) view.rwidth() -= extent;
+  across = across || view.width() < kSmallestClient.width();
+  if (across) view.rheight() -= extent;
+  if (!down && view.height() < kSmallestClient.height()) {
+    down = true;
+    view.rwidth() -= extent;
+  }
+  const QSize laid_out = view.expandedTo(kSmallestClient);
+  verticalScroll->setGeometry(view.width(), 0, extent, view.height());
+  verticalScroll->setRange(0, laid_out.height() - view.height());
+  verticalScroll->setPageStep(view.height());
+  verticalScroll->setVisible(down);
+  horizontalScroll->setGeometry(0, view.height(), view.width(), extent);
+  horizontalScroll->setRange(0, laid_out.width() - view.width());
+  horizontalScroll->setPageStep(view.width());
+  horizontalScroll->setVisible(across);
+  return laid_out;
 }
 
 void TForm1::ArrangeControls() {
-  const int dx = width() - kFormClient.width();
-  const int dy = height() - kFormClient.height();
+  const QSize laid_out = FitScrollBars();
+  const QPoint scrolled(horizontalScroll->value(), verticalScroll->value());
+  const int dx = laid_out.width() - kFormClient.width();
+  const int dy = laid_out.height() - kFormClient.height();
   const int half = dy / 2;  // the progress list's share; the log takes the rest
   for (const FormPlace& place : form_places_) {
     const QRect& form = place.form;
     const int follows = place.follows;
-    const QPoint at(form.x() + (follows & kFollowsRight ? dx : 0),
-                    form.y() + (follows & kLowerByHalf ? half : 0));
+    const QPoint at = QPoint(form.x() + (follows & kFollowsRight ? dx : 0),
+                             form.y() + (follows & kLowerByHalf ? half : 0)) - scrolled;
     if ((follows & (kWidens | kTallerByHalf | kTallerByRest | kTallerByAll)) == 0) {
       // A caption keeps the size its text gave it.
       place.widget->move(at);
@@ -95,4 +138,27 @@ void TForm1::ArrangeControls() {
                        (follows & kTallerByAll ? dy : 0);
     place.widget->setGeometry(at.x(), at.y(), form.width() + (follows & kWidens ? dx : 0), height);
   }
+}
+
+void TForm1::ShowWholly(QWidget* widget) {
+  while (widget != nullptr && widget->parentWidget() != this) widget = widget->parentWidget();
+  if (widget == nullptr || widget->isWindow()) return;
+  const QRect at = widget->geometry();
+  const QRect view(0, 0, verticalScroll->isVisible() ? verticalScroll->x() : width(),
+                   horizontalScroll->isVisible() ? horizontalScroll->y() : height());
+  const auto bring = [](QScrollBar* bar, int start, int end, int shown) {
+    if (!bar->isVisible()) return;
+    if (end > shown) bar->setValue(bar->value() + std::min(end - shown, start));
+    else if (start < 0) bar->setValue(bar->value() + start);
+  };
+  bring(verticalScroll, at.top(), at.bottom() + 1, view.height());
+  bring(horizontalScroll, at.left(), at.right() + 1, view.width());
+}
+
+void TForm1::wheelEvent(QWheelEvent* event) {
+  // What no control took scrolls the window, when it scrolls.
+  QScrollBar* bar = verticalScroll->isVisible() ? verticalScroll : horizontalScroll;
+  if (!bar->isVisible()) return QWidget::wheelEvent(event);
+  bar->setValue(bar->value() - event->angleDelta().y() / 2);
+  event->accept();
 }

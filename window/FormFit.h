@@ -14,7 +14,8 @@ inline constexpr QSize kFormClient = kFormFrame.size() - kWindowsFrame;
 
 // The smallest client area whose controls still neither overlap nor leave the window:
 // the progress list and the log keep a usable width, the left column its full height.
-inline constexpr QSize kSmallestClient(960, 620);
+// A window smaller than this, on a small screen or at a large scaling, scrolls.
+inline constexpr QSize kSmallestClient(900, 620);
 
 // `wanted` (an outer place and size) moved and, where it must be, shrunk so that it lies
 // wholly on `screen`, never smaller than `smallest`; its place where it already fits. A

@@ -81,7 +81,7 @@ void TForm1::runClicked() {
     return;
   }
   if (SpaceFigures space; run->Driver().Space(space) == 0 && !space.fits() &&
-                          !dialogs_.Confirm(QString::fromStdString(NoRoomQuestion(space)))) {
+                          !dialogs_.ConfirmWarned(QString::fromStdString(NoRoomQuestion(space)))) {
     return;
   }
   // Once made, the destination tells which disk it is on.
@@ -104,6 +104,7 @@ void TForm1::EndRun() {
   FilterState filter = run_->WalkFilter();
   ::ParseFilter(Utf8(filterBox->currentText()), filter);
   filter_ = std::move(filter);
+  problems_ = run_->Relay().Problems();
   run_.reset();
   ShowOutcome(outcome);
 
@@ -120,7 +121,7 @@ bool TForm1::ConfirmSameDisk(const std::string& destination) {
   if (last_disk_.empty() || destination != last_disk_path_) return true;
   const std::string now = DiskOf(destination);
   if (now.empty() || now == last_disk_) return true;
-  return dialogs_.Confirm(QStringLiteral(" Le répertoire\n\n <") + destinationField->text() +
+  return dialogs_.ConfirmWarned(QStringLiteral(" Le répertoire\n\n <") + destinationField->text() +
                           QStringLiteral(">\n\n n'est plus sur le disque du dernier tri.\n\n"
                                          " Trier quand même vers ce disque ?"));
 }
@@ -138,6 +139,10 @@ void TForm1::ShowRunStart(const RunDriver& run) {
   processedCount->setText(QString::fromUtf8(kProcessedWords));
   processedCount->adjustSize();
   extensionList->clear();
+  problems_.clear();
+  problemsButton->hide();
+  statusPanel->setToolTip(QString());
+  problemsView->hide();
 }
 
 void TForm1::Beeps() {
@@ -163,6 +168,19 @@ void TForm1::ShowOutcome(const RunOutcome& outcome) {
   destinationCensus->setText(QString::fromStdString(texts.census));
   destinationCensus->adjustSize();
   for (const std::string& line : outcome.closing_lines) AppendLog(line);
+  if (problems_.empty()) return;
+  const QString how = QString::fromStdString(ProblemsButtonText(problems_.size()));
+  problemsButton->setText(how);
+  problemsButton->show();
+  statusPanel->setToolTip(how);
+}
+
+void TForm1::showProblems() {
+  if (problems_.empty()) return;
+  problemsView->Show(problems_);
+  problemsView->show();
+  problemsView->raise();
+  problemsView->activateWindow();
 }
 
 void TForm1::stopClicked() {

@@ -35,6 +35,11 @@ constexpr Field kVerify{"CheckBox4.checked", "0"};  // read each copy back
 // "IDENTITY PATH" (the identity has no blanks).
 constexpr Field kDestinationDisk{"DestinationDisk", ""};
 
+// Where the window was when it closed: its outer place and size in the desktop's
+// pixels, and "1" when it was maximised.
+constexpr const char* kPlaceKeys[] = {"WindowLeft", "WindowTop", "WindowWidth", "WindowHeight"};
+constexpr Field kMaximised{"WindowMaximized", "0"};
+
 QString Value(const IniFile& ini, const Field& field) {
   return QString::fromStdString(ini.Get(kSection, field.key).value_or(field.fallback));
 }
@@ -59,6 +64,20 @@ void TForm1::LoadSettings() {
   last_disk_path_ = blank == std::string::npos ? std::string() : disk.substr(blank + 1);
 }
 
+bool TForm1::LoadPlace() {
+  int error = 0;
+  const IniFile ini = LoadIniFile(paths_.settings, error);
+  int values[std::size(kPlaceKeys)] = {};
+  for (std::size_t i = 0; i < std::size(kPlaceKeys); ++i) {
+    bool number = false;
+    values[i] = QString::fromStdString(ini.Get(kSection, kPlaceKeys[i]).value_or("")).toInt(&number);
+    if (!number) return false;
+  }
+  if (values[2] <= 0 || values[3] <= 0) return false;
+  saved_frame_ = QRect(values[0], values[1], values[2], values[3]);
+  return Value(ini, kMaximised) == u"1";
+}
+
 template <class Write>
 bool TForm1::SaveWithRetry(const std::string& file, Write write) {
   for (;;) {
@@ -73,7 +92,12 @@ bool TForm1::SaveWithRetry(const std::string& file, Write write) {
 }
 
 bool TForm1::SaveSettings() {
-  const bool saved = SaveWithRetry(paths_.settings, [this] {
+  // The outer place: of the window as it is, or as it was before it was maximised.
+  const QRect inner = isMaximized() ? normalGeometry() : geometry();
+  const QRect frame = frameGeometry();
+  const QRect place(inner.x() - (geometry().x() - frame.x()), inner.y() - (geometry().y() - frame.y()),
+                    inner.width() + frame.width() - width(), inner.height() + frame.height() - height());
+  const bool saved = SaveWithRetry(paths_.settings, [this, &place] {
     return UpdateIniFile(
         paths_.settings, kSection,
         {{kSource.key, sourceField->text().toStdString()},
@@ -85,7 +109,12 @@ bool TForm1::SaveSettings() {
          {kSkipSorted.key, skipSortedBox->isChecked() ? "1" : "0"},
          {kVerify.key, verifyBox->isChecked() ? "1" : "0"},
          {kDestinationDisk.key,
-          last_disk_.empty() ? std::string() : last_disk_ + " " + last_disk_path_}});
+          last_disk_.empty() ? std::string() : last_disk_ + " " + last_disk_path_},
+         {kPlaceKeys[0], std::to_string(place.x())},
+         {kPlaceKeys[1], std::to_string(place.y())},
+         {kPlaceKeys[2], std::to_string(place.width())},
+         {kPlaceKeys[3], std::to_string(place.height())},
+         {kMaximised.key, isMaximized() ? "1" : "0"}});
   });
   progressList->AppendLines(" enregistrement initialisation");
   return saved;

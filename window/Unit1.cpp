@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <climits>
 
+#include "FormFit.h"
 #include "FormLook.h"
 #include "RunTexts.h"
 
@@ -28,6 +29,10 @@ namespace {
 
 const QString kFilterChoices =
     QStringLiteral("jpg, jpeg, png, bmp, gif, tiff, cr2, nef, arw, dng, mp4, mov, avi, mkv, wmv");
+// What phones and cameras of today write: HEIF photos, WebP, Canon's CR3 raws, and
+// videos from phones (3GP, M4V) and camcorders (AVCHD's MTS).
+const QString kPhoneChoices = QStringLiteral(
+    "jpg, jpeg, png, heic, heif, webp, gif, dng, cr3, mp4, mov, m4v, 3gp, mts, m2ts");
 const QString kFilterHint = QStringLiteral(
     "\n  Ex: jpg, jpeg, mp4  OU vide = tous    Voir les choix présélectionnés ====>    \n\n"
     "        jpg = JPG = Jpg ...\n");
@@ -79,6 +84,7 @@ void TForm1::Wire() {
   connect(stopButton, &QPushButton::clicked, this, &TForm1::stopClicked);
   connect(runButton, &QPushButton::clicked, this, &TForm1::runClicked);
   connect(resetLogButton, &QPushButton::clicked, this, &TForm1::resetLogClicked);
+  connect(problemsButton, &QPushButton::clicked, this, &TForm1::showProblems);
   connect(filterBox, &QComboBox::editTextChanged, this, &TForm1::filterChanged);
   connect(filterBox->lineEdit(), &QLineEdit::returnPressed, this,
           [this] { filterKeyDown(Qt::Key_Return); });
@@ -91,6 +97,10 @@ void TForm1::Wire() {
     suffix_ = std::move(suffix);
     if (run_ != nullptr) run_->Relay().SetSuffix(suffix_);
   });
+  destination_count_.setSingleShot(true);
+  destination_count_.setInterval(400);
+  connect(destinationField, &QLineEdit::textEdited, this, [this] { destination_count_.start(); });
+  connect(&destination_count_, &QTimer::timeout, this, &TForm1::destinationTyped);
   drain_timer_.setInterval(100);
   connect(&drain_timer_, &QTimer::timeout, this, &TForm1::DrainRun);
   // Every key, focus change and hint request of the window passes here first.
@@ -98,6 +108,10 @@ void TForm1::Wire() {
 }
 
 void TForm1::FormCreate() {
+  const bool maximised = LoadPlace();
+  // Until a window manager has put its frame around the window, the frame of Windows.
+  FitToScreen(kWindowsFrame);
+  if (maximised) setWindowState(windowState() | Qt::WindowMaximized);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(245, 216, 176));
   setPalette(palette);
@@ -147,6 +161,7 @@ void TForm1::FormActivate() {
   filterBox->clearEditText();
   filterBox->addItem(QString());
   filterBox->addItem(kFilterChoices);
+  filterBox->addItem(kPhoneChoices);
   LoadSettings();
   TakeStartFolder();
   ParseFilterText();
@@ -207,6 +222,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     }
+    case QEvent::FocusIn:
+      ShowWholly(widget);
+      return false;
+    case QEvent::MouseButtonRelease:
+      // The panel that ends a run opens its problems, as the button beside "EXIT" does.
+      if (watched == statusPanel) showProblems();
+      return false;
     case QEvent::ToolTip:
       if (watched == filterCaption) return ShowToolTip(filterCaption, event);
       if (watched == filterBox || watched == filterBox->lineEdit()) {

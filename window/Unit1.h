@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -24,6 +25,7 @@
 #include "BackgroundRun.h"
 #include "Dialogs.h"
 #include "Filter.h"
+#include "ProblemsView.h"
 #include "ProgressList.h"
 #include "RunDriver.h"
 #include "SortWalk.h"
@@ -76,6 +78,13 @@ class TForm1 final : public QWidget {
   QCheckBox* keepBothBox;      // CheckBox2, a different file kept as "NAME (2)"
   QCheckBox* skipSortedBox;    // CheckBox3, a photo sorted into another month stays there
   QCheckBox* verifyBox;        // CheckBox4, each copy read back from the disk
+  // Shown after a run that left files not copied as asked; opens problemsView.
+  QPushButton* problemsButton;
+  ProblemsView* problemsView;  // those files, one row each
+  // Shown when the window is smaller than its smallest layout (a small screen at a large
+  // scaling): the controls scroll under them.
+  QScrollBar* verticalScroll;
+  QScrollBar* horizontalScroll;
 
   // The folder the program was started on (a camera card the desktop offers it): the
   // source when the window first becomes active, as if chosen with the folder button.
@@ -86,11 +95,15 @@ class TForm1 final : public QWidget {
   void chooseFolder(QObject* sender);  // both folder buttons
   void destinationKeyDown(int key);
   void destinationLeft();
+  // A pause in typing the destination: an existing folder is counted at once.
+  void destinationTyped();
   void exitClicked();
   void windowKeyDown(int key);  // sees every key of the window first
   void stopClicked();
   void runClicked();
   void resetLogClicked();
+  // Shows the last run's problems, when it had some.
+  void showProblems();
   void filterKeyDown(int key);
   void filterChanged();
   // False when `typed` may not be typed into the filter field.
@@ -119,6 +132,7 @@ class TForm1 final : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   // False when the user would rather not sort into `destination`, which the last run
@@ -139,8 +153,16 @@ class TForm1 final : public QWidget {
   void FitToScreen(const QSize& frame);
   // Notes the form's places of the controls that move or grow with the window.
   void KeepFormPlaces();
-  // Gives the controls their places for the client area's size.
+  // Gives the controls their places for the client area's size, scrolled.
   void ArrangeControls();
+  // The scroll bars shown or hidden for the client area's size; the size the controls
+  // are laid out for.
+  QSize FitScrollBars();
+  // Scrolls so that `widget` (or the control that holds it) is wholly in view.
+  void ShowWholly(QWidget* widget);
+  // The window's place as the settings file kept it, read before it shows; true when it
+  // was maximised.
+  bool LoadPlace();
   void FormClose();
   // Runs `write` until it succeeds or the user gives up on `file`; false when given up.
   template <class Write>
@@ -172,6 +194,7 @@ class TForm1 final : public QWidget {
   QTimer drain_timer_;
   int32_t shown_processed_ = -1;
   int32_t shown_copied_ = -1;
+  std::vector<RunProblem> problems_;  // the last run's
 
   // How a control follows a client area larger or smaller than the form's.
   enum Follows : uint8_t {
@@ -191,6 +214,8 @@ class TForm1 final : public QWidget {
 
   bool activated_ = false;
   bool frame_fitted_ = false;
+  std::optional<QRect> saved_frame_;  // the outer place the window last closed at
+  QTimer destination_count_;  // counts a destination being typed once the typing pauses
   // The file system the last run sorted into and the destination path it had: a run
   // into the same path on another disk is asked about first.
   std::string last_disk_;

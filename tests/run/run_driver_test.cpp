@@ -201,6 +201,45 @@ TEST_F(RunDriverTest, CaptureDatesAreReadOnlyWhenAsked) {
   }
 }
 
+// A stop says "Stoppé" only when it left something undone: pressed as the last copy
+// ends, the run ended all the same.
+TEST_F(RunDriverTest, AStopIsAStopOnlyWhenItLeftFilesBehind) {
+  // Sets the stop flag when told the `at`th line that starts with `head`.
+  struct StoppingView : RecordingView {
+    RunState* state = nullptr;
+    std::string head;
+    int at = 0;
+    void Tell(const RunEvent& event) override {
+      RecordingView::Tell(event);
+      if (lines.back().rfind(head, 0) == 0 && --at == 0) state->StopRequested = true;
+    }
+  };
+  for (int i = 0; i < 3; ++i) WriteFile(src + "/2026-03-1" + std::to_string(i) + " a.jpg", "a");
+  const struct {
+    const char* head;
+    int at;
+    bool stopped;
+  } cases[] = {{"SourceFile = ", 1, true}, {"  copie ", 3, false}};
+  for (const auto& c : cases) {
+    RunParams params = Params();
+    params.destination = tmp / (std::string("dst") + std::to_string(c.at));
+    params.create_destination = true;
+    StoppingView stopping;
+    stopping.state = &state;
+    stopping.head = c.head;
+    stopping.at = c.at;
+    RunDriver run(params, state, filter, stopping);
+    ASSERT_FALSE(run.Start());
+    run.Walk();
+    const RunOutcome outcome = run.Finish();
+    EXPECT_TRUE(state.StopRequested) << c.head;
+    EXPECT_EQ(outcome.stopped, c.stopped) << c.head;
+    if (!c.stopped) {
+      EXPECT_EQ(state.CopiedCount, 3) << c.head;
+    }
+  }
+}
+
 // Two programs ending their runs at once: each entry stays whole and on lines of its own.
 TEST(AppendLines, ConcurrentWritersNeverMixTheirLines) {
   TempDir tmp;

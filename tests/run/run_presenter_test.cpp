@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "Platform.h"
 #include "RunPresenter.h"
 
 TEST(RunPresenter, TheWindowsRunMakesItsDestinationAndListsChecksumsBesideTheLog) {
@@ -65,4 +66,45 @@ TEST(RunPresenter, AnOutcomeGivesTheClosingLinesCountersAndPanel) {
             " 1 déjà présents, 1,5 ko copiés");
   EXPECT_EQ(texts.panel,
             " Stoppé au bout de  7s 42ms  (1 échec)  (dates de prise de vue abandonnées)");
+}
+
+// The problems are gathered from the walk's events in their order: each outcome is the
+// file met just before it, and a date that could not be read takes the target of what
+// became of its file.
+TEST(RunProblems, EachFileNotCopiedAsAskedIsNamedWithItsReasonAndTarget) {
+  using Kind = RunEvent::Kind;
+  const ReaderFailure hung{ReaderFault::Hung, 0};
+  const RunEvent events[] = {
+      RunEvent::About(Kind::Met, "/s/a.jpg"),
+      RunEvent::OfFile(Kind::Copied, 1, "/d/m/a.jpg"),
+      RunEvent::About(Kind::Met, "/s/b.jpg"),
+      RunEvent::OfFile(Kind::Conflict, 2, "/d/m/b.jpg"),
+      RunEvent::About(Kind::Met, "/s/c.jpg"),
+      RunEvent::OfFile(Kind::Failed, 3, "/d/m/c.jpg", platform::kCopyDiffers),
+      RunEvent::About(Kind::Met, "/s/d:.jpg"),
+      RunEvent::OfFile(Kind::Failed, 4, "/d/m/d:.jpg", platform::kNameRefused),
+      RunEvent::About(Kind::Met, "/s/e.jpg"),
+      RunEvent::OfFile(Kind::Failed, 5, "/s/e.jpg", EIO),
+      RunEvent::About(Kind::Met, "/s/sub"),
+      RunEvent::About(Kind::FolderUnreadable, "/s/sub", EACCES),
+      RunEvent::About(Kind::Met, "/s/f.jpg"),
+      RunEvent::OfReader(Kind::DateUnreadable, "/s/f.jpg", hung),
+      RunEvent::OfFile(Kind::Copied, 6, "/d/m/f.jpg"),
+      RunEvent::OfReader(Kind::DatesGivenUp, {}, hung, 5),
+      RunEvent::About(Kind::Met, "/s/g.jpg"),
+      RunEvent::OfFile(Kind::Interrupted, 7, "/d/m/g.jpg"),
+  };
+  ProblemList list;
+  for (const RunEvent& event : events) list.Note(event);
+  EXPECT_EQ(ProblemsText(list.Problems()),
+            "conflit : /s/b.jpg  ==> /d/m/b.jpg  (un fichier différent porte déjà ce nom)\n"
+            "échec : /s/c.jpg  ==> /d/m/c.jpg  (copie différente de l'original à la relecture)\n"
+            "échec : /s/d:.jpg  ==> /d/m/d:.jpg  (nom que ce support ne peut pas enregistrer)\n"
+            "échec : /s/e.jpg  (erreur d'entrée-sortie)\n"
+            "dossier illisible : /s/sub  (accès refusé)\n"
+            "date illisible : /s/f.jpg  ==> /d/m/f.jpg  (le lecteur de dates ne répondait plus)\n"
+            "dates de prise de vue abandonnées  (5 échecs de suite, le dernier : le lecteur de "
+            "dates ne répondait plus)\n");
+  EXPECT_EQ(ProblemsButtonText(1), "1 problème : voir la liste");
+  EXPECT_EQ(ProblemsButtonText(7), "7 problèmes : voir la liste");
 }

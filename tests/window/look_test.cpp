@@ -29,7 +29,8 @@ class LookTest : public QObject {
   void theFrameTakesTheOuterSizeAndPlace() {
     // Qt's offscreen platform draws a 2-pixel frame, as a window manager would a wider one.
     QVERIFY(window_->frameGeometry() != window_->geometry());
-    QTRY_COMPARE(window_->frameGeometry(), QRect(332, 227, 1305, 675));
+    // The first start centres it on the 1920 x 1080 screen.
+    QTRY_COMPARE(window_->frameGeometry(), QRect(307, 202, 1305, 675));
   }
 
   // The heights are the lists' own, not whatever the face in use happens to give.

@@ -432,6 +432,8 @@ class RunTest : public WindowTest {
     RunAndWait(*again);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->confirmations[1], question);
+    // Enter on the warning does not sort there.
+    QCOMPARE(dialogs_->warned, QList<int>{1});
     QVERIFY(QDir(destination_).isEmpty());
     // Sorted there once, it is the disk of the folder: no more questions.
     for (const int asked : {2, 1}) {

@@ -27,6 +27,8 @@ namespace {
 
 const QString kChoices =
     QStringLiteral("jpg, jpeg, png, bmp, gif, tiff, cr2, nef, arw, dng, mp4, mov, avi, mkv, wmv");
+const QString kPhoneChoices = QStringLiteral(
+    "jpg, jpeg, png, heic, heif, webp, gif, dng, cr3, mp4, mov, m4v, 3gp, mts, m2ts");
 
 QStringList Items(const QListWidget* list) {
   QStringList items;
@@ -58,9 +60,10 @@ class StartTest : public QObject {
     QCOMPARE(window->destinationField->text(), QString());
     QCOMPARE(window->suffixField->text(), QStringLiteral("tel= oppo"));
     QCOMPARE(window->filterBox->currentText(), QStringLiteral("*.*"));
-    QCOMPARE(window->filterBox->count(), 2);
+    QCOMPARE(window->filterBox->count(), 3);
     QCOMPARE(window->filterBox->itemText(0), QString());
     QCOMPARE(window->filterBox->itemText(1), kChoices);
+    QCOMPARE(window->filterBox->itemText(2), kPhoneChoices);
     QCOMPARE(window->extensionsWord->text(), QStringLiteral("retenues"));
     QCOMPARE(window->sourceCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
     QCOMPARE(window->destinationCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
@@ -79,11 +82,11 @@ class StartTest : public QObject {
     QVERIFY(dialogs_->messages.isEmpty());
   }
 
-  void filterFieldKeepsItsTwoChoicesAndRefusesSomeCharacters() {
+  void filterFieldKeepsItsChoicesAndRefusesSomeCharacters() {
     WriteBytes(scratch_->SettingsPath(), "[GENERAL]\nComboBox1.text=JPG,Jpeg , mp4,,\n");
     auto window = Open();
     QCOMPARE(window->filterBox->currentText(), QStringLiteral("JPG,Jpeg , mp4,,"));
-    QCOMPARE(window->filterBox->count(), 2);
+    QCOMPARE(window->filterBox->count(), 3);
     QCOMPARE(window->extensionsWord->text(), QStringLiteral("rejetées"));
     QCOMPARE(Items(window->filterEntries),
              (QStringList{QStringLiteral("JPG"), QStringLiteral("Jpeg"), QStringLiteral("mp4")}));
@@ -98,12 +101,18 @@ class StartTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), window->extensionList);
     QTest::mouseClick(window->filterBox->lineEdit(), Qt::LeftButton);
     PressInWindow(window.get(), Qt::Key_Return);
-    QCOMPARE(window->filterBox->count(), 2);
+    QCOMPARE(window->filterBox->count(), 3);
     QCOMPARE(Items(window->filterEntries), QStringList{QStringLiteral("png gifx")});
     // Pasted text is not typed: it passes as it is.
     QApplication::clipboard()->setText(QStringLiteral(",*.gif"));
     PressInWindow(window.get(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(window->filterBox->currentText(), QStringLiteral("png gifx,*.gif"));
+
+    // The phones' choice is a filter of its extensions, the formats of today among them.
+    window->filterBox->setCurrentIndex(2);
+    QCOMPARE(window->extensionsWord->text(), QStringLiteral("rejetées"));
+    for (const char* extension : {"heic", "heif", "webp", "3gp", "mts", "m4v", "cr3", "jpg"})
+      QVERIFY2(Items(window->filterEntries).contains(QLatin1String(extension)), extension);
 
     window->filterBox->setCurrentIndex(0);  // the empty choice: every file
     QCOMPARE(window->extensionsWord->text(), QStringLiteral("retenues"));
@@ -287,7 +296,7 @@ class StartTest : public QObject {
     QCOMPARE(window->destinationField->text(), QStringLiteral("/mnt/carte photos"));
     QCOMPARE(window->suffixField->text(), QStringLiteral("mon telé"));  // the leading blank is lost
     QCOMPARE(window->filterBox->currentText(), QStringLiteral("jpg, mp4"));
-    QCOMPARE(window->filterBox->count(), 2);
+    QCOMPARE(window->filterBox->count(), 3);
     QVERIFY(window->captureDatesBox->isChecked());
     QCOMPARE(Lines(window->runLog).size(), 3);
   }

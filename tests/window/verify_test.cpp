@@ -76,6 +76,7 @@ class VerifyTest : public WindowTest {
     QCOMPARE(dialogs_->confirmations[1],
              QStringLiteral(" Pas assez de place sur la destination :\n\n 2,0 Mo à copier, "
                             "1,0 Mo libres sur la destination\n\n Commencer quand même ?"));
+    QCOMPARE(dialogs_->warned, QList<int>{1});  // Enter answers No
     QVERIFY(QDir(destination_).isEmpty());
   }
 };

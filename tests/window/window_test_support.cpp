@@ -132,12 +132,18 @@ bool FakeDialogs::Confirm(const QString& message) {
   return answer;
 }
 
+bool FakeDialogs::ConfirmWarned(const QString& message) {
+  warned << static_cast<int>(confirmations.size());
+  return Confirm(message);
+}
+
 void FakeDialogs::Message(const QString& text) {
   messages << text;
 }
 
-std::optional<QString> FakeDialogs::ChooseFolder() {
+std::optional<QString> FakeDialogs::ChooseFolder(const QString& start) {
   ++folder_requests;
+  folder_start = start;
   return folder;
 }
 

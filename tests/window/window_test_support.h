@@ -22,8 +22,10 @@ class FakeDialogs final : public Dialogs {
   std::deque<bool> answers;  // for Confirm, in order; Yes once they run out
   QStringList confirmations;
   QStringList messages;
+  QList<int> warned;  // the confirmations with No as their default, by their place
   std::optional<QString> folder;  // what the folder browser returns
   int folder_requests = 0;
+  QString folder_start;  // where the folder browser last opened
   std::deque<SaveFailureAnswer> save_answers;  // CloseWithoutSaving once they run out
   QStringList save_failures;                   // "file|reason"
   int beeps = 0;
@@ -31,8 +33,9 @@ class FakeDialogs final : public Dialogs {
   std::function<void()> on_confirm;  // runs inside Confirm, as a modal dialog would
 
   bool Confirm(const QString& message) override;
+  bool ConfirmWarned(const QString& message) override;
   void Message(const QString& text) override;
-  std::optional<QString> ChooseFolder() override;
+  std::optional<QString> ChooseFolder(const QString& start) override;
   SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) override;
   void Beep() override;
   void Pause(int milliseconds) override;
