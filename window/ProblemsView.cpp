@@ -26,7 +26,9 @@ QString Words(const std::string& utf8) {
 ProblemsView::ProblemsView(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("problemsView"));
   setModal(false);
-  table = new QTableWidget(this);
+  rows = new QStandardItemModel(this);
+  table = new QTableView(this);
+  table->setModel(rows);
   table->setObjectName(QStringLiteral("problemsTable"));
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -59,32 +61,32 @@ void ProblemsView::Show(const std::vector<RunProblem>& problems) {
   problems_ = problems;
   setWindowTitle(Words(ProblemsTitle(problems.size())));
   const std::vector<std::string> columns = ProblemColumns();
-  table->clear();
-  table->setColumnCount(static_cast<int>(columns.size()));
+  rows->clear();
+  rows->setColumnCount(static_cast<int>(columns.size()));
   QStringList heads;
   for (const std::string& column : columns) heads << Words(column);
-  table->setHorizontalHeaderLabels(heads);
-  table->setRowCount(static_cast<int>(problems.size()));
-  for (int row = 0; row < table->rowCount(); ++row) {
+  rows->setHorizontalHeaderLabels(heads);
+  rows->setRowCount(static_cast<int>(problems.size()));
+  for (int row = 0; row < rows->rowCount(); ++row) {
     const RunProblem& problem = problems[static_cast<std::size_t>(row)];
     const std::string cells[] = {ProblemWhat(problem), ShowablePath(problem.source),
                                  ProblemReason(problem), ShowablePath(problem.target)};
     for (int column = 0; column < 4; ++column)
-      table->setItem(row, column, new QTableWidgetItem(Words(cells[column])));
+      rows->setItem(row, column, new QStandardItem(Words(cells[column])));
   }
   table->resizeColumnsToContents();
   // Wide enough for whole paths, where the screen allows.
   int wanted = table->verticalScrollBar()->sizeHint().width() + 4 * table->frameWidth();
-  for (int column = 0; column < table->columnCount(); ++column) wanted += table->columnWidth(column);
+  for (int column = 0; column < rows->columnCount(); ++column) wanted += table->columnWidth(column);
   const int room = screen() != nullptr ? screen()->availableGeometry().width() * 9 / 10 : wanted;
   resize(std::max(width(), std::min(wanted + 2 * layout()->contentsMargins().left(), room)), height());
 }
 
 QString ProblemsView::Text() const {
-  std::set<int> rows;
-  for (const QModelIndex& index : table->selectionModel()->selectedRows()) rows.insert(index.row());
+  std::set<int> selected;
+  for (const QModelIndex& index : table->selectionModel()->selectedRows()) selected.insert(index.row());
   std::vector<RunProblem> chosen;
   for (std::size_t row = 0; row < problems_.size(); ++row)
-    if (rows.empty() || rows.count(static_cast<int>(row)) != 0) chosen.push_back(problems_[row]);
+    if (selected.empty() || selected.count(static_cast<int>(row)) != 0) chosen.push_back(problems_[row]);
   return Words(ProblemsText(chosen));
 }

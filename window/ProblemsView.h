@@ -5,7 +5,8 @@
 
 #include <QDialog>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <vector>
 
 #include "RunProblems.h"
@@ -21,7 +22,9 @@ class ProblemsView final : public QDialog {
   // The rows as text, one line each: the selected ones, or all when none is selected.
   QString Text() const;
 
-  QTableWidget* table;
+  // A view over a model: the Windows build of Qt leaves the item-based table out.
+  QTableView* table;
+  QStandardItemModel* rows;
   QPushButton* copyButton;  // puts Text() on the clipboard
   QPushButton* closeButton;
 

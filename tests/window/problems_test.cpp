@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStandardItemModel>
 #include <QTest>
 
 #include "Platform.h"
@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The cells of `table`'s row, tab between them.
-QString Row(const QTableWidget* table, int row) {
+QString Row(const QStandardItemModel* table, int row) {
   QStringList cells;
   for (int column = 0; column < table->columnCount(); ++column)
     cells << table->item(row, column)->text();
@@ -61,7 +61,7 @@ class ProblemsTest : public WindowTest {
     QVERIFY(window->problemsView->isVisible());
 
     // In the order the walk met them, which is the folder listing's.
-    const QTableWidget* table = window->problemsView->table;
+    const QStandardItemModel* table = window->problemsView->rows;
     QStringList rows;
     for (int row = 0; row < table->rowCount(); ++row) rows << Row(table, row);
     rows.sort();
