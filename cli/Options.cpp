@@ -130,6 +130,10 @@ std::string CheckTogether(CliOptions& options, const std::vector<std::string>& f
   if (options.help || options.version) return {};
   if (!options.checksums_path.empty() && !options.verify)
     return "l'option --checksums va avec --verify";
+  // A filter that cannot match would copy nothing and call it a success.
+  if (std::string typed = options.filter, refused; !FilterFromTyped(typed, options.filter, refused))
+    return "filtre : « " + refused +
+           " » n'est pas une extension (écrire par exemple --filter \"jpg, mp4\")";
   if (folders.size() != 2)
     return folders.size() < 2 ? "il faut un dossier source et un dossier destination"
                               : "trop de dossiers : seulement SOURCE et DESTINATION";

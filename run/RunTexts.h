@@ -96,6 +96,15 @@ std::string EventLine(const RunEvent& event);
 // The same line appended to `out`, without a line end.
 void AppendEventLine(std::string& out, const RunEvent& event);
 
+// Whether `event` tells of a file or folder that was not handled as asked (a conflict, a
+// failure, a refused name, a copy found wrong, dates given up, a full destination, a
+// copy left out of the checksum list): what a script's error stream receives.
+bool IsProblem(const RunEvent& event);
+
+// What a run says when the destination filled up: "arrêt : destination pleine, 12
+// fichiers restants non copiés".
+std::string FullStopText(int32_t left);
+
 // The lines one run adds, in order. Texts are UTF-8.
 // 1: the date and time of the start, 17 blanks, the filter text.
 std::string LogStartLine(std::string_view date_time, std::string_view filter);

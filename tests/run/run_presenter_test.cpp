@@ -6,9 +6,10 @@
 
 #include "RunPresenter.h"
 
-TEST(RunPresenter, TheWindowsRunMakesItsDestinationAndListsChecksumsBesideTheLog) {
+TEST(RunPresenter, TheWindowsRunMakesItsDestinationAndListsChecksumsAtItsRoot) {
   RunParams typed;
   typed.source = "/src";
+  typed.destination = "/photos";
   typed.keep_both = true;
   typed.verify = true;
   typed.source_census = "2 fichiers dans 0 dossiers";
@@ -20,17 +21,17 @@ TEST(RunPresenter, TheWindowsRunMakesItsDestinationAndListsChecksumsBesideTheLog
   EXPECT_TRUE(params.create_destination);
   EXPECT_FALSE(params.log_required);
   EXPECT_EQ(params.log_path, "/conf/Trimagor.log");
-  EXPECT_EQ(params.checksums_path, "/conf/Trimagor.xxh3");
+  EXPECT_EQ(params.checksums_path, "/photos/Trimagor.xxh3");
 
   typed.verify = false;
   EXPECT_EQ(WindowRunParams(typed, "/conf/Trimagor.log").checksums_path, "");
 }
 
-TEST(RunPresenter, TheChecksumListTakesTheLogsName) {
-  for (const auto& [log, list] :
-       {std::pair{"/a/Trimagor.log", "/a/Trimagor.xxh3"},
-        std::pair{"/a/journal", "/a/journal.xxh3"}, std::pair{"/a/x.log.txt", "/a/x.log.txt.xxh3"}})
-    EXPECT_EQ(ChecksumsPathFor(log), list) << log;
+TEST(RunPresenter, EachDestinationHasItsOwnChecksumList) {
+  for (const auto& [destination, list] :
+       {std::pair{"/a", "/a/Trimagor.xxh3"}, std::pair{"/a/", "/a/Trimagor.xxh3"},
+        std::pair{"/mnt/card b", "/mnt/card b/Trimagor.xxh3"}})
+    EXPECT_EQ(ChecksumsPathFor(destination), list) << destination;
 }
 
 TEST(RunPresenter, AnOutcomeGivesTheClosingLinesCountersAndPanel) {
