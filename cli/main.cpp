@@ -156,11 +156,8 @@ int ClosingStatus(const RunState& state, const RunOutcome& outcome, const CliOpt
                    ? kSomeFailed
                    : kAllCopied;
   // Files sorted by their file time when their capture date was asked: said even with
-  // -q, and not a success.
-  if (!outcome.dates_given_up.empty()) {
-    Complain(DatesGivenUpText(outcome.dates_given_up));
-    status = kSomeFailed;
-  }
+  // -q (by the walk, on the error stream), and not a success.
+  if (!outcome.dates_given_up.empty()) status = kSomeFailed;
   if (outcome.flush_error != 0) {
     Complain("écriture sur le disque de destination : " + ErrorReason(outcome.flush_error));
     status = kSomeFailed;

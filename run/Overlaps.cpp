@@ -5,6 +5,7 @@
 #include "Paths.h"
 #include "Platform.h"
 #include "RunTexts.h"
+#include "Util.h"
 
 namespace {
 
@@ -51,8 +52,11 @@ Refusal CheckOverlaps(const RunParams& params) {
                    "la source " + Quoted(params.source) + " est dans le dossier mensuel " +
                        Quoted(month) + " : les copies iraient dans la source");
   const std::string& list = params.checksums_path;
+  // The destination may be made only when the run starts.
+  const bool in_destination = LiesWithin(list, params.destination) ||
+                              list.starts_with(WithBackslash(params.destination));
   if (params.verify && !params.dry_run && !list.empty() && LiesWithin(list, params.source) &&
-      !LiesWithin(list, params.destination))
+      !in_destination)
     return Refused(Refusal::Reason::BadLog,
                    "la liste des sommes de contrôle " + Quoted(list) +
                        " est dans la source, qui n'est jamais modifiée");

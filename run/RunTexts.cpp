@@ -110,7 +110,6 @@ bool IsProblem(const RunEvent& event) {
     case Kind::Failed:
     case Kind::WouldFail:
     case Kind::FolderUnreadable:
-    case Kind::DateUnreadable:
     case Kind::DatesGivenUp:
     case Kind::DestinationFull:
     case Kind::ChecksumLeftOut: return true;

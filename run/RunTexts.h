@@ -98,7 +98,8 @@ void AppendEventLine(std::string& out, const RunEvent& event);
 
 // Whether `event` tells of a file or folder that was not handled as asked (a conflict, a
 // failure, a refused name, a copy found wrong, dates given up, a full destination, a
-// copy left out of the checksum list): what a script's error stream receives.
+// copy left out of the checksum list): what a script's error stream receives. A date
+// that could not be read is not one: the file is copied, into its usual month.
 bool IsProblem(const RunEvent& event);
 
 // What a run says when the destination filled up: "arrêt : destination pleine, 12
