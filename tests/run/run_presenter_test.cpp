@@ -60,7 +60,7 @@ TEST(RunPresenter, AnOutcomeGivesTheClosingLinesCountersAndPanel) {
   texts = TextsOfOutcome(outcome, state, "/dst", "/conf/Trimagor.log");
   EXPECT_EQ(texts.closing_lines,
             "  échec de l'écriture sur disque de /dst  (erreur d'entrée-sortie)\n"
-            "  échec de l'écriture de la liste des sommes de contrôle /conf/Trimagor.xxh3  "
+            "  échec de l'écriture de la liste des sommes de contrôle /dst/Trimagor.xxh3  "
             "(plus de place sur le disque)\n"
             "  échec de l'écriture du journal /conf/Trimagor.log  (accès refusé)\n"
             " 1 déjà présents, 1,5 ko copiés");
