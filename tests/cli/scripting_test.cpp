@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleView.h"
 #include "shell_run.h"
 #include "test_support.h"
 
@@ -100,6 +101,17 @@ TEST(Scripting, ASourceInsideAMonthFolderOfTheDestinationIsRefused) {
                              "/carte> est dans le dossier mensuel <" + month +
                              "> : les copies iraient dans la source\n");
   EXPECT_EQ(TreeOf(dst), before);
+}
+
+// After Ctrl-C the run ends with the copy under way: a time left would promise more.
+TEST(Scripting, TheStatusLineKeepsNoTimeLeftOnceAStopIsAsked) {
+  RunState state;
+  state.FilesMetCount = 100;
+  state.BytesCopied = 5000000;
+  EXPECT_EQ(StatusText(state, 1000, 10000),
+            "100 sur 1000 fichiers (10 %), 5,0 Mo copiés, 500 ko/s, reste 1 min 30 s");
+  state.StopRequested = true;
+  EXPECT_EQ(StatusText(state, 1000, 10000), "100 sur 1000 fichiers (10 %), 5,0 Mo copiés, 500 ko/s");
 }
 
 }  // namespace
