@@ -74,26 +74,6 @@ void SortRun::SortFolder(const std::string& folder, const std::string& destinati
   SayLeftOut();
 }
 
-void SortRun::OpenDestination(const platform::Folder* into) {
-  if (into != nullptr) {
-    into_ = into;
-    return;
-  }
-  int error = mode_ == Mode::Copy ? platform::MakeFolders(destination_) : 0;
-  if (error == 0) error = platform::OpenFolder(destination_, own_into_);
-  if (error == 0) {
-    into_ = &own_into_;
-  } else if (mode_ == Mode::Copy || error != ENOENT) {
-    // A dry run into a destination yet to be made forecasts every file as new.
-    destination_error_ = error;
-  }
-}
-
-void SortRun::CheckDestination() {
-  if (into_ != nullptr && destination_error_ == 0 && !platform::StillAt(*into_, destination_))
-    destination_error_ = platform::kDestinationGone;
-}
-
 void SortRun::Unreadable(const std::string& folder, int error) {
   // Its files were not copied: a failure like any other.
   ++state_.FailedCount;

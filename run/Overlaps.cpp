@@ -30,6 +30,14 @@ std::string MonthFolderHolding(const std::string& source, const std::string& des
   }
 }
 
+// Whether writing the file `path` would change the source: it lies there, and not in a
+// destination that lies there too (which may be made only when the run starts).
+bool WritesIntoSource(const RunParams& params, const std::string& path) {
+  if (path.empty() || !LiesWithin(path, params.source)) return false;
+  return !LiesWithin(path, params.destination) &&
+         !path.starts_with(WithBackslash(params.destination));
+}
+
 Refusal Refused(Refusal::Reason reason, const std::string& message) {
   return {reason, ProblemText(message)};
 }
@@ -51,14 +59,13 @@ Refusal CheckOverlaps(const RunParams& params) {
     return Refused(Refusal::Reason::BadSource,
                    "la source " + Quoted(params.source) + " est dans le dossier mensuel " +
                        Quoted(month) + " : les copies iraient dans la source");
-  const std::string& list = params.checksums_path;
-  // The destination may be made only when the run starts.
-  const bool in_destination = LiesWithin(list, params.destination) ||
-                              list.starts_with(WithBackslash(params.destination));
-  if (params.verify && !params.dry_run && !list.empty() && LiesWithin(list, params.source) &&
-      !in_destination)
-    return Refused(Refusal::Reason::BadLog,
-                   "la liste des sommes de contrôle " + Quoted(list) +
-                       " est dans la source, qui n'est jamais modifiée");
+  if (!params.dry_run && params.verify && WritesIntoSource(params, params.checksums_path))
+    return Refused(Refusal::Reason::BadLog, "la liste des sommes de contrôle " +
+                                                Quoted(params.checksums_path) +
+                                                " est dans la source, qui n'est jamais modifiée");
+  // The window keeps its log where its settings are, which may be on the card it sorts.
+  if (!params.dry_run && params.log_required && WritesIntoSource(params, params.log_path))
+    return Refused(Refusal::Reason::BadLog, "le journal " + Quoted(params.log_path) +
+                                                " est dans la source, qui n'est jamais modifiée");
   return {};
 }

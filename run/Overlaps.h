@@ -12,5 +12,6 @@
 // Whether `path`, or the folder that would hold it, is `folder` or lies inside it.
 bool LiesWithin(std::string path, const std::string& folder);
 
-// The refusals about how the source, the destination and the checksum list overlap.
+// The refusals about how the source, the destination, the checksum list and the run
+// log the user asked for overlap.
 Refusal CheckOverlaps(const RunParams& params);

@@ -137,12 +137,12 @@ Refusal CheckRun(const RunParams& typed) {
                       " : " + Quoted(params.suffix));
   if (Refusal refusal = CheckSource(source)) return refusal;
   if (Refusal refusal = CheckDestinationFolder(params)) return refusal;
-  if (Refusal refusal = CheckOverlaps(params)) return refusal;
   if (params.log_required && !params.log_path.empty() && !params.dry_run)
     if (Refusal refusal = CheckWritable(params.log_path, "journal")) return refusal;
   if (params.verify && !params.checksums_path.empty() && !params.dry_run)
-    return CheckWritable(params.checksums_path, "liste des sommes de contrôle");
-  return {};
+    if (Refusal refusal = CheckWritable(params.checksums_path, "liste des sommes de contrôle"))
+      return refusal;
+  return CheckOverlaps(params);
 }
 
 Refusal CheckSource(const std::string& source) {

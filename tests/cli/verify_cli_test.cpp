@@ -68,6 +68,11 @@ TEST(VerifyCli, AListInsideTheSourceIsRefusedAndTheSummarySaysWhereItWent) {
                            "> est dans la source, qui n'est jamais modifiée\n");
     EXPECT_EQ(TreeOf(tmp / "src"), source);
   }
+  const Outcome logged = Cli({"--mkdir", "--log", tmp / "src/run.log", tmp / "src", tmp / "dst"});
+  EXPECT_EQ(logged.status, 2);
+  EXPECT_EQ(logged.err, "trimagor-cli: Problème : le journal <" + tmp / "src/run.log" +
+                            "> est dans la source, qui n'est jamais modifiée\n");
+  EXPECT_EQ(TreeOf(tmp / "src"), source);
   const std::string inside = tmp / "src/sorted";
   const std::string list = inside + "/sums.xxh3";
   const Outcome run = Cli({"--mkdir", "--verify", "--checksums", list, tmp / "src", inside});
