@@ -42,7 +42,8 @@ std::string StatusText(const RunState& state, int32_t total, uint32_t elapsed_ms
   }
   text += ", " + SizeText(state.BytesCopied) + " copiés";
   text += ", " + SizeText(elapsed_ms == 0 ? 0 : state.BytesCopied * 1000 / elapsed_ms) + "/s";
-  if (total >= 0 && met > 0 && met < total && elapsed_ms >= kTimeLeftAfterMs) {
+  if (total >= 0 && met > 0 && met < total && elapsed_ms >= kTimeLeftAfterMs &&
+      !state.StopRequested) {
     const uint64_t left = total > met ? uint64_t(total - met) * elapsed_ms / uint64_t(met) : 0;
     text += ", reste " + TimeLeftText(left);
   }
@@ -50,23 +51,43 @@ std::string StatusText(const RunState& state, int32_t total, uint32_t elapsed_ms
 }
 
 ConsoleView::ConsoleView(const RunState& state, std::string suffix, Output output, std::FILE* out,
-                         std::FILE* status)
-    : state_(state), suffix_(std::move(suffix)), output_(output), out_(out), status_(status) {}
+                         std::FILE* err, std::FILE* status)
+    : state_(state),
+      suffix_(std::move(suffix)),
+      output_(output),
+      out_(out),
+      err_(err),
+      status_(status),
+      err_on_screen_(platform::IsTerminal(err)) {}
 
 void ConsoleView::Tell(const RunEvent& event) {
-  if (output_ < Output::Files) return;
+  const bool problem = IsProblem(event);
+  if (!problem && output_ < Output::Files) return;
   // The entry met, before what became of it: only the window's list line for line wants it.
   if (output_ == Output::Files && event.kind == RunEvent::Kind::Met) return;
   line_.clear();
   AppendEventLine(line_, event);
-  const std::string& line = line_;
-  const bool under_status = !shown_.empty() && status_ == out_;
-  if (under_status) std::fputs(kEraseLine, out_);
-  std::fwrite(line.data(), 1, line.size(), out_);
-  std::fputc('\n', out_);
+  if (!problem) return WriteLine(out_, line_);
+  // What was said before the problem shows before it.
+  std::fflush(out_);
+  WriteLine(err_, line_);
+  std::fflush(err_);
+}
+
+void ConsoleView::WriteLine(std::FILE* to, const std::string& line) {
+  const bool under_status =
+      !shown_.empty() && (status_ == to || (to == err_ && err_on_screen_));
+  if (under_status) {
+    std::fputs(kEraseLine, status_);
+    if (status_ != to) std::fflush(status_);
+  }
+  std::fwrite(line.data(), 1, line.size(), to);
+  std::fputc('\n', to);
+  if (!under_status) return;
   // The status line comes back under the new line with the figures it had; new figures
   // wait for their time (see PumpEvents).
-  if (under_status) std::fputs(shown_.c_str(), out_);
+  if (status_ != to) std::fflush(to);
+  std::fputs(shown_.c_str(), status_);
 }
 
 void ConsoleView::PumpEvents() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Shows a run on a terminal or in a pipe: the progress lines on standard output, and,
-// on a terminal, a status line under them that is redrawn in place.
+// Shows a run on a terminal or in a pipe: the progress lines on standard output, the
+// lines of problems on standard error whatever the output asked (so that a script that
+// keeps only errors keeps every file not copied), and, on a terminal, a status line
+// under them that is redrawn in place.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +14,13 @@
 
 class ConsoleView final : public SortView {
  public:
-  // `out` receives the progress lines that `output` asks for; `status`, when not null,
-  // receives the status line: a terminal, `out` itself or a stream of its own that `out`
-  // does not share a screen with. The view flushes `status` at each pump, `out` never.
+  // `out` receives the progress lines that `output` asks for, `err` the lines of
+  // problems; `status`, when not null, receives the status line: a terminal, `out`
+  // itself or a stream of its own that `out` does not share a screen with. The view
+  // flushes `status` at each pump, `out` only before a line to `err`, which would
+  // otherwise overtake it on a shared screen.
   ConsoleView(const RunState& state, std::string suffix, Output output, std::FILE* out,
-              std::FILE* status);
+              std::FILE* err, std::FILE* status);
   ConsoleView(const ConsoleView&) = delete;
   ConsoleView& operator=(const ConsoleView&) = delete;
 
@@ -39,18 +43,22 @@ class ConsoleView final : public SortView {
   const std::string suffix_;
   const Output output_;
   std::FILE* out_;
+  std::FILE* err_;
   std::FILE* status_;
+  bool err_on_screen_;  // `err` is a terminal, where the status line may stand too
   int32_t total_ = -1;
   std::string line_;        // the progress line being written
   std::string shown_;       // the status line on screen, empty when there is none
   uint32_t shown_at_ = 0;   // the tick of its last new text
 
   void Draw(uint32_t now);
+  // Writes `line` to `to` above the status line, which comes back under it.
+  void WriteLine(std::FILE* to, const std::string& line);
 };
 
 // The status line's text: "120 sur 2000 fichiers (6 %), 12,3 Mo copiés, 4,1 Mo/s,
 // reste 1 min 05 s". Without a total, the count alone; the time left once a second of
-// the run has passed.
+// the run has passed, and not once a stop was asked.
 std::string StatusText(const RunState& state, int32_t total, uint32_t elapsed_ms);
 
 // "8 s", "2 min 05 s", "1 h 02 min".

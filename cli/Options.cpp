@@ -130,6 +130,10 @@ std::string CheckTogether(CliOptions& options, const std::vector<std::string>& f
   if (options.help || options.version) return {};
   if (!options.checksums_path.empty() && !options.verify)
     return "l'option --checksums va avec --verify";
+  // A filter that cannot match would copy nothing and call it a success.
+  if (std::string typed = options.filter, refused; !FilterFromTyped(typed, options.filter, refused))
+    return "filtre : « " + refused +
+           " » n'est pas une extension (écrire par exemple --filter \"jpg, mp4\")";
   if (folders.size() != 2)
     return folders.size() < 2 ? "il faut un dossier source et un dossier destination"
                               : "trop de dossiers : seulement SOURCE et DESTINATION";
@@ -176,9 +180,12 @@ std::string UsageIntro() {
          "Un fichier déjà présent n'est jamais remplacé ; la source n'est jamais modifiée.\n"
          "DESTINATION doit exister, sauf avec --mkdir ; un chemin relatif part du\n"
          "dossier courant.\n"
-         "Une ligne par fichier copié, déjà présent, déjà trié, en conflit ou en échec,\n"
-         "avec sa raison ; sur un terminal, une ligne d'état en dessous (fichiers faits\n"
-         "sur le total, pourcentage, octets copiés, débit, temps restant).\n"
+         "Une ligne par fichier copié, déjà présent ou déjà trié ; chaque fichier non\n"
+         "copié (conflit, échec, destination pleine...) va sur la sortie d'erreur, avec\n"
+         "sa raison. Sur un terminal, une ligne d'état en dessous (fichiers faits sur le\n"
+         "total, pourcentage, octets copiés, débit, temps restant).\n"
+         "Une DESTINATION placée dans SOURCE n'est pas parcourue ; une SOURCE placée\n"
+         "dans un dossier mensuel de DESTINATION est refusée.\n"
          "\n";
 }
 
@@ -188,10 +195,11 @@ std::string UsageSortOptions() {
          "  --suffix TEXTE   suffixe des dossiers mensuels (défaut : « " +
          std::string(kDefaultSuffix) +
          " »)\n"
-         "  --filter TEXTE   extensions retenues, séparées par des virgules (« jpg, mp4 ») ;\n"
-         "                   vide ou « " +
+         "  --filter TEXTE   extensions retenues : « jpg, mp4 » (ou « *.jpg;.mp4 »,\n"
+         "                   « jpg mp4 ») ; vide ou « " +
          kEveryFile +
-         " » : tous les fichiers (défaut)\n"
+         " » : tous les fichiers (défaut) ;\n"
+         "                   une entrée qui ne peut être une extension est refusée\n"
          "  --date-source name|metadata\n"
          "                   metadata : le mois de la prise de vue, lu dans le fichier\n"
          "                   (EXIF, vidéo), sinon dans un nom de téléphone\n"
@@ -210,7 +218,8 @@ std::string UsageSortOptions() {
          "  --checksums FICHIER\n"
          "                   avec --verify : ajoute à FICHIER une ligne « XXH3 (CHEMIN) =\n"
          "                   SOMME » par fichier vérifié, CHEMIN sous DESTINATION ; à\n"
-         "                   relire plus tard par « cd DESTINATION && xxhsum -c FICHIER »\n"
+         "                   relire plus tard par « cd DESTINATION && xxhsum -c FICHIER » ;\n"
+         "                   FICHIER ne peut pas être dans SOURCE\n"
          "  --no-space-check copie même si la place libre de DESTINATION semble manquer\n"
          "                   (sinon : refus, avec les deux chiffres)\n";
 }
@@ -222,18 +231,21 @@ std::string UsageOutputOptions() {
          "  -v, --verbose    écrit aussi chaque entrée rencontrée (« SourceFile = »),\n"
          "                   comme la liste de la fenêtre\n"
          "  --progress       n'écrit que la ligne d'état (sur un terminal) et le bilan\n"
-         "  -q, --quiet      n'écrit que le bilan final\n"
-         "  --log FICHIER    ajoute les lignes du journal de la fenêtre à FICHIER\n"
+         "  -q, --quiet      n'écrit rien si tout va bien ; sinon les fichiers non copiés\n"
+         "                   et leur nombre, sur la sortie d'erreur\n"
+         "  --log FICHIER    ajoute les lignes du journal de la fenêtre à FICHIER, puis\n"
+         "                   ce qui n'a pas été copié, un arrêt et les options du tri\n"
          "                   (rien n'est ajouté lors d'un --dry-run)\n"
          "  -h, --help       affiche cette aide\n"
          "  -V, --version    affiche la version\n"
          "Un début de nom d'option suffit s'il n'en désigne qu'une (--dry).\n"
          "\n"
          "Ctrl-C arrête le tri ; une copie en cours est interrompue sans rien laisser ;\n"
-         "le bilan et le journal sont écrits.\n"
+         "le bilan et le journal sont écrits. Une destination pleine arrête les copies\n"
+         "et compte en une ligne les fichiers restants.\n"
          "\n"
-         "Code de sortie : 0 tout est copié ou déjà présent, 1 au moins un échec ou un\n"
-         "conflit (un autre fichier porte déjà le nom),\n"
+         "Code de sortie : 0 tout est copié ou déjà présent, 1 au moins un échec, un\n"
+         "conflit (un autre fichier porte déjà le nom) ou une destination pleine,\n"
          "2 demande refusée, 130 arrêt demandé.\n";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ClosingTexts.h"
 #include "ConsoleView.h"
 #include "FolderChecks.h"
 #include "Options.h"
@@ -36,23 +37,48 @@ std::string ExtensionsText(const FilterState& filter) {
   return text;
 }
 
-// The window's closing counts and status panel, one line each.
-void PrintSummary(const RunState& state, const FilterState& filter, bool dry_run,
-                  const RunOutcome& outcome) {
+// Whether the copies were read back, and where their checksums went.
+std::string VerifiedText(const CliOptions& options, const RunOutcome& outcome) {
+  if (!options.verify) return "copies non vérifiées (--verify pour les relire sur le disque)";
+  std::string text = "copies vérifiées (relues sur le disque)";
+  if (options.checksums_path.empty()) return text + ", sans liste de sommes (--checksums)";
+  if (outcome.checksums_written == 0 || outcome.checksums_error != 0)
+    return text + ", aucune somme ajoutée à " + Quoted(options.checksums_path);
+  return text + ", " + ChecksumsWrittenText(options.checksums_path);
+}
+
+// The lines that say what went wrong, of the summary or alone.
+void PrintProblemCounts(std::FILE* to, const RunState& state, bool dry_run) {
   // A dry run tells what it foresees.
   const char* foreseen = dry_run ? " prévus" : "";
+  if (state.FailedCount > 0)
+    std::fprintf(to, "%s%s\n", FailedFilesText(state.FailedCount).c_str(), foreseen);
+  if (state.ConflictCount > 0)
+    std::fprintf(to, "%s%s\n", ConflictFilesText(state.ConflictCount).c_str(), foreseen);
+  if (state.LeftCount > 0) std::fprintf(to, "%s\n", FullStopText(state.LeftCount).c_str());
+}
+
+// The window's closing counts and status panel, one line each, then whether the copies
+// were verified. Quiet, only what went wrong, on the error stream.
+void PrintSummary(const RunState& state, const FilterState& filter, const CliOptions& options,
+                  const RunOutcome& outcome) {
+  const bool dry_run = options.dry_run;
+  if (options.output == Output::Quiet) {
+    PrintProblemCounts(stderr, state, dry_run);
+    if (outcome.stopped) Complain(EndText(true, outcome.elapsed_ms));
+    return;
+  }
   if (dry_run) std::puts("Simulation : rien n'a été créé.");
   std::printf("%s\n", ProcessedText(state.ProcessedCount).c_str());
   std::printf("%s\n", (dry_run ? ToCopyText : CopiedText)(state.CopiedCount).c_str());
   std::printf("%s\n",
               ClosingCountsText(state.AlreadyThereCount, state.BytesCopied, dry_run).c_str());
-  if (state.FailedCount > 0)
-    std::printf("%s%s\n", FailedFilesText(state.FailedCount).c_str(), foreseen);
-  if (state.ConflictCount > 0)
-    std::printf("%s%s\n", ConflictFilesText(state.ConflictCount).c_str(), foreseen);
+  PrintProblemCounts(stdout, state, dry_run);
   if (const std::string extensions = ExtensionsText(filter); !extensions.empty())
     std::printf("extensions %s : %s\n", FilterWord(filter), extensions.c_str());
+  if (state.DestinationInSource) std::printf("%s\n", DestinationNotWalkedText().c_str());
   std::printf("%s\n", EndText(outcome.stopped, outcome.elapsed_ms).c_str());
+  if (!dry_run) std::printf("%s\n", VerifiedText(options, outcome).c_str());
 }
 
 // A relative folder is taken from the current folder, as cp and rsync take it, and the
@@ -75,7 +101,7 @@ RunParams ParamsOf(const CliOptions& options) {
   params.keep_both = options.keep_both;
   params.skip_sorted = options.skip_sorted;
   params.verify = options.verify;
-  params.checksums_path = options.checksums_path;
+  params.checksums_path = FromCurrentFolder(options.checksums_path);
   params.log_path = options.log_path;
   params.log_required = true;
   return params;
@@ -126,13 +152,12 @@ std::FILE* StatusLineStream(Output output) {
 // Says what went wrong after the walk, and the status it makes.
 int ClosingStatus(const RunState& state, const RunOutcome& outcome, const CliOptions& options) {
   // A photo left out because another one holds its name is not "everything copied".
-  int status = state.FailedCount > 0 || state.ConflictCount > 0 ? kSomeFailed : kAllCopied;
+  int status = state.FailedCount > 0 || state.ConflictCount > 0 || state.LeftCount > 0
+                   ? kSomeFailed
+                   : kAllCopied;
   // Files sorted by their file time when their capture date was asked: said even with
-  // -q, and not a success.
-  if (!outcome.dates_given_up.empty()) {
-    Complain(DatesGivenUpText(outcome.dates_given_up));
-    status = kSomeFailed;
-  }
+  // -q (by the walk, on the error stream), and not a success.
+  if (!outcome.dates_given_up.empty()) status = kSomeFailed;
   if (outcome.flush_error != 0) {
     Complain("écriture sur le disque de destination : " + ErrorReason(outcome.flush_error));
     status = kSomeFailed;
@@ -162,7 +187,7 @@ int main(int argc, char* argv[]) {
   RunState state;
   FilterState filter;
   ParseFilter(options.filter, filter);
-  ConsoleView view(state, options.suffix, options.output, stdout, status_line);
+  ConsoleView view(state, options.suffix, options.output, stdout, stderr, status_line);
   RunDriver run(ParamsOf(options), state, filter, view);
   if (const Refusal refusal = run.Start()) return Refused(refusal);
   SpaceFigures space;
@@ -180,8 +205,10 @@ int main(int argc, char* argv[]) {
   view.EndLive();
   const RunOutcome outcome = run.Finish();
 
-  PrintSummary(state, filter, options.dry_run, outcome);
-  if (options.dry_run && space_known)
+  PrintSummary(state, filter, options, outcome);
+  // What the dry run found it would copy, not what the source holds.
+  space.needed = state.BytesForeseen;
+  if (options.dry_run && space_known && options.output != Output::Quiet)
     std::printf("%s%s\n", SpaceFiguresText(space.needed, space.free).c_str(),
                 space.fits() ? "" : " : pas assez de place");
   std::fflush(stdout);

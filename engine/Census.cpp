@@ -15,6 +15,9 @@ class Census {
   Census(int32_t& files, int32_t& folders, SortedIndex* index)
       : files_(files), folders_(folders), index_(index) {}
 
+  // A folder whose contents are not counted, as if counted already.
+  void Skip(const platform::FolderId& id) { counted_.insert(id); }
+
   // Counts what `folder` holds; `month` names it when it is a month folder directly
   // under the top, whose files the index notes.
   void Count(const platform::Folder& folder, const std::string* month, int depth) {
@@ -52,9 +55,21 @@ class Census {
 
 }  // namespace
 
-void CountTree(const std::string& folder, int32_t& files, int32_t& folders, SortedIndex* index) {
+std::optional<platform::FolderId> FolderIdOf(const std::string& path) {
+  platform::Folder folder;
+  if (platform::OpenFolder(path, folder) != 0) return std::nullopt;
+  const platform::Listing listing = platform::ListFolder(folder);
+  if (listing.error != 0) return std::nullopt;
+  return listing.id;
+}
+
+void CountTree(const std::string& folder, int32_t& files, int32_t& folders, SortedIndex* index,
+               const std::string* skip) {
   platform::Folder top;
   if (platform::OpenFolder(folder, top) != 0) return;
-  Census(files, folders, index).Count(top, nullptr, 0);
+  Census census(files, folders, index);
+  if (skip != nullptr)
+    if (const std::optional<platform::FolderId> id = FolderIdOf(*skip)) census.Skip(*id);
+  census.Count(top, nullptr, 0);
   if (index != nullptr) index->Seal();
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/Walk.h"
 
 class SortedIndex;
 
@@ -12,5 +15,10 @@ class SortedIndex;
 // counts as a folder and is followed, unless the folder it leads to was counted already
 // (a loop, or a second link to it): each real folder's contents count once.
 // With `index`, also notes the files of the month folders directly under `folder`.
+// With `skip`, the contents of that folder (a destination inside the source, which a run
+// does not walk) are not counted.
 void CountTree(const std::string& folder, int32_t& files, int32_t& folders,
-               SortedIndex* index = nullptr);
+               SortedIndex* index = nullptr, const std::string* skip = nullptr);
+
+// Which folder `path` leads to; nothing when it cannot be opened and listed.
+std::optional<platform::FolderId> FolderIdOf(const std::string& path);

@@ -47,11 +47,60 @@ void ParseFilter(std::string_view text, FilterState& filter) {
   }
 }
 
+namespace {
+
+constexpr std::size_t kExtensionChars = 10;
+
+bool SeparatesEntries(char c) {
+  return c == ',' || c == ';' || static_cast<unsigned char>(c) <= ' ';
+}
+
+// The extension an entry names, or empty when it can name none.
+std::string_view AsExtension(std::string_view entry) {
+  if (entry.substr(0, 2) == "*.") {
+    entry.remove_prefix(2);
+  } else if (entry.substr(0, 1) == ".") {
+    entry.remove_prefix(1);
+  }
+  if (entry.empty() || entry.find_first_of("*?./\\:") != std::string_view::npos ||
+      CharCount(entry) > kExtensionChars)
+    return {};
+  return entry;
+}
+
+}  // namespace
+
+bool FilterFromTyped(std::string_view typed, std::string& filter_text, std::string& refused) {
+  const std::string_view trimmed = TrimBlanks(typed);
+  if (trimmed.empty() || trimmed == kEveryFile || trimmed == "*") {
+    filter_text = kEveryFile;
+    return true;
+  }
+  filter_text.clear();
+  for (std::size_t start = 0; start < typed.size();) {
+    std::size_t end = start;
+    while (end < typed.size() && !SeparatesEntries(typed[end])) ++end;
+    if (const std::string_view entry = typed.substr(start, end - start); !entry.empty()) {
+      const std::string_view extension = AsExtension(entry);
+      if (extension.empty()) {
+        refused = entry;
+        return false;
+      }
+      if (!filter_text.empty()) filter_text += ", ";
+      filter_text += extension;
+    }
+    start = end + 1;
+  }
+  if (!filter_text.empty()) return true;
+  refused = trimmed;
+  return false;
+}
+
 std::string ExtensionOf(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return {};
   std::string_view extension = name.substr(dot + 1);
-  extension = extension.substr(0, CharPrefixBytes(extension, 10));
+  extension = extension.substr(0, CharPrefixBytes(extension, kExtensionChars));
   return AsciiLowered(extension);
 }
 

@@ -41,6 +41,14 @@ inline constexpr char kEveryFile[] = "*.*";
 // means every file.
 void ParseFilter(std::string_view text, FilterState& filter);
 
+// A filter as people type it on a command line, in the form the filter field holds:
+// "*.jpg" and ".jpg" mean "jpg"; ";" and blanks separate entries as "," does, so
+// "jpg;mp4" and "jpg mp4" give "jpg, mp4". Blank, kEveryFile and "*" keep every file
+// (kEveryFile). An entry that no extension can equal (a star, a dot or a path separator
+// left in it, more than the 10 characters an extension is compared by), or a text with
+// no entry at all, would copy nothing: false, with that entry (or the text) in `refused`.
+bool FilterFromTyped(std::string_view typed, std::string& filter_text, std::string& refused);
+
 // The extension of a file name as the filter compares it: after the last ".", at most
 // 10 characters, A-Z lowered.
 std::string ExtensionOf(std::string_view name);

@@ -26,6 +26,9 @@ struct RunEvent {
     SpecialFile,         // `path` is no file to copy (a device, a socket, a pipe)
     DateUnreadable,      // the reader failed on the file `path`, for `fault`
     DatesGivenUp,        // the reader gave up after `number` failures, the last for `fault`
+    DestinationSkipped,  // the folder `path` of the source is the destination: not walked
+    DestinationFull,     // the destination filled up: `number` accepted files were left
+    ChecksumLeftOut,     // the verified copy `path` has a name no checksum line can hold
   };
 
   Kind kind = Kind::Met;

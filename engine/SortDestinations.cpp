@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The destination as a decision sees it: for a run, the month folders themselves, with
 // the copies still under way; for a forecast, the same folders seen through the names
-// it has planned to fill, and what their file system would refuse.
+// it has planned to fill, and what their file system would refuse; and the destination
+// folder itself, opened once and watched for going away.
 #include <cerrno>
 #include <optional>
 
@@ -135,4 +136,24 @@ Look SortRun::LookInMonth(const FileMet& file, const std::string& name, const st
 std::unique_ptr<DestinationView> SortRun::DestinationFor(SortRun& run) {
   if (run.mode_ == Mode::Dry) return std::make_unique<ForecastDestination>(run);
   return std::make_unique<RunDestination>(run);
+}
+
+void SortRun::OpenDestination(const platform::Folder* into) {
+  if (into != nullptr) {
+    into_ = into;
+    return;
+  }
+  int error = mode_ == Mode::Copy ? platform::MakeFolders(destination_) : 0;
+  if (error == 0) error = platform::OpenFolder(destination_, own_into_);
+  if (error == 0) {
+    into_ = &own_into_;
+  } else if (mode_ == Mode::Copy || error != ENOENT) {
+    // A dry run into a destination yet to be made forecasts every file as new.
+    destination_error_ = error;
+  }
+}
+
+void SortRun::CheckDestination() {
+  if (into_ != nullptr && destination_error_ == 0 && !platform::StillAt(*into_, destination_))
+    destination_error_ = platform::kDestinationGone;
 }

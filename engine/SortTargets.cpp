@@ -3,6 +3,8 @@
 // judged by its bytes, an earlier run's by size and time first) or another, the same
 // photo sorted into another month; and the lines said of a file not copied.
 #include <algorithm>
+#include <cerrno>
+#include <utility>
 
 #include "SortWalk.h"
 #include "TakenName.h"
@@ -54,10 +56,12 @@ int SortRun::SameContent(const platform::Folder& source_folder, const std::strin
   return error;
 }
 void SortRun::NoteChecksum(const std::string& target, uint64_t hash) {
-  // A line end in a name would cut the line in two; such a file goes without one.
-  if (checksums_ == nullptr || mode_ == Mode::Dry || target.size() <= destination_.size() ||
-      target.find_first_of("\r\n") != std::string::npos)
+  if (checksums_ == nullptr || mode_ == Mode::Dry || target.size() <= destination_.size())
     return;
+  // A line feed in a name would cut the line in two, and the escaped form that newer
+  // checkers read makes Debian 12's xxhsum fail the whole list: such a copy is left out
+  // and named. A backslash or a carriage return that checker reads as it stands.
+  if (target.find('\n') != std::string::npos) return checksums_left_out_.push_back(target);
   // Forward slashes, which xxhsum reads on every system, from under the destination.
   std::string path = target.substr(destination_.size() + 1);
   if (kSeparator != '/') std::replace(path.begin(), path.end(), kSeparator, '/');
@@ -80,6 +84,12 @@ void SortRun::Conflict(int32_t processed, const std::string& target, bool now) {
   Tell(RunEvent::OfFile(kind, processed, target), now);
 }
 void SortRun::Failed(int32_t processed, const std::string& target, int error, bool now) {
+  // Once the destination is full, the copies already under way that fail for it join
+  // the files left, told in one line at the end rather than one line each.
+  if (mode_ == Mode::Copy && MeansFull(error) && std::exchange(full_, true)) {
+    ++state_.LeftCount;
+    return;
+  }
   ++state_.FailedCount;
   const RunEvent::Kind kind =
       mode_ == Mode::Dry ? RunEvent::Kind::WouldFail : RunEvent::Kind::Failed;
@@ -87,4 +97,20 @@ void SortRun::Failed(int32_t processed, const std::string& target, int error, bo
 }
 void SortRun::Fail(const std::string& target, int error) {
   Failed(state_.ProcessedCount, target, error, false);
+}
+bool SortRun::MeansFull(int error) {
+#ifdef EDQUOT
+  if (error == EDQUOT) return true;
+#endif
+  return error == ENOSPC || error == platform::kQuotaExceeded;
+}
+void SortRun::SayLeftOut() {
+  for (const std::string& target : checksums_left_out_)
+    view_.Tell(RunEvent::About(RunEvent::Kind::ChecksumLeftOut, target));
+  checksums_left_out_.clear();
+  if (full_) view_.Tell(RunEvent::OfFile(RunEvent::Kind::DestinationFull, state_.LeftCount, {}));
+}
+void SortRun::Foresee(const FileMet& file) {
+  platform::FileInfo info;
+  if (platform::StatAt(*file.folder, file.name, info) == 0) state_.BytesForeseen += info.size;
 }

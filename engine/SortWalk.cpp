@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "DateRule.h"
 #include "Util.h"
@@ -21,6 +22,9 @@ void RunState::Reset(uint32_t start_tick) {
   ConflictCount = 0;
   AlreadyThereCount = 0;
   BytesCopied = 0;
+  BytesForeseen = 0;
+  LeftCount = 0;
+  DestinationInSource = false;
   FilesMetCount = 0;
   StopRequested = false;
   StoppedShort = false;
@@ -57,6 +61,10 @@ void SortRun::SortFolder(const std::string& folder, const std::string& destinati
                          const platform::Folder* into) {
   destination_ = destination;
   OpenDestination(into);
+  // A destination inside the source would have the walk meet its own copies.
+  if (into_ != nullptr)
+    if (const platform::Listing listing = platform::ListFolder(*into_); listing.error == 0)
+      destination_id_ = listing.id;
   platform::Folder top;
   if (const int error = platform::OpenFolder(folder, top)) {
     Unreadable(folder, error);
@@ -64,26 +72,7 @@ void SortRun::SortFolder(const std::string& folder, const std::string& destinati
     Walk(std::make_shared<const platform::Folder>(std::move(top)));
   }
   Settle(true);
-}
-
-void SortRun::OpenDestination(const platform::Folder* into) {
-  if (into != nullptr) {
-    into_ = into;
-    return;
-  }
-  int error = mode_ == Mode::Copy ? platform::MakeFolders(destination_) : 0;
-  if (error == 0) error = platform::OpenFolder(destination_, own_into_);
-  if (error == 0) {
-    into_ = &own_into_;
-  } else if (mode_ == Mode::Copy || error != ENOENT) {
-    // A dry run into a destination yet to be made forecasts every file as new.
-    destination_error_ = error;
-  }
-}
-
-void SortRun::CheckDestination() {
-  if (into_ != nullptr && destination_error_ == 0 && !platform::StillAt(*into_, destination_))
-    destination_error_ = platform::kDestinationGone;
+  SayLeftOut();
 }
 
 void SortRun::Unreadable(const std::string& folder, int error) {
@@ -111,6 +100,11 @@ bool SortRun::WalkedBefore(const platform::Folder& folder, const platform::Folde
 void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
   const platform::Listing listing = platform::ListFolder(*folder);
   if (listing.error != 0) return Unreadable(folder->path(), listing.error);
+  if (destination_id_ && listing.id == *destination_id_) {
+    if (!std::exchange(state_.DestinationInSource, true))
+      Say(RunEvent::About(RunEvent::Kind::DestinationSkipped, folder->path()));
+    return;
+  }
   if (WalkedBefore(*folder, listing.id)) return;
   walking_.push_back(listing.id);
 
@@ -122,7 +116,7 @@ void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
       state_.StoppedShort = true;
       break;
     }
-    if (dates_ != nullptr) offered = ReadAhead(*folder, listing.entries, std::max(offered, i));
+    if (dates_ != nullptr && !full_) offered = ReadAhead(*folder, listing.entries, std::max(offered, i));
     Settle(false);
     Meet(folder, listing.entries[i], prefix + listing.entries[i].name);
   }
@@ -197,6 +191,10 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
 void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   const std::string& name = source.name;
   if (!AcceptExtension(name, filter_, &view_)) return;
+  if (full_) {
+    ++state_.LeftCount;
+    return;
+  }
 
   int year = 0;
   int month = 0;
@@ -244,6 +242,7 @@ void SortRun::Act(const FileMet& file, const Decision& decision) {
   switch (decision.verdict) {
     case Verdict::Copy:
       if (mode_ == Mode::Copy) return StartCopy(file, decision);
+      Foresee(file);
       ++state_.CopiedCount;
       view_.ShowCopied(state_.CopiedCount);
       return Say(said_.As(RunEvent::Kind::WouldCopy, state_.ProcessedCount, decision.target));

@@ -34,6 +34,12 @@ struct RunState {
   // name in their month folder, or sorted into another month by an earlier run.
   int32_t AlreadyThereCount = 0;
   uint64_t BytesCopied = 0;  // the length of the files copied
+  uint64_t BytesForeseen = 0;  // the length of the files a dry run would copy
+  // Accepted files left uncopied once the destination was full (the run went on only to
+  // count them); not in FailedCount.
+  int32_t LeftCount = 0;
+  // The destination lies inside the source, and the walk stepped over it.
+  bool DestinationInSource = false;
   // Files the walk has met, accepted or not: what a progress display sets against the
   // source census, which counts them the same way.
   int32_t FilesMetCount = 0;
@@ -235,6 +241,13 @@ class SortRun {
                   const std::string& target, bool& same);
   void NoteChecksum(const std::string& target, uint64_t hash);
   void WaitForCopyTo(const std::string& target);
+  // Whether `error` says the destination is full, which no later copy can help.
+  static bool MeansFull(int error);
+  // Says, once the walk is over, what it left: the files a full destination kept out,
+  // the verified copies the checksum list could not name.
+  void SayLeftOut();
+  // Adds the length of a file a dry run would copy to the figure it foresees.
+  void Foresee(const FileMet& file);
 
   RunState& state_;
   FilterState& filter_;
@@ -264,6 +277,10 @@ class SortRun {
   const SortedIndex* sorted_ = nullptr;
   bool verify_ = false;
   std::vector<std::string>* checksums_ = nullptr;
+  std::vector<std::string> checksums_left_out_;  // targets whose names hold a line end
+  // The destination, when the source holds it: its folder is stepped over.
+  std::optional<platform::FolderId> destination_id_;
+  bool full_ = false;  // the destination is full: the walk only counts what is left
   std::deque<Pending> pending_;
   // Copies under way, by the case-blind spelling of their target: a copy to a name that
   // may be the same on a file system that ignores case waits for the earlier one.

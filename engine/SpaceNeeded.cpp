@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Census.h"
 #include "MonthFolders.h"
 #include "Paths.h"
 #include "Platform.h"
@@ -25,6 +26,9 @@ uint64_t KeyOf(const std::string& name, uint64_t size) {
 class Sizes {
  public:
   explicit Sizes(const FilterState& filter) : filter_(filter) {}
+
+  // A folder not walked (the destination, when it lies inside the source).
+  void Skip(const platform::FolderId& id) { seen_.insert(id); }
 
   // The accepted files below `folder`, each real folder once, as the walk takes them.
   void Add(const platform::Folder& folder) {
@@ -99,6 +103,7 @@ int EstimateSpace(const std::string& source, const std::string& destination,
     return 0;
   }
   Sizes sizes(filter);
+  if (const std::optional<platform::FolderId> id = FolderIdOf(destination)) sizes.Skip(*id);
   sizes.Add(from);
   const auto room = [&](uint64_t size) { return (size + space.block - 1) / space.block * space.block; };
   figures.needed = 0;

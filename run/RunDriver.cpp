@@ -8,6 +8,8 @@
 
 #include "Census.h"
 #include "DateReaders.h"
+#include "Overlaps.h"
+#include "ClosingTexts.h"
 #include "Paths.h"
 #include "Platform.h"
 #include "ReasonTexts.h"
@@ -138,8 +140,9 @@ Refusal CheckRun(const RunParams& typed) {
   if (params.log_required && !params.log_path.empty() && !params.dry_run)
     if (Refusal refusal = CheckWritable(params.log_path, "journal")) return refusal;
   if (params.verify && !params.checksums_path.empty() && !params.dry_run)
-    return CheckWritable(params.checksums_path, "liste des sommes de contrôle");
-  return {};
+    if (Refusal refusal = CheckWritable(params.checksums_path, "liste des sommes de contrôle"))
+      return refusal;
+  return CheckOverlaps(params);
 }
 
 Refusal CheckSource(const std::string& source) {
@@ -166,11 +169,12 @@ std::string LogDateTime(std::time_t when) {
   return text;
 }
 
-std::string CensusOf(const std::string& folder, SortedIndex* index, int32_t* files_out) {
+std::string CensusOf(const std::string& folder, SortedIndex* index, int32_t* files_out,
+                     const std::string* skip) {
   int32_t files = 0;
   int32_t folders = 0;
   // An empty field names no folder; Windows would list the current one.
-  if (!TrimBlanks(folder).empty()) CountTree(folder, files, folders, index);
+  if (!TrimBlanks(folder).empty()) CountTree(folder, files, folders, index, skip);
   if (files_out != nullptr) *files_out = files;
   return CensusText(files, folders);
 }
@@ -201,7 +205,8 @@ Refusal RunDriver::Start() {
   opening_.push_back(LogStartLine(LogDateTime(std::time(nullptr)), params_.filter_text));
   const std::string source_census = params_.source_census
                                         ? *params_.source_census
-                                        : CensusOf(params_.source, nullptr, &source_files_);
+                                        : CensusOf(params_.source, nullptr, &source_files_,
+                                                   &params_.destination);
   opening_.push_back(LogSourceLine(ShowablePath(params_.source), source_census));
   census_before_ = CensusOf(params_.destination, params_.skip_sorted ? &sorted_ : nullptr);
   opening_.push_back(LogDestinationLine(ShowablePath(params_.destination), census_before_));
@@ -233,6 +238,21 @@ int RunDriver::Space(SpaceFigures& figures) const {
   return EstimateSpace(params_.source, params_.destination, filter_, params_.dry_run, figures);
 }
 
+std::vector<std::string> RunDriver::ClosingLines(const RunOutcome& outcome) const {
+  std::vector<std::string> lines{LogResultLine(outcome.census_after, state_.CopiedCount)};
+  if (state_.FailedCount != 0) lines.push_back(LogFailureLine(state_.FailedCount));
+  if (state_.ConflictCount != 0) lines.push_back(LogConflictLine(state_.ConflictCount));
+  if (!dates_given_up_.empty()) lines.push_back(LogDatesGivenUpLine(dates_given_up_));
+  if (state_.LeftCount != 0) lines.push_back(LogArrowLine(FullStopText(state_.LeftCount)));
+  if (outcome.stopped) lines.push_back(LogArrowLine(EndText(true, outcome.elapsed_ms)));
+  const std::string options = OptionsText({params_.verify, params_.capture_dates,
+                                           params_.keep_both, params_.skip_sorted});
+  if (!options.empty()) lines.push_back(LogArrowLine("options : " + options));
+  if (!checksums_.empty() && outcome.checksums_error == 0)
+    lines.push_back(LogArrowLine(ChecksumsWrittenText(params_.checksums_path)));
+  return lines;
+}
+
 RunOutcome RunDriver::Finish() {
   RunOutcome outcome;
   // The walk is over, so what the destination holds is counted while it is flushed.
@@ -247,18 +267,14 @@ RunOutcome RunDriver::Finish() {
     std::string lines;
     for (const std::string& line : checksums_) lines += line + "\n";
     outcome.checksums_error = platform::AppendLines(params_.checksums_path, lines);
+    outcome.checksums_written = static_cast<int32_t>(checksums_.size());
   }
   outcome.elapsed_ms = platform::Ticks() - state_.RunStartTick;
   // A stop that came once nothing was left changed nothing: the run ended.
   outcome.stopped = state_.StoppedShort;
   outcome.census_after = census_after.get();
-  outcome.closing_lines.push_back(LogResultLine(outcome.census_after, state_.CopiedCount));
-  if (state_.FailedCount != 0) outcome.closing_lines.push_back(LogFailureLine(state_.FailedCount));
-  if (state_.ConflictCount != 0)
-    outcome.closing_lines.push_back(LogConflictLine(state_.ConflictCount));
   outcome.dates_given_up = dates_given_up_;
-  if (!dates_given_up_.empty())
-    outcome.closing_lines.push_back(LogDatesGivenUpLine(dates_given_up_));
+  outcome.closing_lines = ClosingLines(outcome);
   outcome.closing_lines.emplace_back();
   if (!params_.log_path.empty() && !params_.dry_run) {
     std::vector<std::string> entry = opening_;

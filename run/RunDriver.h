@@ -93,6 +93,7 @@ struct RunOutcome {
   int flush_error = 0;           // the copies may not be on the device
   int log_error = 0;             // the run log file could not be written
   int checksums_error = 0;       // the checksum list could not be written
+  int32_t checksums_written = 0;  // the lines appended to it, or that failed to be
   std::vector<std::string> closing_lines;  // the run log's lines after the walk
   // Why capture dates stopped being read part way, when they did: the later files took
   // the usual rule, which the user did not ask for.
@@ -127,6 +128,10 @@ class RunDriver {
   RunOutcome Finish();
 
  private:
+  // The run log's lines after the walk, but the empty one that ends the entry: the
+  // run's line, then what went wrong, a stop, the options and the checksum list.
+  std::vector<std::string> ClosingLines(const RunOutcome& outcome) const;
+
   RunParams params_;
   RunState& state_;
   FilterState& filter_;
@@ -143,6 +148,7 @@ class RunDriver {
 };
 
 // A folder's census text: "12 fichiers dans 3 dossiers". With `index`, also notes what
-// the month folders hold; with `files_out`, gives the file count too.
+// the month folders hold; with `files_out`, gives the file count too; with `skip`, the
+// contents of that folder are left out.
 std::string CensusOf(const std::string& folder, SortedIndex* index = nullptr,
-                     int32_t* files_out = nullptr);
+                     int32_t* files_out = nullptr, const std::string* skip = nullptr);

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "ClosingTexts.h"
 #include "FolderChecks.h"
 #include "ReasonTexts.h"
 #include "RunTexts.h"
@@ -28,16 +29,13 @@ RunParams WindowRunParams(RunParams typed, const std::string& log_path) {
   // user did not create makes it, as the month folders always made their parents.
   params.create_destination = true;
   params.log_path = log_path;
-  params.checksums_path = params.verify ? ChecksumsPathFor(log_path) : std::string();
+  params.checksums_path =
+      params.verify ? ChecksumsPathFor(params.destination) : std::string();
   return params;
 }
 
-std::string ChecksumsPathFor(const std::string& log_path) {
-  const std::string ending = ".log";
-  if (log_path.size() > ending.size() &&
-      log_path.compare(log_path.size() - ending.size(), ending.size(), ending) == 0)
-    return log_path.substr(0, log_path.size() - ending.size()) + ".xxh3";
-  return log_path + ".xxh3";
+std::string ChecksumsPathFor(const std::string& destination) {
+  return WithBackslash(destination) + kChecksumsName;
 }
 
 std::string NoRoomQuestion(const SpaceFigures& space) {
@@ -53,10 +51,11 @@ OutcomeTexts TextsOfOutcome(const RunOutcome& outcome, const RunState& state,
             WriteFailedLine("sur disque de ", destination, outcome.flush_error));
   if (outcome.checksums_error != 0)
     AddLine(texts.closing_lines,
-            WriteFailedLine("de la liste des sommes de contrôle ", ChecksumsPathFor(log_path),
+            WriteFailedLine("de la liste des sommes de contrôle ", ChecksumsPathFor(destination),
                             outcome.checksums_error));
   if (outcome.log_error != 0)
     AddLine(texts.closing_lines, WriteFailedLine("du journal ", log_path, outcome.log_error));
+  if (state.DestinationInSource) AddLine(texts.closing_lines, " " + DestinationNotWalkedText());
   AddLine(texts.closing_lines,
           " " + ClosingCountsText(state.AlreadyThereCount, state.BytesCopied, false));
   texts.copied = CopiedText(state.CopiedCount);
@@ -77,6 +76,8 @@ std::string ProblemWhat(const RunProblem& problem) {
     case Kind::FolderUnreadable: return "dossier illisible";
     case Kind::DateUnreadable: return "date illisible";
     case Kind::DatesGivenUp: return "dates de prise de vue abandonnées";
+    case Kind::DestinationFull: return "destination pleine";
+    case Kind::ChecksumLeftOut: return "hors de la liste des sommes";
     default: return "échec";
   }
 }
@@ -88,6 +89,8 @@ std::string ProblemReason(const RunProblem& problem) {
     case Kind::WouldConflict: return kConflictReason;
     case Kind::DateUnreadable: return ReaderFaultText(problem.fault);
     case Kind::DatesGivenUp: return GivenUpText({problem.failures, problem.fault});
+    case Kind::DestinationFull: return FilesLeftText(problem.failures);
+    case Kind::ChecksumLeftOut: return kChecksumLeftOutReason;
     default: return ReasonText(problem.error);
   }
 }

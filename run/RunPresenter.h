@@ -15,8 +15,11 @@
 // filter, the boxes and the source census it shows), with its run log at `log_path`.
 RunParams WindowRunParams(RunParams typed, const std::string& log_path);
 
-// The checksum list lives beside the run log: "<name>.xxh3" for "<name>.log".
-std::string ChecksumsPathFor(const std::string& log_path);
+// The window's checksum list lives at the root of the destination it sorted into, one
+// list per destination, with paths relative to it: "cd DEST && xxhsum -c Trimagor.xxh3"
+// checks every copy ever verified there.
+inline constexpr char kChecksumsName[] = "Trimagor.xxh3";
+std::string ChecksumsPathFor(const std::string& destination);
 
 // What the window asks before a run that would not fit.
 std::string NoRoomQuestion(const SpaceFigures& space);

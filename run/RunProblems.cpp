@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunProblems.h"
 
+#include "RunTexts.h"
+
 namespace {
 
 using Kind = RunEvent::Kind;
 
-bool IsProblem(Kind kind) {
-  switch (kind) {
-    case Kind::Conflict:
-    case Kind::WouldConflict:
-    case Kind::Failed:
-    case Kind::WouldFail:
-    case Kind::FolderUnreadable:
-    case Kind::DateUnreadable:
-    case Kind::DatesGivenUp: return true;
-    default: return false;
-  }
+// The problem lines of the run's texts, and the files whose month came from their time
+// because the reader failed on them: sorted, but perhaps not into the month asked.
+bool IsListed(const RunEvent& event) {
+  return IsProblem(event) || event.kind == Kind::DateUnreadable;
 }
 
 // An event about the accepted file the walk met last, naming its target.
@@ -46,13 +41,14 @@ void ProblemList::Note(const RunEvent& event) {
     problems_.back().target.assign(event.path);
     awaits_target_ = false;
   }
-  if (!IsProblem(event.kind)) return;
+  if (!IsListed(event)) return;
   RunProblem& problem = problems_.emplace_back();
   problem.kind = event.kind;
   problem.error = event.error;
   problem.fault = event.fault;
   switch (event.kind) {
-    case Kind::DatesGivenUp: problem.failures = event.number; break;
+    case Kind::DatesGivenUp:
+    case Kind::DestinationFull: problem.failures = event.number; break;
     // Their path is the folder or the file itself.
     case Kind::FolderUnreadable: problem.source.assign(event.path); break;
     case Kind::DateUnreadable:

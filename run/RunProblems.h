@@ -10,14 +10,15 @@
 
 struct RunProblem {
   // Conflict, Failed (a copy found wrong at the read-back and a name the disk refused
-  // among them), FolderUnreadable, DateUnreadable or DatesGivenUp; a dry run's forecasts
-  // keep their own kinds.
+  // among them), FolderUnreadable, DateUnreadable, DatesGivenUp, DestinationFull or
+  // ChecksumLeftOut; a dry run's forecasts keep their own kinds.
   RunEvent::Kind kind = RunEvent::Kind::Failed;
   std::string source;  // the source file or folder; empty for the whole run
   std::string target;  // where it was to go, or went; empty when none
   int error = 0;       // for failures and unreadable folders
   ReaderFailure fault;  // for capture dates
-  int32_t failures = 0;  // for DatesGivenUp: the failures in a row
+  // For DatesGivenUp: the failures in a row; for DestinationFull: the files left.
+  int32_t failures = 0;
 };
 
 // Fed every event of one run, in the walk's order.

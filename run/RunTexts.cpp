@@ -91,11 +91,38 @@ void AppendEventLine(std::string& out, const RunEvent& event) {
     case Kind::DatesGivenUp:
       out += "  " + DatesGivenUpText(GivenUpText({event.number, event.fault}));
       return;
+    case Kind::DestinationSkipped: out += "  ignoré (dossier destination) "; break;
+    case Kind::ChecksumLeftOut: out += "  hors de la liste des sommes "; break;
+    case Kind::DestinationFull: out += "  " + FullStopText(event.number); return;
     default: return;
   }
   out += ShowablePath(event.path);
   if (event.kind == Kind::FolderUnreadable) Bracketed(out, ReasonText(event.error));
   if (event.kind == Kind::DateUnreadable) Bracketed(out, ReaderFaultText(event.fault));
+  if (event.kind == Kind::ChecksumLeftOut) Bracketed(out, kChecksumLeftOutReason);
+}
+
+bool IsProblem(const RunEvent& event) {
+  using Kind = RunEvent::Kind;
+  switch (event.kind) {
+    case Kind::Conflict:
+    case Kind::WouldConflict:
+    case Kind::Failed:
+    case Kind::WouldFail:
+    case Kind::FolderUnreadable:
+    case Kind::DatesGivenUp:
+    case Kind::DestinationFull:
+    case Kind::ChecksumLeftOut: return true;
+    default: return false;
+  }
+}
+
+std::string FilesLeftText(int32_t left) {
+  return std::to_string(left) + " fichiers restants non copiés";
+}
+
+std::string FullStopText(int32_t left) {
+  return "arrêt : destination pleine, " + FilesLeftText(left);
 }
 
 std::string EventLine(const RunEvent& event) {

@@ -91,6 +91,8 @@ const char* FilterWord(const FilterState& filter);
 
 // Why a file is not copied when a different file holds its name.
 inline constexpr char kConflictReason[] = "un fichier différent porte déjà ce nom";
+// Why a verified copy has no line in the checksum list.
+inline constexpr char kChecksumLeftOutReason[] = "fin de ligne dans le nom";
 
 // The progress line that tells `event`, as the window's list, the command line and the
 // tests show it: "SourceFile = PATH", "  copie 12  ==> PATH  (exif)", "  échec 3  ==>
@@ -98,6 +100,18 @@ inline constexpr char kConflictReason[] = "un fichier différent porte déjà ce
 std::string EventLine(const RunEvent& event);
 // The same line appended to `out`, without a line end.
 void AppendEventLine(std::string& out, const RunEvent& event);
+
+// Whether `event` tells of a file or folder that was not handled as asked (a conflict, a
+// failure, a refused name, a copy found wrong, dates given up, a full destination, a
+// copy left out of the checksum list): what a script's error stream receives. A date
+// that could not be read is not one: the file is copied, into its usual month.
+bool IsProblem(const RunEvent& event);
+
+// What a run says when the destination filled up: "arrêt : destination pleine, 12
+// fichiers restants non copiés".
+// "N fichiers restants non copiés": what a full destination left.
+std::string FilesLeftText(int32_t left);
+std::string FullStopText(int32_t left);
 
 // The lines one run adds, in order. Texts are UTF-8.
 // 1: the date and time of the start, 17 blanks, the filter text.

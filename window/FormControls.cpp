@@ -254,6 +254,7 @@ void TForm1::CreateOptionControls() {
                  "\n  Chaque copie est relue sur le disque, pas dans la mémoire, et comparée  \n"
                  "  à l'original ; une copie différente est retirée et signalée en échec.  \n"
                  "  Un fichier déjà présent est comparé octet par octet.  \n"
-                 "  Les sommes XXH3 des fichiers vérifiés s'ajoutent au fichier .xxh3  \n"
-                 "  à côté du fichier log (xxhsum -c les relit).\n"));
+                 "  Les sommes XXH3 des fichiers vérifiés s'ajoutent à Trimagor.xxh3,  \n"
+                 "  à la racine de la destination : xxhsum -c Trimagor.xxh3 les relit  \n"
+                 "  depuis ce dossier.\n"));
 }

@@ -178,23 +178,59 @@ TEST_F(CliTest, SortsATreeIntoMonthFoldersAndSaysEachCopy) {
   EXPECT_TRUE(HasFileLine(run.out, "  copie", dst + "/2026-03-01 oppo/2026-03-15 101112.jpg"));
   EXPECT_TRUE(HasFileLine(run.out, "  déjà présent",
                           dst + "/2026-07-01 oppo/2026-07-02 kept.jpg  (le même fichier y est déjà)"));
-  EXPECT_EQ(Lines(run.out).size(), 4u + 5u) << run.out;  // and the summary's five
+  EXPECT_EQ(Lines(run.out).size(), 4u + 6u) << run.out;  // and the summary's six
   EXPECT_EQ(SummaryCount(run.out, "images traitées"), 4);
   EXPECT_EQ(SummaryCount(run.out, "images copiées"), 3);
   EXPECT_TRUE(HasLine(run.out, "extensions rejetées : txt"));
-  EXPECT_EQ(LastLine(run.out).rfind("Terminé en ", 0), 0u);
+  EXPECT_EQ(Lines(run.out).end()[-2].rfind("Terminé en ", 0), 0u);
+  EXPECT_EQ(LastLine(run.out), "copies non vérifiées (--verify pour les relire sur le disque)");
   // Standard error is not a terminal here: no live line.
   EXPECT_EQ(run.err, "");
 }
 
-TEST_F(CliTest, QuietWritesOnlyTheSummary) {
+// As rsync -q and cp: nothing at all when all went well, so that a nightly job mails
+// only when something is wrong; then the files not copied, by name, and their counts,
+// all on the error stream.
+TEST_F(CliTest, QuietSaysNothingButTheProblems) {
   WriteFile(src + "/2026-03-15 a.jpg", "a");
-  const Outcome run = RunCli({"--quiet", src, dst});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.find("SourceFile"), std::string::npos);
-  EXPECT_EQ(run.out.find("  copie"), std::string::npos);
-  EXPECT_EQ(SummaryCount(run.out, "images copiées"), 1);
+  const Outcome quiet = RunCli({"--quiet", src, dst});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
   EXPECT_TRUE(Exists(dst + "/" + kMarch + "/2026-03-15 a.jpg"));
+
+  WriteFile(src + "/2026-03-16 b.jpg", "b");
+  WriteFile(src + "/2026-03-17 c.jpg", "c");
+  WriteFile(dst + "/" + kMarch + "/2026-03-17 c.jpg", "another photo");
+  fs::create_directories(dst + "/" + kMarch + "/2026-03-16 b.jpg");
+  const Outcome problems = RunCli({"-q", src, dst});
+  EXPECT_EQ(problems.status, 1);
+  EXPECT_EQ(problems.out, "");
+  const std::string month = dst + "/" + kMarch;
+  EXPECT_TRUE(HasFileLine(problems.err, "  échec",
+                          month + "/2026-03-16 b.jpg  (un dossier porte déjà ce nom)"));
+  EXPECT_TRUE(HasFileLine(problems.err, "  conflit",
+                          month + "/2026-03-17 c.jpg  (un fichier différent porte déjà ce nom)"));
+  EXPECT_TRUE(HasLine(problems.err, "1 fichiers en échec"));
+  EXPECT_TRUE(HasLine(problems.err, "1 fichiers en conflit"));
+  EXPECT_EQ(Lines(problems.err).size(), 4u) << problems.err;
+}
+
+// Without -q the problems go to the error stream too, the copies to the output.
+TEST_F(CliTest, ProblemLinesGoToTheErrorStream) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  WriteFile(src + "/2026-03-16 b.jpg", "b");
+  fs::create_directories(dst + "/" + kMarch + "/2026-03-16 b.jpg");
+  for (const char* mode : {"--progress", "-v"}) {
+    SCOPED_TRACE(mode);
+    const Outcome run = RunCli({mode, src, dst});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_TRUE(HasFileLine(run.err, "  échec", dst + "/" + kMarch +
+                                                    "/2026-03-16 b.jpg  (un dossier porte déjà ce nom)"));
+    EXPECT_EQ(run.out.find("  échec "), std::string::npos);
+    EXPECT_EQ(SummaryCount(run.out, "fichiers en échec"), 1);
+  }
 }
 
 TEST_F(CliTest, DryRunSaysWhereEachFileWouldGoAndCreatesNothing) {
@@ -213,7 +249,8 @@ TEST_F(CliTest, DryRunSaysWhereEachFileWouldGoAndCreatesNothing) {
   // Of two files bound for the same name, only the first would be copied.
   EXPECT_EQ(CountLinesStartingWith(run.out, "  copierait "), 1);
   EXPECT_TRUE(HasFileLine(run.out, "  copierait", dst + "/" + kMarch + "/2026-03-15 a.jpg"));
-  EXPECT_TRUE(HasFileLine(run.out, "  échec prévu",
+  // What the run would not copy goes where a script looks for problems.
+  EXPECT_TRUE(HasFileLine(run.err, "  échec prévu",
                           dst + "/2026-04-01 tel= oppo/2026-04-01 blocked.jpg" +
                               "  (un dossier porte déjà ce nom)"));
   EXPECT_TRUE(HasLine(run.out, "Simulation : rien n'a été créé."));
@@ -221,14 +258,14 @@ TEST_F(CliTest, DryRunSaysWhereEachFileWouldGoAndCreatesNothing) {
   EXPECT_EQ(SummaryCount(run.out, "images à copier"), 1);
 
   // "there" holds other bytes than its source; the second "a" is another file too.
-  EXPECT_EQ(CountLinesStartingWith(run.out, "  conflit prévu "), 2);
+  EXPECT_EQ(CountLinesStartingWith(run.err, "  conflit prévu "), 2);
   EXPECT_EQ(SummaryCount(run.out, "fichiers en conflit prévus"), 2);
 
   // A destination that does not exist yet stays so. Of the two files bound for one
   // name, the second would be left out as a conflict.
   const Outcome fresh = RunCli({"-n", "--mkdir", src, tmp / "new"});
   EXPECT_EQ(fresh.status, 1) << fresh.out;
-  EXPECT_EQ(CountLinesStartingWith(fresh.out, "  conflit prévu "), 1);
+  EXPECT_EQ(CountLinesStartingWith(fresh.err, "  conflit prévu "), 1);
   EXPECT_FALSE(Exists(tmp / "new"));
   EXPECT_EQ(CountLinesStartingWith(fresh.out, "  copierait "), 3);
 }
@@ -294,7 +331,7 @@ TEST_F(CliDatesTest, AReaderGivenUpPartWayIsSaidLoggedAndNotASuccess) {
       "lecture des dates abandonnée  (5 échecs de suite, le dernier : le lecteur de dates "
       "s'est arrêté sur ce fichier)";
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "trimagor-cli: " + why + "\n");
+  EXPECT_EQ(run.err, "  " + why + "\n");
   EXPECT_NE(ReadFile(log).find("\r\n" + std::string(39, ' ') + "---> " + why + "\r\n"),
             std::string::npos)
       << ReadFile(log);
@@ -422,7 +459,7 @@ TEST_F(CliTest, AFailedCopyIsNamedAndGivesStatus1) {
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadFile(dst + "/" + kMarch + "/2026-03-15 a.jpg"), "a");
-  EXPECT_TRUE(HasFileLine(run.out, "  échec",
+  EXPECT_TRUE(HasFileLine(run.err, "  échec",
                           dst + "/" + kMarch + "/2026-03-16 b.jpg  (un dossier porte déjà ce nom)"));
   EXPECT_EQ(SummaryCount(run.out, "images copiées"), 1);
   EXPECT_EQ(SummaryCount(run.out, "fichiers en échec"), 1);
@@ -501,7 +538,7 @@ TEST_F(CliTest, InterruptStopsAfterWholeCopiesWithASummaryAndStatus130) {
   ::waitpid(pid, &wait_status, 0);
 
   EXPECT_EQ(StatusOf(wait_status), 130) << ReadFile(io / "err");
-  EXPECT_EQ(LastLine(out).rfind("Stoppé au bout de ", 0), 0u);
+  EXPECT_EQ(Lines(out).end()[-2].rfind("Stoppé au bout de ", 0), 0u);
   const int copied = SummaryCount(out, "images copiées");
   EXPECT_GT(copied, 0);
   EXPECT_LT(copied, kFiles);
@@ -518,10 +555,12 @@ TEST_F(CliTest, InterruptStopsAfterWholeCopiesWithASummaryAndStatus130) {
   EXPECT_EQ(TreeOf(dst).size(), static_cast<std::size_t>(copied) + 1);
 
   const std::vector<std::string> log = Lines(ReadFile(log_path), "\r\n");
-  ASSERT_EQ(log.size(), 5u);
+  ASSERT_EQ(log.size(), 6u);
   EXPECT_EQ(log[3], std::string(39, ' ') + "---> " + std::to_string(copied) +
                         " fichiers dans 1 dossiers   = " + std::to_string(copied) +
                         " fichiers copiés");
+  // The run's line stays as it was; the stop is said after it.
+  EXPECT_EQ(log[4].rfind(std::string(39, ' ') + "---> Stoppé au bout de ", 0), 0u) << log[4];
 }
 
 // Two different photos named IMG_0001.JPG and a byte-identical copy of the first.
@@ -535,7 +574,7 @@ TEST_F(CliTest, ACardWithReusedNamesEndsWithStatus1UnlessBothAreKept) {
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_EQ(SummaryCount(run.out, "images copiées"), 1);
   EXPECT_GE(SummaryCount(run.out, "fichiers en conflit"), 1);
-  EXPECT_TRUE(HasFileLine(run.out, "  conflit",
+  EXPECT_TRUE(HasFileLine(run.err, "  conflit",
                           dst + "/" + kMarch + "/IMG_0001.JPG  (un fichier différent porte déjà ce nom)"));
   const std::vector<std::string> log = Lines(ReadFile(log_path), "\r\n");
   ASSERT_EQ(log.size(), 6u);
@@ -576,7 +615,7 @@ TEST_F(CliTest, OptionsAsOtherProgramsTakeThem) {
     EXPECT_EQ(run.status, 0) << what << run.err;
     EXPECT_EQ(TreeOf(dst), row.tree) << what;
     EXPECT_EQ(run.out.find("/2026-03-15 a.jpg\n") != std::string::npos, row.progress) << what;
-    EXPECT_EQ(SummaryCount(run.out, "images traitées"), 1) << what;
+    EXPECT_EQ(SummaryCount(run.out, "images traitées"), row.progress ? 1 : -1) << what;
   }
 
   // A relative destination that does not exist yet is made where cp would make it, and
@@ -612,7 +651,9 @@ TEST_F(CliTest, OutputToAFileHasNoStatusLine) {
   expected.insert(expected.end(), {"2 images traitées", "2 images copiées",
                                    "0 déjà présents, 5 octets copiés", "extensions retenues : jpg"});
   std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), expected.size() + 1) << run.out;
+  ASSERT_EQ(lines.size(), expected.size() + 2) << run.out;
+  EXPECT_EQ(lines.back(), "copies non vérifiées (--verify pour les relire sur le disque)");
+  lines.pop_back();
   EXPECT_EQ(lines.back().rfind("Terminé en ", 0), 0u);
   lines.pop_back();
   EXPECT_EQ(lines, expected);
@@ -644,26 +685,32 @@ std::string WithoutCount(const std::string& line) {
 
 // An output into a file taken apart: its file lines without their counts, with DST for
 // the destination and sorted (they follow the file system's order); how many entries
-// met it names; and its summary without the time taken.
+// met it names; and its summary without the time taken and the verification, when
+// `timed` (an output that holds a summary).
 struct Shares {
   std::vector<std::string> fates;
   int entries = 0;
   std::vector<std::string> summary;
 };
 
-Shares SharesOf(const std::string& out, const std::string& destination) {
+Shares SharesOf(const std::string& out, const std::string& destination, bool timed) {
   Shares shares;
   std::vector<std::string> lines = Lines(out);
-  EXPECT_EQ(LastLine(out).rfind("Terminé en ", 0), 0u);
-  if (!lines.empty()) lines.pop_back();
+  if (timed && lines.size() >= 2) {
+    EXPECT_EQ(lines.back().rfind("copies non vérifiées", 0), 0u);
+    EXPECT_EQ(lines.end()[-2].rfind("Terminé en ", 0), 0u);
+    lines.resize(lines.size() - 2);
+  }
   std::size_t at = 0;
   for (; at < lines.size() &&
          (lines[at].rfind("  ", 0) == 0 || lines[at].rfind("SourceFile = ", 0) == 0);
        ++at) {
     if (lines[at].rfind("SourceFile = ", 0) == 0) {
       ++shares.entries;
-      // The window's list: each entry met, then what became of it.
+      // The window's list: each entry met, then what became of it, unless that went to
+      // the error stream.
       const std::string fate = at + 1 < lines.size() ? lines[at + 1] : std::string();
+      if (fate.rfind("  ", 0) != 0) continue;
       const std::size_t target = fate.find("  ==> ");
       const std::string path =
           fate.substr(std::min(target, fate.size()), fate.find("  (", target) - target);
@@ -694,16 +741,20 @@ TEST_F(CliTest, EachOutputModeWritesItsShareOfTheLines) {
       "  échec N  ==> DST/" + kMarch + "/2026-03-18 blocked.jpg  (un dossier porte déjà ce nom)",
       "  déjà trié N  ==> DST" + other,
   };
+  // Whatever the mode, the files not copied go to the error stream.
+  std::vector<std::string> problems = {every_fate[2], every_fate[3]};
+  std::sort(problems.begin(), problems.end());
   const struct {
     const char* mode;  // "": the default
     bool file_lines;
     bool entries;      // the "SourceFile = " lines
+    bool quiet;        // no summary, its counts of problems on the error stream
   } rows[] = {
-      {"", true, false},
-      {"--verbose", true, true},
-      {"--progress", false, false},
-      {"-q", false, false},
-      {"-vq", false, false},  // the last one wins
+      {"", true, false, false},
+      {"--verbose", true, true, false},
+      {"--progress", false, false, false},
+      {"-q", false, false, true},
+      {"-vq", false, false, true},  // the last one wins
   };
   std::vector<std::string> summary;
   for (const auto& row : rows) {
@@ -716,13 +767,24 @@ TEST_F(CliTest, EachOutputModeWritesItsShareOfTheLines) {
     if (*row.mode != 0) args.insert(args.begin(), row.mode);
     const Outcome run = RunCli(args);
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.err, "");
 
-    const Shares shares = SharesOf(run.out, disk);
-    std::vector<std::string> expected = row.file_lines ? every_fate : std::vector<std::string>{};
+    const Shares shares = SharesOf(run.out, disk, !row.quiet);
+    const Shares errors = SharesOf(run.err, disk, false);
+    EXPECT_EQ(errors.fates, problems) << run.err;
+    std::vector<std::string> fates = shares.fates;
+    fates.insert(fates.end(), errors.fates.begin(), errors.fates.end());
+    std::sort(fates.begin(), fates.end());
+    std::vector<std::string> expected = row.file_lines ? every_fate : problems;
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(shares.fates, expected) << run.out;
+    EXPECT_EQ(fates, expected) << run.out;
     EXPECT_EQ(shares.entries, row.entries ? 5 : 0) << run.out;
+    if (row.quiet) {
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(errors.summary,
+                (std::vector<std::string>{"1 fichiers en échec", "1 fichiers en conflit"}));
+      continue;
+    }
+    EXPECT_TRUE(errors.summary.empty()) << run.err;
     const std::vector<std::string>& tail = shares.summary;
     if (summary.empty()) summary = tail;
     EXPECT_EQ(tail, summary);
@@ -864,10 +926,11 @@ TEST_F(CliTest, ATerminalShowsOneStatusLineRedrawnInPlace) {
   EXPECT_EQ(std::prev(summary)->rfind("1000 sur 1000 fichiers (100 %), ", 0), 0u);
   EXPECT_EQ(std::prev(summary)->find(", reste "), std::string::npos) << *std::prev(summary);
   EXPECT_TRUE(HasLine(lines, "1000 images copiées"));
-  EXPECT_EQ(LastLine(lines).rfind("Terminé en ", 0), 0u);
+  ASSERT_GE(rows.size(), 2u);
+  const std::string end_line = rows.end()[-2];
+  EXPECT_EQ(end_line.rfind("Terminé en ", 0), 0u);
 
   // New figures at most four times a second: a run of S seconds draws at most 4 S + 1.
-  const std::string end_line = LastLine(lines);
   const std::regex took("Terminé en +(?:(\\d+)mn +)?(?:(\\d+)s +)?\\d+ms");
   std::smatch match;
   ASSERT_TRUE(std::regex_search(end_line, match, took)) << end_line;

@@ -11,38 +11,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "shell_run.h"
 #include "test_support.h"
 
 namespace {
 
 const std::string kMarch = "2026-03-01 tel= oppo";
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `command` in a shell, in the folder `cwd`.
-Outcome Shell(const std::string& command, const std::string& cwd) {
-  TempDir io;
-  const int status = std::system(("cd " + Quote(cwd) + " && " + command + " >" + Quote(io / "out") +
-                                  " 2>" + Quote(io / "err"))
-                                     .c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(io / "out"), ReadFile(io / "err")};
-}
-
-Outcome Cli(const std::vector<std::string>& args) {
-  std::string command = Quote(TRIMAGOR_CLI);
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  return Shell(command, "/");
-}
+using Outcome = ShellOutcome;
 
 bool HaveXxhsum() { return std::system("command -v xxhsum >/dev/null 2>&1") == 0; }
 
@@ -77,6 +53,35 @@ TEST(VerifyCli, ChecksumsWithoutVerifyAreRefused) {
   const Outcome run = Cli({"--checksums", tmp / "list", tmp.path(), tmp / "dst"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("l'option --checksums va avec --verify"), std::string::npos) << run.err;
+}
+
+// The source is never changed, the list no more than a copy; a list inside a
+// destination that lies in the source is the destination's.
+TEST(VerifyCli, AListInsideTheSourceIsRefusedAndTheSummarySaysWhereItWent) {
+  TempDir tmp;
+  WriteFile(tmp / "src/2026-03-15 a.jpg", "a");
+  const std::vector<std::string> source = TreeOf(tmp / "src");
+  for (const std::string& list : {tmp / "src/sums.xxh3", tmp / "src/new/sums.xxh3"}) {
+    const Outcome run = Cli({"--mkdir", "--verify", "--checksums", list, tmp / "src", tmp / "dst"});
+    EXPECT_EQ(run.status, 2) << list;
+    EXPECT_EQ(run.err, "trimagor-cli: Problème : la liste des sommes de contrôle <" + list +
+                           "> est dans la source, qui n'est jamais modifiée\n");
+    EXPECT_EQ(TreeOf(tmp / "src"), source);
+  }
+  const Outcome logged = Cli({"--mkdir", "--log", tmp / "src/run.log", tmp / "src", tmp / "dst"});
+  EXPECT_EQ(logged.status, 2);
+  EXPECT_EQ(logged.err, "trimagor-cli: Problème : le journal <" + tmp / "src/run.log" +
+                            "> est dans la source, qui n'est jamais modifiée\n");
+  EXPECT_EQ(TreeOf(tmp / "src"), source);
+  const std::string inside = tmp / "src/sorted";
+  const std::string list = inside + "/sums.xxh3";
+  const Outcome run = Cli({"--mkdir", "--verify", "--checksums", list, tmp / "src", inside});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\ncopies vérifiées (relues sur le disque), sommes de contrôle ajoutées à <" +
+                         list + ">\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(ReadFile(list).rfind("XXH3 (" + kMarch + "/2026-03-15 a.jpg) = ", 0), 0u);
 }
 
 // A destination of 1 MiB, and 2 MB to copy.

@@ -74,11 +74,12 @@ TEST_F(CopyTest, KeepsContentModeAndTime) {
 TEST_F(CopyTest, EachFailedStepNamesTheFileLeavesNothingAndTheRunGoesOn) {
   const FaultCase cases[] = {
       {"open source", Call::OpenSource, EACCES, "accès refusé"},
-      {"unnamed file", Call::TempFile, ENOSPC, "plus de place sur le disque"},
+      // A full destination ends the copies instead (see run_bounds_test).
+      {"unnamed file", Call::TempFile, EFBIG, "fichier trop gros pour ce support"},
       {"copy data", Call::CopyData, EIO, "erreur d'entrée-sortie"},
       {"mode", Call::SetMode, EROFS, "support en lecture seule"},
       {"times", Call::SetTimes, EPERM, "opération non permise"},
-      {"link", Call::Link, EDQUOT, "quota dépassé"},
+      {"link", Call::Link, EMFILE, "trop de fichiers ouverts"},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -130,7 +131,7 @@ TEST_F(CopyTest, FallsBackWhenTheFileSystemLacksUnnamedFilesExclusiveRenameOrMod
 TEST_F(CopyTest, FailureWithAHiddenTemporaryRemovesIt) {
   platform::SetFaultHook([](Call c, std::string_view path) {
     if (c == Call::TempFile) return EOPNOTSUPP;
-    return c == Call::CopyData && path.find("a.jpg") != std::string_view::npos ? ENOSPC : 0;
+    return c == Call::CopyData && path.find("a.jpg") != std::string_view::npos ? EIO : 0;
   });
   Sorter sorter;
   sorter.Run(src, dst);

@@ -80,3 +80,46 @@ TEST(AcceptExtension, WithoutFilterListsEveryExtensionSortedWithoutCase) {
   filter.ClearExtensions();
   EXPECT_TRUE(filter.Extensions().empty());
 }
+
+// The forms people type on a command line, each taken as the extensions it means, in
+// the form the filter field holds, or refused with the entry that cannot be one.
+TEST(FilterFromTyped, TypedFormsBecomeExtensionsOrAreRefused) {
+  struct Case {
+    const char* typed;
+    bool taken;
+    const char* result;  // the filter text, or the entry refused
+  };
+  const Case cases[] = {
+      {"jpg, mp4", true, "jpg, mp4"},
+      {"*.jpg", true, "jpg"},
+      {".jpg", true, "jpg"},
+      {"jpg;mp4", true, "jpg, mp4"},
+      {"jpg mp4", true, "jpg, mp4"},
+      {" *.JPG ; .mp4,heic ", true, "JPG, mp4, heic"},
+      {"", true, "*.*"},
+      {"  ", true, "*.*"},
+      {"*.*", true, "*.*"},
+      {"*", true, "*.*"},
+      {"j*g", false, "j*g"},
+      {"*.*, jpg", false, "*.*"},
+      {"tar.gz", false, "tar.gz"},
+      {"*.", false, "*."},
+      {"jpg, photos/", false, "photos/"},
+      {"jpegjpegjpeg", false, "jpegjpegjpeg"},
+      {",;", false, ",;"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "unchanged", refused;
+    const bool taken = FilterFromTyped(c.typed, text, refused);
+    EXPECT_EQ(taken, c.taken) << c.typed;
+    EXPECT_EQ(taken ? text : refused, c.result) << c.typed;
+    if (!taken) continue;
+    // What the field holds takes the same files as what was meant.
+    FilterState filter;
+    ParseFilter(text, filter);
+    if (text != std::string(kEveryFile)) {
+      EXPECT_TRUE(WouldAccept("x." + std::string(text.substr(0, text.find(','))), filter)) << c.typed;
+      EXPECT_FALSE(WouldAccept("x.txt", filter)) << c.typed;
+    }
+  }
+}

@@ -166,10 +166,12 @@ TEST(DiskFull, FilesThatDoNotFitAreNamedAndASecondRunCompletesTheSet) {
 
   Sorter first;
   first.Run(src, mnt);
-  EXPECT_GT(first.state.FailedCount, 0);
-  EXPECT_EQ(first.state.CopiedCount + first.state.FailedCount, 6);
+  // The first copy that does not fit is named; the files after it are counted.
+  EXPECT_EQ(first.state.FailedCount, 1);
+  EXPECT_EQ(first.state.CopiedCount + first.state.FailedCount + first.state.LeftCount, 6);
   for (const auto& line : first.view.LinesStartingWith("  échec "))
     EXPECT_TRUE(line.ends_with("  (plus de place sur le disque)")) << line;
+  EXPECT_EQ(first.view.LinesStartingWith("  arrêt : destination pleine, ").size(), 1u);
   auto copies = FilesOf(month);
   EXPECT_EQ(copies.size(), static_cast<std::size_t>(first.state.CopiedCount));
   for (const auto& [name, copy] : copies) EXPECT_EQ(copy.content, ReadFile(src + "/" + name)) << name;
@@ -178,7 +180,7 @@ TEST(DiskFull, FilesThatDoNotFitAreNamedAndASecondRunCompletesTheSet) {
   Sorter second;
   second.Run(src, mnt);
   EXPECT_EQ(second.state.FailedCount, 0);
-  EXPECT_EQ(second.state.CopiedCount, first.state.FailedCount);
+  EXPECT_EQ(second.state.CopiedCount, first.state.FailedCount + first.state.LeftCount);
   copies = FilesOf(month);
   EXPECT_EQ(copies.size(), 6u);
   for (const auto& [name, copy] : copies) EXPECT_EQ(copy.content, ReadFile(src + "/" + name)) << name;

@@ -193,20 +193,6 @@ TEST_F(SortWalkTest, StopDuringAPumpEndsTheWalkBeforeTheNextEntry) {
   }
 }
 
-TEST_F(SortWalkTest, DestinationInsideTheSourceEnds) {
-  WriteFile(src + "/2026-03-15 a.jpg", "a");
-  WriteFile(src + "/2026-03-16 b.jpg", "b");
-  ::mkdir((src + "/sorted").c_str(), 0755);
-  Sorter sorter;
-  sorter.Run(src, src + "/sorted");
-  sorter.Run(src, src + "/sorted");  // now meets its own copies: each is its own target
-  EXPECT_EQ(sorter.state.CopiedCount, 0);
-  EXPECT_EQ(sorter.state.ProcessedCount, 4);
-  EXPECT_EQ(TreeOf(src + "/sorted"),
-            (std::vector<std::string>{kMarch + "/", kMarch + "/2026-03-15 a.jpg",
-                                      kMarch + "/2026-03-16 b.jpg"}));
-}
-
 TEST_F(SortWalkTest, LinksLoopsAndSpecialFiles) {
   WriteFile(src + "/a/2026-03-15 a.jpg", "a");
   WriteFile(tmp / "elsewhere/2026-03-16 real.jpg", "real");

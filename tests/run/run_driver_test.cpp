@@ -273,3 +273,56 @@ TEST(AppendLines, ConcurrentWritersNeverMixTheirLines) {
 }
 
 }  // namespace
+
+// After the run's line, which files that read the log rely on, the entry says what went
+// wrong, a stop, the options and where the checksums went.
+TEST_F(RunDriverTest, TheLogSaysAStopAFullDiskAndTheOptionsAfterTheRunsLine) {
+  for (int i = 0; i < 6; ++i) WriteFile(src + "/2026-03-1" + std::to_string(i) + " a.jpg", "a");
+  const std::string arrow = std::string(39, ' ') + "---> ";
+  const std::string list = tmp / "sums.xxh3";
+  struct Case {
+    const char* label;
+    bool verify, keep_both, skip_sorted, stop, full;
+    std::vector<std::string> after;  // the lines between the run's line and the empty one
+  };
+  const Case cases[] = {
+      {"a default run", false, false, false, false, false, {}},
+      {"options",
+       true,
+       true,
+       true,
+       false,
+       false,
+       {arrow + "options : copies vérifiées, garder les deux, déjà triées non recopiées",
+        arrow + "sommes de contrôle ajoutées à <" + list + ">"}},
+      {"stopped", false, false, false, true, false, {arrow + "Stoppé au bout de "}},
+      {"full", false, false, false, false, true,
+       {arrow + "1 fichiers en échec", arrow + "arrêt : destination pleine, "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir fresh;
+    RunParams params = Params();
+    params.destination = fresh / "dst";
+    params.create_destination = true;
+    params.verify = c.verify;
+    params.checksums_path = c.verify ? list : std::string();
+    params.keep_both = c.keep_both;
+    params.skip_sorted = c.skip_sorted;
+    std::atomic<int> copies{0};
+    platform::ScopedFaultHook hook([&](platform::Call call, std::string_view) {
+      return c.full && call == platform::Call::CopyData && ++copies > 2 ? ENOSPC : 0;
+    });
+    RunDriver run(params, state, filter, view);
+    ASSERT_FALSE(run.Start());
+    state.StopRequested = c.stop;
+    run.Walk();
+    const RunOutcome outcome = run.Finish();
+    ASSERT_EQ(outcome.closing_lines.size(), c.after.size() + 2);
+    EXPECT_EQ(outcome.closing_lines.front().rfind(arrow, 0), 0u);
+    EXPECT_NE(outcome.closing_lines.front().find(" fichiers copiés"), std::string::npos);
+    for (std::size_t i = 0; i < c.after.size(); ++i)
+      EXPECT_EQ(outcome.closing_lines[i + 1].rfind(c.after[i], 0), 0u) << outcome.closing_lines[i + 1];
+    EXPECT_EQ(outcome.closing_lines.back(), "");
+  }
+}

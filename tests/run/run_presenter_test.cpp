@@ -7,9 +7,10 @@
 #include "Platform.h"
 #include "RunPresenter.h"
 
-TEST(RunPresenter, TheWindowsRunMakesItsDestinationAndListsChecksumsBesideTheLog) {
+TEST(RunPresenter, TheWindowsRunMakesItsDestinationAndListsChecksumsAtItsRoot) {
   RunParams typed;
   typed.source = "/src";
+  typed.destination = "/photos";
   typed.keep_both = true;
   typed.verify = true;
   typed.source_census = "2 fichiers dans 0 dossiers";
@@ -21,17 +22,17 @@ TEST(RunPresenter, TheWindowsRunMakesItsDestinationAndListsChecksumsBesideTheLog
   EXPECT_TRUE(params.create_destination);
   EXPECT_FALSE(params.log_required);
   EXPECT_EQ(params.log_path, "/conf/Trimagor.log");
-  EXPECT_EQ(params.checksums_path, "/conf/Trimagor.xxh3");
+  EXPECT_EQ(params.checksums_path, "/photos/Trimagor.xxh3");
 
   typed.verify = false;
   EXPECT_EQ(WindowRunParams(typed, "/conf/Trimagor.log").checksums_path, "");
 }
 
-TEST(RunPresenter, TheChecksumListTakesTheLogsName) {
-  for (const auto& [log, list] :
-       {std::pair{"/a/Trimagor.log", "/a/Trimagor.xxh3"},
-        std::pair{"/a/journal", "/a/journal.xxh3"}, std::pair{"/a/x.log.txt", "/a/x.log.txt.xxh3"}})
-    EXPECT_EQ(ChecksumsPathFor(log), list) << log;
+TEST(RunPresenter, EachDestinationHasItsOwnChecksumList) {
+  for (const auto& [destination, list] :
+       {std::pair{"/a", "/a/Trimagor.xxh3"}, std::pair{"/a/", "/a/Trimagor.xxh3"},
+        std::pair{"/mnt/card b", "/mnt/card b/Trimagor.xxh3"}})
+    EXPECT_EQ(ChecksumsPathFor(destination), list) << destination;
 }
 
 TEST(RunPresenter, AnOutcomeGivesTheClosingLinesCountersAndPanel) {
@@ -60,7 +61,7 @@ TEST(RunPresenter, AnOutcomeGivesTheClosingLinesCountersAndPanel) {
   texts = TextsOfOutcome(outcome, state, "/dst", "/conf/Trimagor.log");
   EXPECT_EQ(texts.closing_lines,
             "  échec de l'écriture sur disque de /dst  (erreur d'entrée-sortie)\n"
-            "  échec de l'écriture de la liste des sommes de contrôle /conf/Trimagor.xxh3  "
+            "  échec de l'écriture de la liste des sommes de contrôle /dst/Trimagor.xxh3  "
             "(plus de place sur le disque)\n"
             "  échec de l'écriture du journal /conf/Trimagor.log  (accès refusé)\n"
             " 1 déjà présents, 1,5 ko copiés");
@@ -93,6 +94,10 @@ TEST(RunProblems, EachFileNotCopiedAsAskedIsNamedWithItsReasonAndTarget) {
       RunEvent::OfReader(Kind::DatesGivenUp, {}, hung, 5),
       RunEvent::About(Kind::Met, "/s/g.jpg"),
       RunEvent::OfFile(Kind::Interrupted, 7, "/d/m/g.jpg"),
+      RunEvent::About(Kind::Met, "/s/h.jpg"),
+      RunEvent::OfFile(Kind::Copied, 8, "/d/m/h.jpg"),
+      RunEvent::About(Kind::ChecksumLeftOut, "/d/m/h.jpg"),
+      RunEvent::OfFile(Kind::DestinationFull, 12, {}),
   };
   ProblemList list;
   for (const RunEvent& event : events) list.Note(event);
@@ -104,7 +109,9 @@ TEST(RunProblems, EachFileNotCopiedAsAskedIsNamedWithItsReasonAndTarget) {
             "dossier illisible : /s/sub  (accès refusé)\n"
             "date illisible : /s/f.jpg  ==> /d/m/f.jpg  (le lecteur de dates ne répondait plus)\n"
             "dates de prise de vue abandonnées  (5 échecs de suite, le dernier : le lecteur de "
-            "dates ne répondait plus)\n");
+            "dates ne répondait plus)\n"
+            "hors de la liste des sommes : /s/h.jpg  ==> /d/m/h.jpg  (fin de ligne dans le nom)\n"
+            "destination pleine  (12 fichiers restants non copiés)\n");
   EXPECT_EQ(ProblemsButtonText(1), "1 problème : voir la liste");
   EXPECT_EQ(ProblemsButtonText(7), "7 problèmes : voir la liste");
 }

@@ -272,9 +272,12 @@ class RunTest : public WindowTest {
     QCOMPARE(window->copiedCount->text(),
              QString::number(window->State().CopiedCount) + QStringLiteral(" images copiées"));
     const QStringList log = Lines(window->runLog);
-    QCOMPARE(log.size(), 5);
+    QCOMPARE(log.size(), 6);
     QVERIFY(
         log[3].endsWith(QStringLiteral("= %1 fichiers copiés").arg(window->State().CopiedCount)));
+    // The stop is said after the run's line, which keeps its shape.
+    QVERIFY2(log[4].startsWith(QString(39, u' ') + QStringLiteral("---> Stoppé au bout de ")),
+             qPrintable(log[4]));
     QCOMPARE(dialogs_->beeps, 6);
   }
 
@@ -289,7 +292,7 @@ class RunTest : public WindowTest {
     QVERIFY(window->statusPanel->text().startsWith(QStringLiteral(" Stoppé au bout de ")));
     // Settings and log are saved as at any close.
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("Edit2.text=" + destination_.toUtf8()));
-    QCOMPARE(SplitLogLines(ReadBytes(scratch_->LogPath()).toStdString()).size(), 5u);
+    QCOMPARE(SplitLogLines(ReadBytes(scratch_->LogPath()).toStdString()).size(), 6u);
   }
 
   void failedCopiesAreCountedInThePanelAndTheLog() {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The fourth box: copies read back from the disk, the checksum list beside the run log,
-// and the question before a run that cannot fit.
+// The fourth box: copies read back from the disk, the checksum list at the root of the
+// destination, and the question before a run that cannot fit.
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -19,6 +21,15 @@
 
 using namespace Qt::StringLiterals;
 
+// The status of "xxhsum -c Trimagor.xxh3" run in `folder`.
+int Xxhsum(const QString& folder) {
+  QProcess check;
+  check.setWorkingDirectory(folder);
+  check.start(u"xxhsum"_s, {u"-c"_s, u"Trimagor.xxh3"_s});
+  if (!check.waitForFinished(60000)) return -1;
+  return check.exitStatus() == QProcess::NormalExit ? check.exitCode() : -1;
+}
+
 class VerifyTest : public WindowTest {
   Q_OBJECT
 
@@ -26,7 +37,7 @@ class VerifyTest : public WindowTest {
   void init() { Fresh(); }
   void cleanup() { RestorePlatform(); }
 
-  void verifyBoxReadsEachCopyBackAndListsTheChecksumsBesideTheLog() {
+  void verifyBoxReadsEachCopyBackAndListsTheChecksumsInTheDestination() {
     WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, "a");
     WriteBytes(source_ + u"/2026-03-16 c.jpg"_s, "ccc");
     auto window = OpenOnFolders("jpg");
@@ -45,8 +56,7 @@ class VerifyTest : public WindowTest {
     QVERIFY(Lines(window->progressList)
                 .contains(QRegularExpression(
                     u"^  échec \\d  ==> .*/2026-03-16 c\\.jpg  \\(erreur d'entrée-sortie\\)$"_s)));
-    QString list = scratch_->LogPath();
-    list.replace(QRegularExpression(u"\\.log$"_s), u".xxh3"_s);
+    const QString list = destination_ + u"/Trimagor.xxh3"_s;
     QCOMPARE(ReadBytes(list), QByteArray("XXH3 (2026-03-01 tel= oppo/2026-03-15 a.jpg) = "
                                          "e6c632b61e964e1f\n"));
 
@@ -54,6 +64,34 @@ class VerifyTest : public WindowTest {
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox4.checked=1"));
     auto again = OpenWindow(*dialogs_, scratch_->Files());
     QVERIFY(again->verifyBox->isChecked());
+  }
+
+  // Two runs into two destinations, each with its own list at its root: xxhsum checks
+  // each from there, and finds a copy changed by one byte.
+  void eachDestinationsListIsCheckedByXxhsumFromItsRoot() {
+    if (QStandardPaths::findExecutable(u"xxhsum"_s).isEmpty()) QSKIP("xxhsum is missing");
+    WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, QByteArray(300000, 'a'));
+    WriteBytes(source_ + u"/deep/2026-04-16 b b.jpg"_s, "b");
+    auto window = OpenOnFolders("jpg");
+    QTest::mouseClick(window->verifyBox, Qt::LeftButton);
+    RunAndWait(*window);
+    const QString second = scratch_->Path(u"second"_s);
+    QVERIFY(QDir().mkpath(second));
+    window->destinationField->setText(second);
+    RunAndWait(*window);
+    RunAndWait(*window);  // found there, verified and listed again
+    // The second list holds both of its runs, appended.
+    QCOMPARE(ReadBytes(destination_ + u"/Trimagor.xxh3"_s).count('\n'), 2);
+    QCOMPARE(ReadBytes(second + u"/Trimagor.xxh3"_s).count('\n'), 4);
+    QCOMPARE(Xxhsum(destination_), 0);
+    QCOMPARE(Xxhsum(second), 0);
+    QCOMPARE(ReadBytes(scratch_->LogPath()).count("Trimagor.xxh3"), 3);
+    const QString copy = destination_ + u"/2026-03-01 tel= oppo/2026-03-15 a.jpg"_s;
+    QByteArray bytes = ReadBytes(copy);
+    bytes[123456] = 'b';
+    WriteBytes(copy, bytes);
+    QVERIFY(Xxhsum(destination_) != 0);
+    QCOMPARE(Xxhsum(second), 0);
   }
 
   // A destination of 1 MiB and 2 MB to copy: the window asks, with both figures, and
