@@ -168,6 +168,7 @@ int main(int argc, char* argv[]) {
   SpaceFigures space;
   // A destination whose free space cannot be learned is left to the copies to find full.
   const bool space_known = (options.dry_run || options.space_check) && run.Space(space) == 0;
+  if (space_known && !options.dry_run && !space.known) Complain(SpaceUnknownText());
   if (space_known && !options.dry_run && !space.fits()) {
     Complain(NoRoomText(space.needed, space.free));
     std::fputs("(--no-space-check pour copier quand même)\n", stderr);
@@ -181,7 +182,9 @@ int main(int argc, char* argv[]) {
   const RunOutcome outcome = run.Finish();
 
   PrintSummary(state, filter, options.dry_run, outcome);
-  if (options.dry_run && space_known)
+  if (options.dry_run && space_known && !space.known)
+    std::printf("%s\n", SpaceUnknownText().c_str());
+  else if (options.dry_run && space_known)
     std::printf("%s%s\n", SpaceFiguresText(space.needed, space.free).c_str(),
                 space.fits() ? "" : " : pas assez de place");
   std::fflush(stdout);

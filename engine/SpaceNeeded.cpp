@@ -90,11 +90,14 @@ int EstimateSpace(const std::string& source, const std::string& destination,
   if (const int error = OpenNearest(destination, into)) return error;
   if (const int error = platform::SpaceOf(into, space)) return error;
   figures.free = space.free;
+  figures.known = space.known;
+  if (!space.known) return 0;
   platform::Folder from;
   if (platform::OpenFolder(source, from) != 0) return 0;  // the run says why
   // A card that would fit whole needs no walk; the run of every day asks no more.
   platform::VolumeSpace source_space;
-  if (!exact && platform::SpaceOf(from, source_space) == 0 && source_space.used <= space.free) {
+  if (!exact && platform::SpaceOf(from, source_space) == 0 && source_space.known &&
+      source_space.used <= space.free) {
     figures.needed = source_space.used;
     return 0;
   }

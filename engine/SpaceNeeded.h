@@ -10,7 +10,10 @@
 struct SpaceFigures {
   uint64_t needed = 0;  // the bytes the run would write, in the destination's blocks
   uint64_t free = 0;    // the bytes the destination's file system has free
-  bool fits() const { return needed <= free; }
+  // False when the destination's file system gives no size: nothing is known then, and
+  // the run is not held back (its copies still say when the disk is full).
+  bool known = true;
+  bool fits() const { return !known || needed <= free; }
 };
 
 // The room the files of `source` that `filter` accepts would take on the file system of

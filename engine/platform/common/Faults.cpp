@@ -44,6 +44,7 @@ int InjectedAt(Call call, const Folder& folder, const std::string& name) {
 
 void SpaceFrom(const Folder& folder, SpaceReport report, VolumeSpace& space) {
   if (const SpaceHook& hook = SpaceReportHook()) hook(folder.path(), report);
+  space.known = report.total > 0;
   space.free = report.available;
   space.used = report.total - std::min(report.free, report.total);
   space.block = report.unit > 0 ? report.unit : 4096;
