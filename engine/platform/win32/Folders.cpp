@@ -100,7 +100,8 @@ int NamesMeet(const Folder& folder, const std::string& a, const std::string& b, 
   if (!::CreateDirectoryW(made.c_str(), nullptr)) return win32::LastError();
   const std::wstring other = win32::PathIn(folder, prefix + b);
   meet = ::GetFileAttributesW(other.c_str()) != INVALID_FILE_ATTRIBUTES;
-  const DWORD lost = meet ? ERROR_SUCCESS : ::GetLastError();
+  DWORD lost = ERROR_SUCCESS;
+  if (!meet) lost = ::GetLastError();
   ::RemoveDirectoryW(made.c_str());
   if (lost == ERROR_SUCCESS || lost == ERROR_FILE_NOT_FOUND || lost == ERROR_PATH_NOT_FOUND)
     return 0;
