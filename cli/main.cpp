@@ -193,6 +193,7 @@ int main(int argc, char* argv[]) {
   SpaceFigures space;
   // A destination whose free space cannot be learned is left to the copies to find full.
   const bool space_known = (options.dry_run || options.space_check) && run.Space(space) == 0;
+  if (space_known && !options.dry_run && !space.known) Complain(SpaceUnknownText());
   if (space_known && !options.dry_run && !space.fits()) {
     Complain(NoRoomText(space.needed, space.free));
     std::fputs("(--no-space-check pour copier quand même)\n", stderr);
@@ -208,7 +209,10 @@ int main(int argc, char* argv[]) {
   PrintSummary(state, filter, options, outcome);
   // What the dry run found it would copy, not what the source holds.
   space.needed = state.BytesForeseen;
-  if (options.dry_run && space_known && options.output != Output::Quiet)
+  const bool tell_space = options.dry_run && space_known && options.output != Output::Quiet;
+  if (tell_space && !space.known)
+    std::printf("%s\n", SpaceUnknownText().c_str());
+  else if (tell_space)
     std::printf("%s%s\n", SpaceFiguresText(space.needed, space.free).c_str(),
                 space.fits() ? "" : " : pas assez de place");
   std::fflush(stdout);

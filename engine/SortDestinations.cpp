@@ -5,6 +5,7 @@
 // folder itself, opened once and watched for going away.
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 #include "SortWalk.h"
 
@@ -63,10 +64,13 @@ class SortRun::ForecastDestination final : public DestinationView {
           int) override {
     // A file that this run would already have copied there, or one that is there.
     if (const auto planned = planned_.find(Key(target)); planned != planned_.end()) {
-      bool same = false;
-      const int error = platform::SameBytes(*file.folder, file.name, *planned->second.folder,
-                                            planned->second.name, same);
-      return Compared(error, same);
+      for (const Planned& other : planned->second) {
+        if (other.target != target && !Meet(other.target, target)) continue;
+        bool same = false;
+        const int error =
+            platform::SameBytes(*file.folder, file.name, *other.folder, other.name, same);
+        return Compared(error, same);
+      }
     }
     return file.month ? run_.LookInMonth(file, name, target, nullptr) : Look{};
   }
@@ -84,19 +88,36 @@ class SortRun::ForecastDestination final : public DestinationView {
       }
     }
     if (const int error = Refused(name)) return error;
-    planned_.emplace(Key(target), Planned{file.folder, file.name});
+    planned_[Key(target)].push_back({file.folder, file.name, target});
     return 0;
   }
 
  private:
-  // A file this run would copy.
+  // A file this run would copy, and where.
   struct Planned {
     std::shared_ptr<const platform::Folder> folder;
     std::string name;
+    std::string target;
   };
 
   std::string Key(const std::string& target) const {
     return ignore_case_.value_or(false) ? platform::CaseBlindKey(target) : target;
+  }
+  // Whether the targets `a` and `b` of one month folder, which differ only in letter case
+  // as Unicode folds it, are one name on the destination: its file system folds case
+  // with its own table (exFAT's up-case table, NTFS's $UpCase), which the run meets.
+  // Asked of it once per pair; where it cannot be asked, they are taken to meet.
+  bool Meet(const std::string& a, const std::string& b) {
+    if (run_.into_ == nullptr) return true;
+    const std::string names[2] = {a.substr(a.find_last_of("/\\") + 1),
+                                  b.substr(b.find_last_of("/\\") + 1)};
+    const std::string pair = names[0] + '/' + names[1];
+    if (const auto known = meet_.find(pair); known != meet_.end()) return known->second;
+    bool meet = true;
+    if (platform::NamesMeet(*run_.into_, names[0], names[1], meet) != 0) meet = true;
+    if (meet_.size() >= kMaxOpenMonths) meet_.clear();
+    meet_.emplace(pair, meet);
+    return meet;
   }
   // Why the run would fail to give a new file or folder `name` in the destination, asked
   // of its file system once per name; 0 when it would not.
@@ -115,7 +136,8 @@ class SortRun::ForecastDestination final : public DestinationView {
   SortRun& run_;
   std::optional<bool> ignore_case_;  // whether the destination's names do
   // Targets the run would already fill, and the sources that would fill them.
-  std::unordered_map<std::string, Planned> planned_;
+  std::unordered_map<std::string, std::vector<Planned>> planned_;
+  std::unordered_map<std::string, bool> meet_;  // what Meet answered, by pair of names
   std::unordered_map<std::string, int> refused_;  // what Refused answered, by name
 };
 

@@ -235,7 +235,8 @@ void RunDriver::Walk() {
 }
 
 int RunDriver::Space(SpaceFigures& figures) const {
-  return EstimateSpace(params_.source, params_.destination, filter_, params_.dry_run, figures);
+  return EstimateSpace(params_.source, params_.destination, params_.suffix, filter_,
+                       params_.dry_run, figures);
 }
 
 std::vector<std::string> RunDriver::ClosingLines(const RunOutcome& outcome) const {

@@ -172,6 +172,11 @@ std::string NoRoomText(uint64_t needed, uint64_t free) {
   return "pas assez de place : " + SpaceFiguresText(needed, free);
 }
 
+std::string SpaceUnknownText() {
+  return "place libre inconnue : le système de fichiers de la destination ne donne pas sa "
+         "taille, la place n'est pas vérifiée";
+}
+
 std::string FailedFilesText(int32_t count) {
   return std::to_string(count) + " fichiers en échec";
 }

@@ -38,6 +38,9 @@ std::string FailedFilesText(int32_t count);
 std::string SpaceFiguresText(uint64_t needed, uint64_t free);
 // What a run that would not fit is told, before it starts.
 std::string NoRoomText(uint64_t needed, uint64_t free);
+// Said in their place where the destination's file system gives no size: the run is not
+// held back.
+std::string SpaceUnknownText();
 std::string ConflictFilesText(int32_t count);
 
 // The duration text shown when a run ends: "250ms", " 7s 42ms", "3mn  5s".

@@ -80,14 +80,16 @@ void TForm1::runClicked() {
     dialogs_.Message(QString::fromStdString(refusal.message));
     return;
   }
-  if (SpaceFigures space; run->Driver().Space(space) == 0 && !space.fits() &&
-                          !dialogs_.ConfirmWarned(QString::fromStdString(NoRoomQuestion(space)))) {
+  SpaceFigures space;
+  const bool space_said = run->Driver().Space(space) == 0;
+  if (space_said && !space.fits() &&
+      !dialogs_.ConfirmWarned(QString::fromStdString(NoRoomQuestion(space))))
     return;
-  }
   // Once made, the destination tells which disk it is on.
   last_disk_ = DiskOf(destination);
   last_disk_path_ = last_disk_.empty() ? std::string() : destination;
   ShowRunStart(run->Driver());
+  if (space_said && !space.known) AppendLog(SpaceUnknownText());
   running_ = true;
   run_ = std::move(run);
   // The end is shown at once; lines and counters a few times a second.

@@ -61,6 +61,11 @@ int ProbePath(const std::string& path, Presence& presence);
 // an ending it cannot store). Asks by making a hidden folder whose name ends with `name`
 // and removing it at once, unless every character of `name` is stored everywhere.
 int TryName(const Folder& folder, const std::string& name);
+// Whether the file system of `folder` takes the names `a` and `b` for one, as its own
+// letter-case table says: asks by making a hidden folder whose name ends with `a`,
+// looking for the one that ends with `b`, and removing the first at once. Returns 0 or
+// the errno of the failure.
+int NamesMeet(const Folder& folder, const std::string& a, const std::string& b, bool& meet);
 
 // Whether `a` and `b` name the same existing folder or file, whatever the spelling
 // (links, "..", a trailing separator).

@@ -38,11 +38,14 @@ int SameBytesHashed(const Folder& a_folder, const std::string& a, const Folder& 
                     const std::string& b, bool& same, uint64_t& hash);
 
 // What the file system holding a folder has: bytes free for this user, bytes in use,
-// and the unit in which it gives room to a file.
+// and the unit in which it gives room to a file (and to a folder).
 struct VolumeSpace {
   uint64_t free = 0;
   uint64_t used = 0;
   uint64_t block = 4096;
+  // False when it gives no size at all (a total of 0, as a FUSE FAT driver reports):
+  // `free` and `used` then say nothing.
+  bool known = true;
 };
 // Returns 0 or errno.
 int SpaceOf(const Folder& folder, VolumeSpace& space);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "mounted_image.h"
 #include "shell_run.h"
 #include "test_support.h"
 
@@ -128,6 +129,26 @@ TEST_F(SmallDisk, ARunThatCannotFitIsRefusedWithBothFigures) {
       EXPECT_EQ(TreeOf(dst), std::vector<std::string>{});
     }
   }
+}
+
+// A FAT card as fusefat serves it gives no size at all: the run is not refused as if the
+// card were full, and says that the room was not checked.
+TEST(SpaceCli, ACardThatGivesNoSizeIsNotTakenForAFullOne) {
+  TempDir tmp;
+  ASSERT_EQ(::mkdir((tmp / "disk").c_str(), 0755), 0);
+  MountedImage card(MountedImage::Format::Fat, tmp / "disk");
+  if (!card.failure().empty()) GTEST_SKIP() << card.failure();
+  WriteFile(tmp / "src/2026-03-15 a.jpg", "a", LocalTime(2026, 3, 15));
+  const std::string unknown =
+      "place libre inconnue : le système de fichiers de la destination ne donne pas sa "
+      "taille, la place n'est pas vérifiée\n";
+  const Outcome forecast = Cli({"--dry-run", tmp / "src", card.root()});
+  EXPECT_EQ(forecast.status, 0) << forecast.out << forecast.err;
+  EXPECT_NE(forecast.out.find(unknown), std::string::npos) << forecast.out;
+  const Outcome run = Cli({tmp / "src", card.root()});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "trimagor-cli: " + unknown);
+  EXPECT_EQ(ReadFile(card.root() + "/" + kMarch + "/2026-03-15 a.jpg"), "a");
 }
 
 }  // namespace

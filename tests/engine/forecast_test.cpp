@@ -31,6 +31,18 @@ std::string AsRun(const std::string& line) {
   return line;
 }
 
+// The forecast's lines are the run's, but for its own words, and so are its counts.
+void ExpectSaysWhatTheRunDid(const Sorter& forecast, const Sorter& done) {
+  std::vector<std::string> said;
+  std::transform(forecast.view.lines.begin(), forecast.view.lines.end(), std::back_inserter(said),
+                 AsRun);
+  EXPECT_EQ(said, done.view.lines);
+  EXPECT_EQ(forecast.state.CopiedCount, done.state.CopiedCount);
+  EXPECT_EQ(forecast.state.FailedCount, done.state.FailedCount);
+  EXPECT_EQ(forecast.state.ConflictCount, done.state.ConflictCount);
+  EXPECT_EQ(forecast.state.AlreadyThereCount, done.state.AlreadyThereCount);
+}
+
 // What became of each file, whatever the order the walk met them in: "copie ==> PATH",
 // the path relative to the destination and without its file's date.
 std::vector<std::string> Outcomes(const std::vector<std::string>& lines, const std::string& dst) {
@@ -139,14 +151,7 @@ TEST_P(Forecast, SaysWhatTheRunDoesForEveryWayAFileMeetsTheDestination) {
     };
     const auto forecast = run(SortRun::Mode::Dry);
     const auto done = run(SortRun::Mode::Copy);
-    std::vector<std::string> said;
-    std::transform(forecast->view.lines.begin(), forecast->view.lines.end(),
-                   std::back_inserter(said), AsRun);
-    EXPECT_EQ(said, done->view.lines);
-    EXPECT_EQ(forecast->state.CopiedCount, done->state.CopiedCount);
-    EXPECT_EQ(forecast->state.FailedCount, done->state.FailedCount);
-    EXPECT_EQ(forecast->state.ConflictCount, done->state.ConflictCount);
-    EXPECT_EQ(forecast->state.AlreadyThereCount, done->state.AlreadyThereCount);
+    ExpectSaysWhatTheRunDid(*forecast, *done);
     std::vector<std::string> outcomes = Outcomes(done->view.lines, dst);
     if (GetParam() == Disk::ExFat && !c.case_blind_outcomes.empty()) {
       // Whichever of the two the walk met first holds the name.
@@ -159,4 +164,29 @@ TEST_P(Forecast, SaysWhatTheRunDoesForEveryWayAFileMeetsTheDestination) {
       EXPECT_EQ(outcomes, c.outcomes);
     }
   }
+}
+
+// A card folds letter case with its own table, which need not be the whole of Unicode's:
+// the forecast asks the card whether two names meet, as the run meets them.
+TEST_P(Forecast, NamesMeetInTheForecastOnlyWhereTheyMeetOnTheDisk) {
+  const std::pair<std::string, std::string> pairs[] = {
+      {"ǅ", "ǆ"},  {"Ꭰ", "ꭰ"}, {"𐐀", "𐐨"},  // titlecase, Cherokee, Deseret
+      {"ſ", "s"},  {"ı", "I"}, {"µ", "μ"},   // long s, dotless i, micro sign and mu
+  };
+  const std::time_t when = LocalTime(2026, 3, 15);
+  for (const auto& [first, second] : pairs) {
+    WriteFile(src + "/x/" + kDate + first + ".jpg", "first " + first, when);
+    WriteFile(src + "/y/" + kDate + second + ".jpg", "second " + second, when);
+  }
+  const auto run = [&](SortRun::Mode mode) {
+    auto sorter = std::make_unique<SayingSorter>();
+    sorter->mode = mode;
+    sorter->Run(src, dst);
+    return sorter;
+  };
+  const auto forecast = run(SortRun::Mode::Dry);
+  EXPECT_EQ(TreeOf(dst), std::vector<std::string>{});  // the card was asked, and kept nothing
+  const auto done = run(SortRun::Mode::Copy);
+  ExpectSaysWhatTheRunDid(*forecast, *done);
+  EXPECT_EQ(done->state.FailedCount, 0);
 }

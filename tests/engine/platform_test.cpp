@@ -164,6 +164,17 @@ const Case kCases[] = {
        EXPECT_TRUE(TreeOf(c.dst).empty());
        EXPECT_EQ(platform::FlushFileSystem(c.into), 0);
      }},
+    {"NamesMeetAsTheFileSystemFoldsThemAndTheProbeLeavesNothing",
+     [](Contract& c) {
+       bool meet = false;
+       ASSERT_EQ(platform::NamesMeet(c.into, "photo.jpg", "photo.jpg", meet), 0);
+       EXPECT_TRUE(meet);
+       ASSERT_EQ(platform::NamesMeet(c.into, "photo.jpg", "PHOTO.JPG", meet), 0);
+       EXPECT_EQ(meet, platform::NamesIgnoreCase(c.dst));
+       ASSERT_EQ(platform::NamesMeet(c.into, "photo.jpg", "other.jpg", meet), 0);
+       EXPECT_FALSE(meet);
+       EXPECT_TRUE(TreeOf(c.dst).empty());
+     }},
     {"OwnFilesAreReplacedWholeAndAppendedOnNewLines",
      [](Contract& c) {
        const std::string log = c.tmp / "logs/run.log";

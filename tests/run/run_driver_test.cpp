@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -116,18 +118,47 @@ TEST_F(RunDriverTest, ADestinationThatCannotBeMadeIsRefusedBeforeAnythingIsWritt
   EXPECT_EQ(TreeOf(tmp.path()), (std::vector<std::string>{"src/", "src/2026-03-15 a.jpg"}));
 }
 
+// The name systemd gives the mount unit of `path`, as `systemd-escape --path` makes it.
+std::string UnitName(const std::string& path) {
+  std::string name;
+  for (std::size_t at = 1; at < path.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(path[at]);
+    if (c == '/') {
+      name += '-';
+    } else if (std::isalnum(c) || c == ':' || c == '_' || (c == '.' && at > 1)) {
+      name += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      name += escaped;
+    }
+  }
+  return name + ".mount";
+}
+
 // A disk the system lists among those it mounts (fstab, or a systemd mount unit) and
 // that is not mounted: its empty mount point lies on the disk above, which a run would
 // fill in its place. Refused as a missing destination is, before anything is written.
+// Both sides are compared as the kernel mounts them, links followed, and a unit is read
+// as systemd reads it.
 TEST_F(RunDriverTest, ADestinationOnAListedDiskThatIsNotMountedIsRefused) {
   WriteFile(src + "/2026-03-15 a.jpg", "a");
-  const std::string media = tmp / "media/photos", backup = tmp / "backup";
-  ASSERT_EQ(platform::MakeFolders(media), 0);
-  ASSERT_EQ(platform::MakeFolders(backup), 0);
+  const std::string media = tmp / "media/photos", backup = tmp / "backup",
+                    card = tmp / "run/card", other = tmp / "other";
+  for (const std::string& folder : {media, backup, card, other})
+    ASSERT_EQ(platform::MakeFolders(folder), 0);
   ASSERT_EQ(::symlink(media.c_str(), (tmp / "shortcut").c_str()), 0);
+  // A mount point written through a link, as "/media/card" where /media leads to /run/media.
+  ASSERT_EQ(::symlink((tmp / "run").c_str(), (tmp / "linked").c_str()), 0);
   WriteFile(tmp / "fstab", "# a comment\nUUID=0A1B / ext4 defaults 0 1\n"
-                           "UUID=2C3D " + media + " exfat noauto,nofail 0 0\n");
-  WriteFile(tmp / "units/backup.mount", "[Mount]\nWhat=/dev/sdb1\nWhere=" + backup + "\n");
+                           "UUID=2C3D " + media + " exfat noauto,nofail 0 0\n"
+                           "/dev/sdd1 " + tmp / "linked/card" + " vfat noauto 0 0\n");
+  // Blanks around "=", comments, another section's Where=, and the last assignment wins.
+  WriteFile(tmp / ("units/" + UnitName(backup)),
+            "[Unit]\nWhere=/elsewhere\n\n[Mount]\n# Where=/elsewhere\nWhat = /dev/sdb1\n"
+            "Where=/elsewhere\n; the disk of the backups\nWhere= " + backup + " \n");
+  // A Where= other than the unit's name says: systemd refuses to mount it.
+  WriteFile(tmp / "units/other.mount", "[Mount]\nWhat=/dev/sde1\nWhere=" + other + "\n");
   platform::SetMountTables(tmp / "fstab", tmp / "units", tmp / "mounts");
   const struct {
     const char* name;
@@ -139,13 +170,18 @@ TEST_F(RunDriverTest, ADestinationOnAListedDiskThatIsNotMountedIsRefused) {
       {"reached through a link", tmp / "shortcut", true},
       {"a mount unit's", backup, true},
       {"beside it", tmp / "media", false},
+      {"listed through a link", card, true},
+      {"listed and reached through a link", tmp / "linked/card/2026", true},
+      {"a unit systemd refuses", other, false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     for (const bool mounted : {false, true}) {
+      // The kernel lists a mount point with its links followed.
       WriteFile(tmp / "mounts", "/dev/sda1 / ext4 rw 0 0\n" +
                                     (mounted ? "/dev/sdb1 " + media + " exfat rw 0 0\n/dev/sdc1 " +
-                                                   backup + " ext4 rw 0 0\n"
+                                                   backup + " ext4 rw 0 0\n/dev/sdd1 " + card +
+                                                   " vfat rw 0 0\n"
                                              : std::string()));
       RunParams params = Params();
       params.destination = row.destination;
@@ -161,8 +197,7 @@ TEST_F(RunDriverTest, ADestinationOnAListedDiskThatIsNotMountedIsRefused) {
       }
     }
   }
-  EXPECT_TRUE(TreeOf(media).empty());
-  EXPECT_TRUE(TreeOf(backup).empty());
+  for (const std::string& folder : {media, backup, card}) EXPECT_TRUE(TreeOf(folder).empty());
   EXPECT_FALSE(Exists(tmp / "run.log"));
 }
 

@@ -117,6 +117,24 @@ class VerifyTest : public WindowTest {
     QCOMPARE(dialogs_->warned, QList<int>{1});  // Enter answers No
     QVERIFY(QDir(destination_).isEmpty());
   }
+
+  // A card whose FUSE driver gives no size at all: the run is not asked about as if the
+  // card were full; the window says the room could not be checked, and copies.
+  void aDiskThatGivesNoSizeIsNotTakenForAFullOne() {
+    WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, "a");
+    QVERIFY(QDir().mkpath(destination_));
+    const std::string destination = destination_.toStdString();
+    platform::ScopedSpaceHook hook([&](std::string_view folder, platform::SpaceReport& report) {
+      if (folder == destination) report = {};
+    });
+    auto window = OpenOnFolders("jpg");
+    RunAndWait(*window);
+    QCOMPARE(dialogs_->confirmations.size(), 1);  // the run's own question only
+    QVERIFY(window->runLog->toPlainText().contains(
+        u"place libre inconnue : le système de fichiers de la destination ne donne pas sa "
+        "taille, la place n'est pas vérifiée"_s));
+    QCOMPARE(window->copiedCount->text(), QStringLiteral("1 images copiées"));
+  }
 };
 
 QTEST_MAIN(VerifyTest)

@@ -15,6 +15,7 @@
 
 namespace platform {
 class Hash64;
+struct VolumeSpace;
 }  // namespace platform
 
 namespace platform::shared {
@@ -25,6 +26,9 @@ namespace platform::shared {
 int Injected(Call call, std::string_view path);
 // The same for `name` inside `folder`; the path is made only when a hook is set.
 int InjectedAt(Call call, const Folder& folder, const std::string& name);
+// What the file system of `folder` reported of its size, read into `space` once a test's
+// SpaceHook has had its say.
+void SpaceFrom(const Folder& folder, SpaceReport report, VolumeSpace& space);
 // The path of `name` inside `folder`, as the walk shows it.
 std::string PathIn(const Folder& folder, const std::string& name);
 

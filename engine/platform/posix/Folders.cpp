@@ -88,6 +88,18 @@ int TryName(const Folder& folder, const std::string& name) {
   return error == ENOENT || error == EINVAL || error == EPERM ? kNameRefused : error;
 }
 
+int NamesMeet(const Folder& folder, const std::string& a, const std::string& b, bool& meet) {
+  const int dir = posix::FdOf(folder);
+  const std::string prefix = shared::HiddenTempName();
+  const std::string made = prefix + a;
+  if (::mkdirat(dir, made.c_str(), 0700) != 0) return errno;
+  struct stat st;
+  meet = ::fstatat(dir, (prefix + b).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  const int error = meet || errno == ENOENT ? 0 : errno;
+  ::unlinkat(dir, made.c_str(), AT_REMOVEDIR);
+  return error;
+}
+
 int shared::MakeOneFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) == 0) return 0;
   const int error = errno;

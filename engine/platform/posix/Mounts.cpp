@@ -8,10 +8,13 @@
 #include <sys/vfs.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <istream>
+#include <map>
 #include <vector>
 
 #include "Paths.h"
@@ -66,29 +69,103 @@ std::string Resolved(const std::string& path) {
 }
 
 // The mount points of a table in fstab's form; /proc/self/mounts has that form too.
-void AddMountPoints(const std::string& table, std::vector<std::string>& points) {
+// With `resolve`, each as the kernel will mount it, its links followed: the kernel lists
+// mounted file systems so already.
+void AddMountPoints(const std::string& table, bool resolve, std::vector<std::string>& points) {
   FILE* file = ::setmntent(table.c_str(), "re");
   if (file == nullptr) return;
   mntent entry;
   char buffer[4096];
   while (::getmntent_r(file, &entry, buffer, sizeof buffer) != nullptr) {
-    if (entry.mnt_dir[0] == '/') points.push_back(Lexical(entry.mnt_dir));
+    if (entry.mnt_dir[0] == '/')
+      points.push_back(resolve ? Resolved(entry.mnt_dir) : Lexical(entry.mnt_dir));
   }
   ::endmntent(file);
 }
 
-// The "Where=" of systemd's mount units in `folder`.
+// The mount point that systemd takes from a mount unit's name: "media-card.mount" for
+// /media/card, "\x2d" and the like for bytes other than letters, digits, ":_.".
+std::string PathOfUnitName(const std::string& name) {
+  std::string path = "/";
+  const std::string stem = name.substr(0, name.size() - 6);
+  if (stem == "-") return path;
+  for (std::size_t at = 0; at < stem.size(); ++at) {
+    if (stem[at] == '-') {
+      path += '/';
+    } else if (stem.compare(at, 2, "\\x") == 0 && at + 3 < stem.size() &&
+               std::isxdigit(static_cast<unsigned char>(stem[at + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(stem[at + 3]))) {
+      path += static_cast<char>(std::strtol(stem.substr(at + 2, 2).c_str(), nullptr, 16));
+      at += 3;
+    } else {
+      path += stem[at];
+    }
+  }
+  return path;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t\r\n") + 1 - first);
+}
+
+// What a mount unit's [Mount] section sets, read as systemd reads it: blanks around the
+// "=" and the value, "#" and ";" comment lines, a "\\" at the end of a line going on
+// with the next, the last assignment winning and an empty one clearing.
+std::map<std::string, std::string> MountSettings(std::istream& unit) {
+  std::map<std::string, std::string> settings;
+  std::string section, pending;
+  for (std::string line; std::getline(unit, line);) {
+    line = Trimmed(line);
+    // Comment lines are skipped also amid a line that goes on.
+    if (!line.empty() && (line[0] == '#' || line[0] == ';')) continue;
+    if (pending.empty() && line.empty()) continue;
+    if (!line.empty() && line.back() == '\\') {
+      line.back() = ' ';
+      pending += line;
+      continue;
+    }
+    line = Trimmed(pending + line);
+    pending.clear();
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      section = line.substr(1, line.size() - 2);
+    } else if (const std::size_t equal = line.find('=');
+               section == "Mount" && equal != std::string::npos) {
+      settings[Trimmed(line.substr(0, equal))] = Trimmed(line.substr(equal + 1));
+    }
+  }
+  return settings;
+}
+
+// The mount point of the unit `name` in `folder`, as systemd would mount it: empty for a
+// unit it refuses (no What=, a Where= other than its name says) or that is masked (an
+// empty file, a link to /dev/null).
+std::string UnitMountPoint(const std::string& folder, const std::string& name) {
+  std::ifstream unit(folder + "/" + name);
+  const std::map<std::string, std::string> settings = MountSettings(unit);
+  const auto what = settings.find("What");
+  if (what == settings.end() || what->second.empty()) return std::string();
+  const std::string named = PathOfUnitName(name);
+  const auto where = settings.find("Where");
+  // Specifiers ("%h"...) are expanded by systemd, and the result must match the name.
+  if (where == settings.end() || where->second.empty() ||
+      where->second.find('%') != std::string::npos)
+    return named;
+  // A Where= that is no absolute path is ignored, and the name gives the mount point.
+  if (where->second.front() != '/') return named;
+  return Lexical(where->second) == Lexical(named) ? named : std::string();
+}
+
+// The mount points of systemd's mount units in `folder`.
 void AddUnitMountPoints(const std::string& folder, std::vector<std::string>& points) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
     if (name.size() <= 6 || name.compare(name.size() - 6, 6, ".mount") != 0) continue;
-    std::ifstream unit(folder + "/" + name);
-    for (std::string line; std::getline(unit, line);) {
-      if (line.rfind("Where=", 0) == 0 && line.size() > 7 && line[6] == '/')
-        points.push_back(Lexical(line.substr(6)));
-    }
+    const std::string point = UnitMountPoint(folder, name);
+    if (!point.empty()) points.push_back(Resolved(point));
   }
   ::closedir(listing);
 }
@@ -144,13 +221,13 @@ std::string UnmountedMountPoint(const std::string& path) {
   if (path.empty() || path.front() != '/') return std::string();
   const MountTables& tables = Tables();
   std::vector<std::string> listed;
-  AddMountPoints(tables.fstab, listed);
+  AddMountPoints(tables.fstab, true, listed);
   AddUnitMountPoints(tables.units, listed);
   const std::string where = Resolved(path);
   std::vector<std::string> mounted;
   for (const std::string& point : listed) {
     if (point == "/" || !Under(where, point)) continue;
-    if (mounted.empty()) AddMountPoints(tables.mounted, mounted);
+    if (mounted.empty()) AddMountPoints(tables.mounted, false, mounted);
     if (std::find(mounted.begin(), mounted.end(), point) == mounted.end()) return point;
   }
   return std::string();

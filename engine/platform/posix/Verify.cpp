@@ -52,9 +52,11 @@ int ReadBack(int out, const std::string& name, uint64_t expected) {
 int SpaceOf(const Folder& folder, VolumeSpace& space) {
   struct statvfs fs;
   if (::fstatvfs(posix::FdOf(folder), &fs) != 0) return errno;
-  space.free = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
-  space.used = static_cast<uint64_t>(fs.f_blocks - fs.f_bfree) * fs.f_frsize;
-  space.block = fs.f_bsize > 0 ? fs.f_bsize : 4096;
+  const uint64_t unit = fs.f_frsize;
+  shared::SpaceFrom(folder,
+                    {uint64_t{fs.f_blocks} * unit, uint64_t{fs.f_bfree} * unit,
+                     uint64_t{fs.f_bavail} * unit, uint64_t{fs.f_bsize}},
+                    space);
   return 0;
 }
 

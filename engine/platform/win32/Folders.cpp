@@ -94,6 +94,20 @@ int TryName(const Folder& folder, const std::string& name) {
   return error == ENAMETOOLONG ? 0 : error;
 }
 
+int NamesMeet(const Folder& folder, const std::string& a, const std::string& b, bool& meet) {
+  const std::string prefix = shared::HiddenTempName();
+  const std::wstring made = win32::PathIn(folder, prefix + a);
+  if (!::CreateDirectoryW(made.c_str(), nullptr)) return win32::LastError();
+  const std::wstring other = win32::PathIn(folder, prefix + b);
+  meet = ::GetFileAttributesW(other.c_str()) != INVALID_FILE_ATTRIBUTES;
+  DWORD lost = ERROR_SUCCESS;
+  if (!meet) lost = ::GetLastError();
+  ::RemoveDirectoryW(made.c_str());
+  if (lost == ERROR_SUCCESS || lost == ERROR_FILE_NOT_FOUND || lost == ERROR_PATH_NOT_FOUND)
+    return 0;
+  return win32::ErrorOf(lost);
+}
+
 int shared::MakeOneFolder(const std::string& path) {
   const std::wstring wide = win32::SystemPath(path);
   if (::CreateDirectoryW(wide.c_str(), nullptr)) return 0;

@@ -46,12 +46,13 @@ int SpaceOf(const Folder& folder, VolumeSpace& space) {
   ULARGE_INTEGER free_to_caller, total, total_free;
   if (!::GetDiskFreeSpaceExW(path.c_str(), &free_to_caller, &total, &total_free))
     return win32::LastError();
-  space.free = free_to_caller.QuadPart;
-  space.used = total.QuadPart - total_free.QuadPart;
   DWORD sectors = 0, sector_bytes = 0, free_clusters = 0, clusters = 0;
-  if (::GetDiskFreeSpaceW(path.c_str(), &sectors, &sector_bytes, &free_clusters, &clusters) &&
-      sectors * sector_bytes > 0)
-    space.block = uint64_t{sectors} * sector_bytes;
+  const uint64_t cluster =
+      ::GetDiskFreeSpaceW(path.c_str(), &sectors, &sector_bytes, &free_clusters, &clusters)
+          ? uint64_t{sectors} * sector_bytes
+          : 0;
+  shared::SpaceFrom(folder, {total.QuadPart, total_free.QuadPart, free_to_caller.QuadPart, cluster},
+                    space);
   return 0;
 }
 
