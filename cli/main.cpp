@@ -50,6 +50,8 @@ void PrintSummary(const RunState& state, const FilterState& filter, bool dry_run
     std::printf("%s%s\n", FailedFilesText(state.FailedCount).c_str(), foreseen);
   if (state.ConflictCount > 0)
     std::printf("%s%s\n", ConflictFilesText(state.ConflictCount).c_str(), foreseen);
+  if (outcome.dates_unreadable > 0)
+    std::printf("%s\n", ByFileTimeText(outcome.dates_unreadable).c_str());
   if (const std::string extensions = ExtensionsText(filter); !extensions.empty())
     std::printf("extensions %s : %s\n", FilterWord(filter), extensions.c_str());
   std::printf("%s\n", EndText(outcome.stopped, outcome.elapsed_ms).c_str());
@@ -128,9 +130,13 @@ int ClosingStatus(const RunState& state, const RunOutcome& outcome, const CliOpt
   // A photo left out because another one holds its name is not "everything copied".
   int status = state.FailedCount > 0 || state.ConflictCount > 0 ? kSomeFailed : kAllCopied;
   // Files sorted by their file time when their capture date was asked: said even with
-  // -q, and not a success.
+  // -q, and not a success; so are files whose date the reader failed to read.
   if (!outcome.dates_given_up.empty()) {
     Complain(DatesGivenUpText(outcome.dates_given_up));
+    status = kSomeFailed;
+  }
+  if (outcome.dates_unreadable > 0) {
+    Complain(ByFileTimeText(outcome.dates_unreadable));
     status = kSomeFailed;
   }
   if (outcome.flush_error != 0) {

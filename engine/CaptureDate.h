@@ -28,17 +28,19 @@ enum class ReaderFault : uint8_t {
   StoppedOnFile,   // it ended while it read the file
   Hung,            // it stopped answering while it read the file
   GivenUp,         // the reader had given up before the file's turn came
+  Slow,            // it answered, but so late that it counts as a failure
 };
 struct ReaderFailure {
   ReaderFault fault = ReaderFault::None;
   int error = 0;  // CannotStart: a reason code of platform/Errors.h
   explicit operator bool() const { return fault != ReaderFault::None; }
 };
-// The reader stopped reading for the rest of the run: after `failures` in a row, the
-// last of them for `last`.
+// The reader stopped reading for the rest of the run: after `failures` in a row, or
+// after `failures` among the `files` it read; the last of them for `last`.
 struct ReaderGivenUp {
   int failures = 0;  // 0 while it reads
   ReaderFailure last;
+  int files = 0;  // 0 when the failures came in a row
   explicit operator bool() const { return failures != 0; }
 };
 

@@ -7,6 +7,7 @@
 
 #include "DateRule.h"
 #include "Util.h"
+#include "platform/Helpers.h"
 
 namespace {
 
@@ -22,8 +23,14 @@ void RunState::Reset(uint32_t start_tick) {
   AlreadyThereCount = 0;
   BytesCopied = 0;
   FilesMetCount = 0;
+  DatesUnreadableCount = 0;
   StopRequested = false;
   RunStartTick = start_tick;
+}
+
+void RunState::RequestStop() {
+  StopRequested = true;
+  platform::WakeWaits();
 }
 
 SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode,
@@ -181,6 +188,7 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
   const bool dated =
       CaptureMonth(*dates_, *source.folder, source.name, year, month, origin, unreadable);
   if (unreadable) Say(RunEvent::OfReader(RunEvent::Kind::DateUnreadable, source.path, unreadable));
+  if (unreadable && !dated) ++state_.DatesUnreadableCount;
   if (!dates_given_up_) {
     if (const ReaderGivenUp given_up = dates_->GivenUp()) {
       dates_given_up_ = true;

@@ -2,10 +2,12 @@
 #include "Lockdown.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,6 +58,23 @@ bool CloseAllBut(int socket) {
   return CloseRange(STDERR_FILENO + 1, kept - 1) && CloseRange(kept + 1, UINT_MAX);
 }
 
+// Every capability, in every set: a helper started by root must not keep root's power
+// over the files of others (reading any of them, writing through a descriptor, changing
+// an owner), should a hostile file get past the filter. The bounding set can only be
+// emptied with the capability to do so, which root holds and others do not need.
+bool DropCapabilities() {
+  const bool root = ::getuid() == 0 || ::geteuid() == 0;
+  for (int cap = 0; ::prctl(PR_CAPBSET_READ, cap, 0, 0, 0) >= 0; ++cap) {
+    if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0 && root) return false;
+  }
+  // Kernels before 4.3 have no ambient set: nothing to clear there.
+  if (::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL)
+    return false;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+  return ::syscall(SYS_capset, &header, none) == 0;
+}
+
 bool Allow(scmp_filter_ctx filter, std::initializer_list<int> calls) {
   for (const int call : calls) {
     if (seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) != 0) return false;
@@ -103,6 +122,7 @@ bool AllowOnly(scmp_filter_ctx filter, int socket) {
 
 bool LockDown(int socket) {
   if (!CloseAllBut(socket)) return false;
+  if (!DropCapabilities()) return false;
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
   if (!Limit(RLIMIT_CPU, kProcessorSeconds) || !Limit(RLIMIT_FSIZE, 0) || !Limit(RLIMIT_CORE, 0))
     return false;

@@ -258,6 +258,9 @@ RunOutcome RunDriver::Finish() {
   outcome.dates_given_up = dates_given_up_;
   if (!dates_given_up_.empty())
     outcome.closing_lines.push_back(LogDatesGivenUpLine(dates_given_up_));
+  outcome.dates_unreadable = state_.DatesUnreadableCount;
+  if (outcome.dates_unreadable != 0)
+    outcome.closing_lines.push_back(LogByFileTimeLine(outcome.dates_unreadable));
   outcome.closing_lines.emplace_back();
   if (!params_.log_path.empty() && !params_.dry_run) {
     std::vector<std::string> entry = opening_;
