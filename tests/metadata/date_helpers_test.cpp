@@ -9,14 +9,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "MediaMetadata.h"
+#include "Platform.h"
 #include "RunTexts.h"
 #include "SortWalk.h"
 #include "test_support.h"
@@ -420,4 +425,39 @@ TEST_F(DateHelpersTest, AnAnswerForAnotherFileIsAFaultNotADate) {
       }
     }
   }
+}
+
+// A stop asked while the walk waits for a hung helper ends that wait at once, however
+// long the wait was meant to be: asked from another thread, as the window asks it, or by
+// a signal that reaches another thread than the one waiting.
+TEST_F(DateHelpersTest, AStopFromAnotherThreadEndsAWaitForAHelper) {
+  Sample(kData + "/exif/test1.jpg", "hang.jpg");
+  RunState state;
+  platform::StopOnSignals(&state.StopRequested);
+  const std::pair<const char*, std::function<void()>> stops[] = {
+      {"stop button", [&state] { state.RequestStop(); }},
+      {"Ctrl-C", [] { std::raise(SIGINT); }},
+  };
+  for (const auto& [what, stop] : stops) {
+    SCOPED_TRACE(what);
+    state.StopRequested = false;
+    HelperLimits limits;
+    limits.file_ms = 600'000;
+    HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1, limits);
+    platform::Folder folder;
+    ASSERT_EQ(platform::OpenFolder(src, folder), 0);
+    std::thread stopper([&stop] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stop();
+    });
+    // One wait of a minute, far shorter than the helper's limit: only the stop ends it
+    // sooner, 300 ms in.
+    const uint32_t start = platform::Ticks();
+    EXPECT_FALSE(helpers.Ready(folder, "hang.jpg", 60'000));
+    EXPECT_LT(platform::Ticks() - start, 30'000u);
+    stopper.join();
+    EXPECT_TRUE(state.StopRequested.load());
+  }
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
 }
