@@ -122,11 +122,12 @@ bool AllowOnly(scmp_filter_ctx filter, int socket) {
 
 bool LockDown(int socket) {
   if (!CloseAllBut(socket)) return false;
-  if (!DropCapabilities()) return false;
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
   if (!Limit(RLIMIT_CPU, kProcessorSeconds) || !Limit(RLIMIT_FSIZE, 0) || !Limit(RLIMIT_CORE, 0))
     return false;
   if (!kSanitized && !Limit(RLIMIT_AS, kMemoryBytes)) return false;
+  // After the limits: raising a hard limit that was set lower takes root's power.
+  if (!DropCapabilities()) return false;
   // Anything not allowed fails as not permitted, so that a library that tries something
   // else sees an error it handles, rather than ending the helper.
   const scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(EPERM));
