@@ -65,7 +65,7 @@ class MetadataReader {
   // `why` says why.
   virtual bool Usable(ReaderFailure& /*why*/) { return true; }
   // Nothing while the reader reads. Once it has stopped reading for the rest of the run,
-  // because it failed on too many files in a row, why: every later file is Unreadable.
+  // because it failed on too many files, why: every later file is Unreadable.
   virtual ReaderGivenUp GivenUp() const { return {}; }
   // The local year and month at which the file was taken, and whether a photo or a video
   // said so. Reads only the parts of the file it needs. When it is Unreadable, `why`

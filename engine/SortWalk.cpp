@@ -192,7 +192,10 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
   if (!dates_given_up_) {
     if (const ReaderGivenUp given_up = dates_->GivenUp()) {
       dates_given_up_ = true;
-      Say(RunEvent::OfReader(RunEvent::Kind::DatesGivenUp, {}, given_up.last, given_up.failures));
+      RunEvent event =
+          RunEvent::OfReader(RunEvent::Kind::DatesGivenUp, {}, given_up.last, given_up.failures);
+      event.among = given_up.files;
+      Say(event);
     }
   }
   return dated;

@@ -89,7 +89,7 @@ void AppendEventLine(std::string& out, const RunEvent& event) {
     case Kind::SpecialFile: out += "  ignoré (fichier spécial) "; break;
     case Kind::DateUnreadable: out += "  date illisible "; break;
     case Kind::DatesGivenUp:
-      out += "  " + DatesGivenUpText(GivenUpText({event.number, event.fault}));
+      out += "  " + DatesGivenUpText(GivenUpText({event.number, event.fault, event.among}));
       return;
     default: return;
   }
