@@ -5,6 +5,8 @@
 //   window_run --stop-latency N SOURCE DESTINATION
 //       N runs, each stopped by an Esc pressed at a random moment; prints the median and
 //       the worst time from the key press to the end of the run, the window idle again.
+// With --capture-dates first, the runs read capture dates (with the date helper found
+// beside the program).
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -103,13 +105,19 @@ int StopLatency(TForm1& form, int stops, const std::string& destination) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  const bool capture_dates = argc > 1 && std::string(argv[1]) == "--capture-dates";
+  if (capture_dates) {
+    --argc;
+    ++argv;
+  }
   int stops = 0;
   int first = 1;
   if (argc == 5 && std::string(argv[1]) == "--stop-latency") {
     stops = std::atoi(argv[2]);
     first = 3;
   } else if (argc != 3) {
-    std::fprintf(stderr, "usage: window_run [--stop-latency N] SOURCE DESTINATION\n");
+    std::fprintf(stderr,
+                 "usage: window_run [--capture-dates] [--stop-latency N] SOURCE DESTINATION\n");
     return 2;
   }
   const QString source = QString::fromUtf8(argv[first]);
@@ -123,6 +131,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   form.sourceField->setText(source);
   form.destinationField->setText(QString::fromStdString(destination));
+  form.captureDatesBox->setChecked(capture_dates);
 
   if (stops == 0) {
     const auto start = Clock::now();

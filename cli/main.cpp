@@ -56,6 +56,8 @@ void PrintProblemCounts(std::FILE* to, const RunState& state, bool dry_run) {
   if (state.ConflictCount > 0)
     std::fprintf(to, "%s%s\n", ConflictFilesText(state.ConflictCount).c_str(), foreseen);
   if (state.LeftCount > 0) std::fprintf(to, "%s\n", FullStopText(state.LeftCount).c_str());
+  if (state.DatesUnreadableCount > 0)
+    std::fprintf(to, "%s\n", ByFileTimeText(state.DatesUnreadableCount).c_str());
 }
 
 // The window's closing counts and status panel, one line each, then whether the copies
@@ -156,8 +158,9 @@ int ClosingStatus(const RunState& state, const RunOutcome& outcome, const CliOpt
                    ? kSomeFailed
                    : kAllCopied;
   // Files sorted by their file time when their capture date was asked: said even with
-  // -q (by the walk, on the error stream), and not a success.
-  if (!outcome.dates_given_up.empty()) status = kSomeFailed;
+  // -q (by the walk, on the error stream), and not a success; nor are files whose date
+  // the reader failed to read (counted with the problems).
+  if (!outcome.dates_given_up.empty() || outcome.dates_unreadable > 0) status = kSomeFailed;
   if (outcome.flush_error != 0) {
     Complain("écriture sur le disque de destination : " + ErrorReason(outcome.flush_error));
     status = kSomeFailed;

@@ -28,17 +28,19 @@ enum class ReaderFault : uint8_t {
   StoppedOnFile,   // it ended while it read the file
   Hung,            // it stopped answering while it read the file
   GivenUp,         // the reader had given up before the file's turn came
+  Slow,            // it answered, but so late that it counts as a failure
 };
 struct ReaderFailure {
   ReaderFault fault = ReaderFault::None;
   int error = 0;  // CannotStart: a reason code of platform/Errors.h
   explicit operator bool() const { return fault != ReaderFault::None; }
 };
-// The reader stopped reading for the rest of the run: after `failures` in a row, the
-// last of them for `last`.
+// The reader stopped reading for the rest of the run: after `failures` in a row, or
+// after `failures` among the `files` it read; the last of them for `last`.
 struct ReaderGivenUp {
   int failures = 0;  // 0 while it reads
   ReaderFailure last;
+  int files = 0;  // 0 when the failures came in a row
   explicit operator bool() const { return failures != 0; }
 };
 
@@ -63,7 +65,7 @@ class MetadataReader {
   // `why` says why.
   virtual bool Usable(ReaderFailure& /*why*/) { return true; }
   // Nothing while the reader reads. Once it has stopped reading for the rest of the run,
-  // because it failed on too many files in a row, why: every later file is Unreadable.
+  // because it failed on too many files, why: every later file is Unreadable.
   virtual ReaderGivenUp GivenUp() const { return {}; }
   // The local year and month at which the file was taken, and whether a photo or a video
   // said so. Reads only the parts of the file it needs. When it is Unreadable, `why`

@@ -41,6 +41,9 @@ struct RunEvent {
   bool says_origin = false;
   DateOrigin origin = DateOrigin::Name;
   ReaderFailure fault;
+  // DatesGivenUp: the files read, when the failures were counted among them rather
+  // than in a row.
+  int32_t among = 0;
 
   // An event about the entry or folder `path`.
   static RunEvent About(Kind kind, std::string_view path, int error = 0) {

@@ -8,6 +8,7 @@
 
 #include "DateRule.h"
 #include "Util.h"
+#include "platform/Helpers.h"
 
 namespace {
 
@@ -26,9 +27,15 @@ void RunState::Reset(uint32_t start_tick) {
   LeftCount = 0;
   DestinationInSource = false;
   FilesMetCount = 0;
+  DatesUnreadableCount = 0;
   StopRequested = false;
   StoppedShort = false;
   RunStartTick = start_tick;
+}
+
+void RunState::RequestStop() {
+  StopRequested = true;
+  platform::WakeWaits();
 }
 
 SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode,
@@ -179,10 +186,14 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
   const bool dated =
       CaptureMonth(*dates_, *source.folder, source.name, year, month, origin, unreadable);
   if (unreadable) Say(RunEvent::OfReader(RunEvent::Kind::DateUnreadable, source.path, unreadable));
+  if (unreadable && !dated) ++state_.DatesUnreadableCount;
   if (!dates_given_up_) {
     if (const ReaderGivenUp given_up = dates_->GivenUp()) {
       dates_given_up_ = true;
-      Say(RunEvent::OfReader(RunEvent::Kind::DatesGivenUp, {}, given_up.last, given_up.failures));
+      RunEvent event =
+          RunEvent::OfReader(RunEvent::Kind::DatesGivenUp, {}, given_up.last, given_up.failures);
+      event.among = given_up.files;
+      Say(event);
     }
   }
   return dated;

@@ -43,6 +43,9 @@ struct RunState {
   // Files the walk has met, accepted or not: what a progress display sets against the
   // source census, which counts them the same way.
   int32_t FilesMetCount = 0;
+  // Files whose month took the usual rule because the reader of capture dates failed on
+  // them (not those that hold no date).
+  int32_t DatesUnreadableCount = 0;
   // Set from the stop button, the Esc key or a signal handler.
   std::atomic<bool> StopRequested{false};
   // Set by the walk when a stop left something undone: an entry not met, a copy cut
@@ -53,6 +56,9 @@ struct RunState {
 
   // Zeroes the counters and clears the stop flag.
   void Reset(uint32_t start_tick);
+  // Sets the stop flag, and ends a wait for a capture date under way: what the stop
+  // button and the Esc key do, from any thread.
+  void RequestStop();
 };
 
 // What the walk needs from whoever shows a run.

@@ -34,7 +34,7 @@ constexpr int kSocket = 3;
 constexpr auto kHoldAtMost = std::chrono::milliseconds(20);
 
 struct Request {
-  std::vector<std::string> names;
+  std::vector<FileRequest> names;
   std::vector<int> files;  // beside the names, -1 where none came
 };
 
@@ -64,10 +64,11 @@ bool Receive(Request& request) {
       request.files.push_back(fd);
     }
   }
-  // A request cut short still gets an answer per file: none.
+  // A request cut short still gets an answer per file: none, for no number the program
+  // gave, which it takes for the fault it is.
   if ((message.msg_flags & MSG_TRUNC) != 0 ||
-      !DecodeNames(std::string_view(buffer, static_cast<std::size_t>(n)), request.names))
-    request.names.assign(std::max<std::size_t>(request.files.size(), 1), std::string());
+      !DecodeRequest(std::string_view(buffer, static_cast<std::size_t>(n)), request.names))
+    request.names.assign(std::max<std::size_t>(request.files.size(), 1), FileRequest());
   for (std::size_t i = request.names.size(); i < request.files.size(); ++i) ::close(request.files[i]);
   request.files.resize(request.names.size(), -1);
   return true;
@@ -84,8 +85,23 @@ bool Send(const std::string& bytes) {
 #ifdef TRIMAGOR_FAULTY_HELPER
 // A build for tests only, that fails as a broken or hostile parser would, on the files
 // whose names ask for it.
-bool Misbehave(const std::string& name, DateAnswer& answer) {
+bool Misbehave(const FileRequest& asked, DateAnswer& answer) {
+  const std::string& name = asked.name;
   if (name.starts_with("crash")) std::abort();
+  // "slow250 ...": answers after spinning that many milliseconds (sleeping is not allowed).
+  if (name.starts_with("slow")) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(std::atoi(name.c_str() + 4));
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  }
+  // An answer for the next file, before its request came, with a date of its own.
+  DateAnswer made_up{asked.number + 1, true, DateOrigin::Exif, {2001, 1, 1, 0, 0, 0, false}};
+  if (name.starts_with("early")) Send(EncodeAnswer(made_up));
+  if (name.starts_with("wrong")) {
+    made_up.number = asked.number + 1000;
+    return Send(EncodeAnswer(made_up));
+  }
   if (name.starts_with("hang")) {
     for (volatile bool forever = true; forever;) {
     }
@@ -117,14 +133,15 @@ int main(int argc, char** argv) {
   for (;;) {
     if (!Receive(request)) ::_exit(0);
     for (std::size_t i = 0; i < request.names.size(); ++i) {
-      const std::string& name = request.names[i];
+      const std::string& name = request.names[i].name;
       SourceFile file;
       const bool opened = request.files[i] >= 0 && file.Adopt(request.files[i]) == 0;
       DateAnswer answer;
 #ifdef TRIMAGOR_FAULTY_HELPER
-      if (Misbehave(name, answer)) continue;
+      if (Misbehave(request.names[i], answer)) continue;
 #endif
       if (!answer.found && opened) answer = ReadCaptureDate(file, name, window);
+      answer.number = request.names[i].number;
       answers += EncodeAnswer(answer);
       const auto now = std::chrono::steady_clock::now();
       if (i + 1 < request.names.size() && now - sent < kHoldAtMost) continue;

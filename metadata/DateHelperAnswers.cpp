@@ -47,19 +47,30 @@ void HelperDateReader::Hear(Worker& worker, const std::string& bytes) {
     return;
   }
   std::vector<DateAnswer> answers;
-  if (!DecodeAnswers(bytes, answers) || answers.size() > worker.queue.size())
+  if (!DecodeAnswers(bytes, answers) || !AnswersQueue(worker, answers))
     return Fail(worker, {ReaderFault::Nonsense}, !worker.queue.empty());
+  const bool slow = Left(worker.since, limits_.slow_ms) == 0;
   for (const DateAnswer& answer : answers) {
     Request& request = *worker.queue.front();
     worker.queue.pop_front();
     request.answer = answer;
     Finish(request, answer.found ? DateRead::Found : DateRead::None);
+    ++files_read_;
   }
   worker.since = platform::Ticks();
   // Trusted with more at once as it answers: a helper that fails does so on few files.
   worker.batch = std::min(2 * worker.batch, kFilesPerRequest);
-  failures_ = 0;
   after_hang_ = false;
+  if (slow) return Count({ReaderFault::Slow}, true);
+  failures_ = 0;
+}
+
+bool HelperDateReader::AnswersQueue(const Worker& worker, const std::vector<DateAnswer>& answers) {
+  if (answers.size() > worker.queue.size()) return false;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (answers[i].number != worker.queue[i]->number) return false;
+  }
+  return true;
 }
 
 uint32_t HelperDateReader::Deadline(const Worker& worker) const {
@@ -110,11 +121,22 @@ void HelperDateReader::Fail(Worker& worker, ReaderFailure why, bool on_file) {
   }
   // Never started on: the next helper takes them.
   for (Request* request : queue) request->handed = false;
-  if (++failures_ >= limits_.failures_in_a_row) GiveUp(why);
+  if (on_file) ++files_read_;
+  Count(why, on_file);
 }
 
-void HelperDateReader::GiveUp(ReaderFailure why) {
-  given_up_ = {failures_, why};
+void HelperDateReader::Count(ReaderFailure why, bool on_file) {
+  failed_ = why;
+  ++failures_;
+  if (on_file) ++file_failures_;
+  if (failures_ >= limits_.failures_in_a_row) return GiveUp(why, 0);
+  if (file_failures_ > limits_.failures_in_all &&
+      int64_t{file_failures_} * 100 >= int64_t{files_read_} * limits_.failure_percent)
+    GiveUp(why, files_read_);
+}
+
+void HelperDateReader::GiveUp(ReaderFailure why, int files) {
+  given_up_ = {files == 0 ? failures_ : file_failures_, why, files};
   for (const auto& worker : workers_) {
     worker->helper.Kill();
     worker->queue.clear();

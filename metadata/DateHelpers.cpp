@@ -37,6 +37,7 @@ HelperDateReader::Request& HelperDateReader::Ask(const platform::Folder& folder,
   const std::string key = KeyOf(folder, name);
   if (const auto found = requests_.find(key); found != requests_.end()) return *found->second;
   auto request = std::make_unique<Request>();
+  request->number = ++numbers_;
   request->name = name;
   // A file that cannot hold a date, or that cannot be opened, is never handed over: the
   // usual rule decides, as for a file without a date.
@@ -84,10 +85,12 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
     for (const auto& worker : workers_) {
       if (worker->helper.running()) running.push_back(&worker->helper);
     }
-    // Woken by any answer, and at the latest when a helper's time is up. With none
-    // running, a start has just failed: the next round tries again, or gives up.
-    if (!running.empty())
-      platform::Helper::WaitForAny(running, std::min(left, NextDeadline()));
+    // Woken by any answer, and at the latest when a helper's time is up; a stop asked
+    // meanwhile goes back to the walk at once. With none running, a start has just
+    // failed: the next round tries again, or gives up.
+    if (!running.empty() &&
+        platform::Helper::WaitForAny(running, std::min(left, NextDeadline())))
+      return false;
   }
 }
 
@@ -203,13 +206,13 @@ bool HelperDateReader::StartHelper(Worker& worker) {
 }
 
 bool HelperDateReader::HandOver(Worker& worker, const std::vector<Request*>& batch) {
-  std::vector<std::string> names;
+  std::vector<FileRequest> names;
   std::vector<intptr_t> files;
   for (const Request* request : batch) {
-    names.push_back(request->name);
+    names.push_back({request->number, request->name});
     files.push_back(request->file.handle());
   }
-  if (worker.helper.Send(EncodeNames(names), files) != 0) {
+  if (worker.helper.Send(EncodeRequest(names), files) != 0) {
     // Gone: what it said before it went tells whether it was ready, and on which file
     // it stopped.
     Drain(worker);

@@ -30,9 +30,17 @@ struct HelperLimits {
   // The life of one helper: its processor time cannot exceed it, so a helper started
   // afresh before this runs out never meets its processor limit in the middle of a file.
   uint32_t life_ms = 540'000;
-  // Files in a row that a helper fails on (or helpers that fail to start) before the
-  // reader gives up for the rest of the run.
+  // An answer later than this counts as a failure, though the file keeps its date: a
+  // helper that answers each file just under its limit would take hours over a card.
+  uint32_t slow_ms = 10'000;
+  // Failures before the reader gives up for the rest of the run: files in a row that a
+  // helper fails on or is slow on (or helpers that fail to start), or, over the whole
+  // run, more than `failures_in_all` files that are at least `failure_percent` % of
+  // those read: a helper that fails on every other file never fails five times in a row,
+  // and a few bad files among thousands are not worth giving up the others' dates.
   int failures_in_a_row = 5;
+  int failures_in_all = 20;
+  int failure_percent = 10;
 };
 
 class HelperDateReader final : public MetadataReader {
@@ -56,6 +64,7 @@ class HelperDateReader final : public MetadataReader {
 
  private:
   struct Request {
+    uint32_t number = 0;  // named by its answer
     std::string name;
     platform::ReadOnlyFile file;
     bool done = false;
@@ -99,7 +108,11 @@ class HelperDateReader final : public MetadataReader {
   // The helper is killed; the file it was reading, if any, is Unreadable for `why`, the
   // files queued behind it go to the next helper.
   void Fail(Worker& worker, ReaderFailure why, bool on_file);
-  void GiveUp(ReaderFailure why);
+  // Counts a failure, on a file or not, and gives up when there were too many.
+  void Count(ReaderFailure why, bool on_file);
+  // Whether `answers` name the files at the head of the helper's queue, in its order.
+  static bool AnswersQueue(const Worker& worker, const std::vector<DateAnswer>& answers);
+  void GiveUp(ReaderFailure why, int files);
   bool Retiring(const Worker& worker) const;
 
   std::string program_;
@@ -110,6 +123,9 @@ class HelperDateReader final : public MetadataReader {
   uint32_t collected_at_ = 0;  // the tick of the last look at the helpers' answers
   int done_ = 0;              // requests answered that the walk has not taken yet
   int failures_ = 0;          // in a row
+  int file_failures_ = 0;     // files failed on or answered late, over the run
+  int files_read_ = 0;        // files answered or failed on, over the run
+  uint32_t numbers_ = 0;      // the last number given to a request
   bool after_hang_ = false;   // a file timed out, and no helper has answered since
   bool videos_asked_ = false; // a video came: every helper started from now reads videos
   ReaderGivenUp given_up_;

@@ -8,15 +8,28 @@
 
 namespace {
 
-// "TD", a version, and the fields, each a byte but the year.
-constexpr std::size_t kAnswerSize = 13;
-constexpr char kMagic[] = {'T', 'D', 1};
+// "TD", a version, the file's number in four bytes, and the fields, each a byte but the
+// year.
+constexpr std::size_t kNumberSize = 4;
+constexpr std::size_t kAnswerSize = 17;
+constexpr char kMagic[] = {'T', 'D', 2};
+
+void PutNumber(std::string& bytes, uint32_t number) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(number >> shift & 0xFF);
+}
+
+uint32_t NumberAt(std::string_view bytes) {
+  uint32_t number = 0;
+  for (std::size_t i = 0; i < kNumberSize; ++i) number = number << 8 | static_cast<uint8_t>(bytes[i]);
+  return number;
+}
 constexpr char kReady[] = {'T', 'R', 1};
 
 }  // namespace
 
 std::string EncodeAnswer(const DateAnswer& answer) {
   std::string bytes(kMagic, sizeof kMagic);
+  PutNumber(bytes, answer.number);
   const DateText& d = answer.date;
   const auto year = static_cast<uint16_t>(answer.found ? d.year : 0);
   for (const int field : {answer.found ? 1 : 0, static_cast<int>(answer.origin), d.utc ? 1 : 0,
@@ -28,11 +41,13 @@ std::string EncodeAnswer(const DateAnswer& answer) {
 bool DecodeAnswer(std::string_view bytes, DateAnswer& answer) {
   if (bytes.size() != kAnswerSize || bytes.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic))
     return false;
-  const auto at = [&bytes](std::size_t i) { return static_cast<uint8_t>(bytes[sizeof kMagic + i]); };
+  constexpr std::size_t kFields = sizeof kMagic + kNumberSize;
+  const auto at = [&bytes](std::size_t i) { return static_cast<uint8_t>(bytes[kFields + i]); };
   answer = {};
+  answer.number = NumberAt(bytes.substr(sizeof kMagic));
   if (at(0) > 1 || at(2) > 1) return false;
   if (at(0) == 0) {
-    for (std::size_t i = 1; i < kAnswerSize - sizeof kMagic; ++i)
+    for (std::size_t i = 1; i < kAnswerSize - kFields; ++i)
       if (at(i) != 0) return false;
     return true;
   }
@@ -50,27 +65,30 @@ bool DecodeAnswer(std::string_view bytes, DateAnswer& answer) {
   return true;
 }
 
-std::string EncodeNames(const std::vector<std::string>& names) {
+std::string EncodeRequest(const std::vector<FileRequest>& files) {
   std::string bytes;
-  for (const std::string& name : names) {
+  for (const FileRequest& file : files) {
+    PutNumber(bytes, file.number);
     // A file name is at most a few hundred bytes on every file system.
-    bytes += static_cast<char>(name.size() >> 8);
-    bytes += static_cast<char>(name.size() & 0xFF);
-    bytes += name;
+    bytes += static_cast<char>(file.name.size() >> 8);
+    bytes += static_cast<char>(file.name.size() & 0xFF);
+    bytes += file.name;
   }
   return bytes;
 }
 
-bool DecodeNames(std::string_view bytes, std::vector<std::string>& names) {
-  names.clear();
+bool DecodeRequest(std::string_view bytes, std::vector<FileRequest>& files) {
+  constexpr std::size_t kHead = kNumberSize + 2;
+  files.clear();
   while (!bytes.empty()) {
-    if (bytes.size() < 2 || names.size() == kFilesPerRequest) return false;
-    const std::size_t size = static_cast<uint8_t>(bytes[0]) << 8 | static_cast<uint8_t>(bytes[1]);
-    if (bytes.size() - 2 < size) return false;
-    names.emplace_back(bytes.substr(2, size));
-    bytes.remove_prefix(2 + size);
+    if (bytes.size() < kHead || files.size() == kFilesPerRequest) return false;
+    const std::size_t size =
+        static_cast<uint8_t>(bytes[kNumberSize]) << 8 | static_cast<uint8_t>(bytes[kNumberSize + 1]);
+    if (bytes.size() - kHead < size) return false;
+    files.push_back({NumberAt(bytes), std::string(bytes.substr(kHead, size))});
+    bytes.remove_prefix(kHead + size);
   }
-  return !names.empty();
+  return !files.empty();
 }
 
 bool DecodeAnswers(std::string_view bytes, std::vector<DateAnswer>& answers) {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the program and its date helpers say to each other. A request is the names of a
-// few files, with the files themselves, open for reading, handed over beside them in the
-// same order; an answer is one fixed record per file, in that order, that holds a date
-// and nothing else: no path, no text. A helper may answer for some files of a request
-// before it has read the rest.
+// What the program and its date helpers say to each other. A request is the numbers and
+// names of a few files, with the files themselves, open for reading, handed over beside
+// them in the same order; an answer is one fixed record per file, in that order, that
+// holds the file's number and its date and nothing else: no path, no text. A helper may
+// answer for some files of a request before it has read the rest. The number ties each
+// answer to its file: an answer that names another is a fault of the helper, never the
+// date of the file that happened to be next.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +19,7 @@
 
 // The date of one file, as a helper found it.
 struct DateAnswer {
+  uint32_t number = 0;  // the file's number in the request
   bool found = false;
   DateOrigin origin = DateOrigin::Exif;  // Exif or Video when found
   DateText date;
@@ -25,9 +29,15 @@ struct DateAnswer {
 // date of a phone's photo, and a message of names and descriptors stays small.
 constexpr std::size_t kFilesPerRequest = 16;
 
-std::string EncodeNames(const std::vector<std::string>& names);
+// One file of a request: the number its answer names, and its name.
+struct FileRequest {
+  uint32_t number = 0;
+  std::string name;
+};
+
+std::string EncodeRequest(const std::vector<FileRequest>& files);
 // False for a request that a program working as it should cannot have sent.
-bool DecodeNames(std::string_view bytes, std::vector<std::string>& names);
+bool DecodeRequest(std::string_view bytes, std::vector<FileRequest>& files);
 
 std::string EncodeAnswer(const DateAnswer& answer);
 // False for anything a helper working as it should cannot have sent: another size, an

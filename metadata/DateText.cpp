@@ -19,6 +19,18 @@ int Digits(std::string_view text, std::size_t at, std::size_t digits) {
   return value;
 }
 
+// A camera whose clock was never set, or that lost it with a flat battery, counts from
+// where its clock starts: 1970, or 1904 (QuickTime, older Macs). What it writes in the
+// first month after is no capture date; nor is the last day before, the same moment on
+// a clock west of Greenwich.
+bool FromUnsetClock(const DateText& date) {
+  for (const int start : {1904, 1970}) {
+    if (date.year == start && date.month == 1) return true;
+    if (date.year == start - 1 && date.month == 12 && date.day == 31) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ParseDateText(std::string_view text, DateText& date) {
@@ -33,7 +45,7 @@ bool ParseDateText(std::string_view text, DateText& date) {
   read.day = Digits(text, 8, 2);
   if (!IsCaptureYear(read.year) || !IsRealDate(read.year, read.month, read.day))
     return false;
-  if ((read.month == 1 && read.day == 1) && (read.year == 1904 || read.year == 1970)) return false;
+  if (FromUnsetClock(read)) return false;
   if (text.size() >= 19 && (text[10] == ' ' || text[10] == 'T') && text[13] == ':' &&
       text[16] == ':') {
     read.hour = Digits(text, 11, 2);

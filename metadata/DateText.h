@@ -17,6 +17,7 @@ struct DateText {
 };
 
 // Reads the date at the start of `text` (the time is optional). False when it is not a
-// capture date: not a real day, before 1900 or after 2099, or one of the dates that
-// writers leave when they have none (0000:00:00, 1904-01-01, 1970-01-01).
+// capture date: not a real day, before 1900 or after 2099, one of the dates that
+// writers leave when they have none (0000:00:00), or a date of a clock that was never
+// set (January 1904 or 1970, or the day before).
 bool ParseDateText(std::string_view text, DateText& date);

@@ -2,10 +2,12 @@
 #include "Lockdown.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +56,23 @@ bool CloseAllBut(int socket) {
   const unsigned kept = static_cast<unsigned>(socket);
   if (socket <= STDERR_FILENO) return CloseRange(STDERR_FILENO + 1, UINT_MAX);
   return CloseRange(STDERR_FILENO + 1, kept - 1) && CloseRange(kept + 1, UINT_MAX);
+}
+
+// Every capability, in every set: a helper started by root must not keep root's power
+// over the files of others (reading any of them, writing through a descriptor, changing
+// an owner), should a hostile file get past the filter. The bounding set can only be
+// emptied with the capability to do so, which root holds and others do not need.
+bool DropCapabilities() {
+  const bool root = ::getuid() == 0 || ::geteuid() == 0;
+  for (int cap = 0; ::prctl(PR_CAPBSET_READ, cap, 0, 0, 0) >= 0; ++cap) {
+    if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0 && root) return false;
+  }
+  // Kernels before 4.3 have no ambient set: nothing to clear there.
+  if (::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) != 0 && errno != EINVAL)
+    return false;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+  return ::syscall(SYS_capset, &header, none) == 0;
 }
 
 bool Allow(scmp_filter_ctx filter, std::initializer_list<int> calls) {
@@ -107,6 +126,8 @@ bool LockDown(int socket) {
   if (!Limit(RLIMIT_CPU, kProcessorSeconds) || !Limit(RLIMIT_FSIZE, 0) || !Limit(RLIMIT_CORE, 0))
     return false;
   if (!kSanitized && !Limit(RLIMIT_AS, kMemoryBytes)) return false;
+  // After the limits: raising a hard limit that was set lower takes root's power.
+  if (!DropCapabilities()) return false;
   // Anything not allowed fails as not permitted, so that a library that tries something
   // else sees an error it handles, rather than ending the helper.
   const scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(EPERM));

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cstdint>
 #include <mutex>
+#include <string_view>
 
 #include "MetadataParts.h"
 #include "VideoCalls.h"
@@ -58,6 +60,56 @@ struct Demuxer {
   }
 };
 
+// Seconds from 1904, where QuickTime counts its times from, to 1970.
+constexpr uint32_t kQuickTimeTo1970 = 2'082'844'800;
+
+uint64_t BigEndian(const unsigned char* bytes, int count) {
+  uint64_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+  return value;
+}
+
+// Calls `each(type, body, end)` for each box between `from` and `to`, until it returns
+// true; true then. Boxes whose sizes do not fit end the walk.
+template <class Each>
+bool AnyBox(const SourceFile& file, int64_t from, int64_t to, Each each) {
+  for (int64_t at = from; at + 8 <= to;) {
+    unsigned char head[16];
+    const int64_t n = file.ReadAt(at, head, sizeof head);
+    if (n < 8) return false;
+    uint64_t size = BigEndian(head, 4);
+    int64_t body = at + 8;
+    if (size == 1 && n == 16) {
+      size = BigEndian(head + 8, 8);
+      body += 8;
+    } else if (size == 0) {
+      size = static_cast<uint64_t>(to - at);  // to the end
+    }
+    if (size < static_cast<uint64_t>(body - at) || size > static_cast<uint64_t>(to - at))
+      return false;
+    const std::string_view type(reinterpret_cast<const char*>(head + 4), 4);
+    if (each(type, body, at + static_cast<int64_t>(size))) return true;
+    at += static_cast<int64_t>(size);
+  }
+  return false;
+}
+
+// Whether a movie or media header holds a 32-bit creation time before 1970. libavformat
+// reads such a time as counted from 1970, which no writer means: it is a clock that was
+// never set, and the date it makes up falls any time up to 2036.
+bool ClockBefore1970(const SourceFile& file, int64_t from, int64_t to, int depth) {
+  return AnyBox(file, from, to, [&](std::string_view type, int64_t body, int64_t end) {
+    if (type == "mvhd" || type == "mdhd") {
+      unsigned char head[8];  // version, flags, creation time
+      if (file.ReadAt(body, head, sizeof head) != sizeof head || head[0] != 0) return false;
+      const uint64_t time = BigEndian(head + 4, 4);
+      return time != 0 && time < kQuickTimeTo1970;
+    }
+    const bool holds_headers = type == "moov" || type == "trak" || type == "mdia";
+    return holds_headers && depth < 3 && ClockBefore1970(file, body, end, depth + 1);
+  });
+}
+
 bool FromKey(const VideoCalls& av, const AVDictionary* metadata, const char* key, DateText& date) {
   const AVDictionaryEntry* entry = av.dict_get(metadata, key, nullptr, 0);
   return entry != nullptr && ParseDateText(entry->value, date);
@@ -94,9 +146,10 @@ bool VideoDate(const SourceFile& file, DateText& date) {
     return false;  // the context is freed on failure
   // Apple's own key holds the local time where the video was taken; the header's
   // creation time is universal time.
-  if (FromKey(av, demuxer.format->metadata, "com.apple.quicktime.creationdate", date) ||
-      FromKey(av, demuxer.format->metadata, "creation_time", date))
+  if (FromKey(av, demuxer.format->metadata, "com.apple.quicktime.creationdate", date))
     return true;
+  if (ClockBefore1970(file, 0, file.size(), 0)) return false;
+  if (FromKey(av, demuxer.format->metadata, "creation_time", date)) return true;
   for (unsigned i = 0; i < demuxer.format->nb_streams; ++i)
     if (FromKey(av, demuxer.format->streams[i]->metadata, "creation_time", date)) return true;
   return false;

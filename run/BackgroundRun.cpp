@@ -10,7 +10,7 @@ BackgroundRun::BackgroundRun(RunParams params, RunState& state, const FilterStat
 
 BackgroundRun::~BackgroundRun() {
   if (!thread_.joinable()) return;
-  state_.StopRequested = true;
+  state_.RequestStop();
   thread_.join();
 }
 

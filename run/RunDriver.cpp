@@ -244,6 +244,7 @@ std::vector<std::string> RunDriver::ClosingLines(const RunOutcome& outcome) cons
   if (state_.FailedCount != 0) lines.push_back(LogFailureLine(state_.FailedCount));
   if (state_.ConflictCount != 0) lines.push_back(LogConflictLine(state_.ConflictCount));
   if (!dates_given_up_.empty()) lines.push_back(LogDatesGivenUpLine(dates_given_up_));
+  if (outcome.dates_unreadable != 0) lines.push_back(LogByFileTimeLine(outcome.dates_unreadable));
   if (state_.LeftCount != 0) lines.push_back(LogArrowLine(FullStopText(state_.LeftCount)));
   if (outcome.stopped) lines.push_back(LogArrowLine(EndText(true, outcome.elapsed_ms)));
   const std::string options = OptionsText({params_.verify, params_.capture_dates,
@@ -275,6 +276,7 @@ RunOutcome RunDriver::Finish() {
   outcome.stopped = state_.StoppedShort;
   outcome.census_after = census_after.get();
   outcome.dates_given_up = dates_given_up_;
+  outcome.dates_unreadable = state_.DatesUnreadableCount;
   outcome.closing_lines = ClosingLines(outcome);
   outcome.closing_lines.emplace_back();
   if (!params_.log_path.empty() && !params_.dry_run) {

@@ -98,6 +98,8 @@ struct RunOutcome {
   // Why capture dates stopped being read part way, when they did: the later files took
   // the usual rule, which the user did not ask for.
   std::string dates_given_up;
+  // Files sorted by the usual rule because the reader failed on their capture date.
+  int32_t dates_unreadable = 0;
 };
 
 // A run in three steps, so that a front end can show each: Start (the destination is

@@ -58,6 +58,8 @@ OutcomeTexts TextsOfOutcome(const RunOutcome& outcome, const RunState& state,
   if (state.DestinationInSource) AddLine(texts.closing_lines, " " + DestinationNotWalkedText());
   AddLine(texts.closing_lines,
           " " + ClosingCountsText(state.AlreadyThereCount, state.BytesCopied, false));
+  if (outcome.dates_unreadable > 0)
+    AddLine(texts.closing_lines, " " + ByFileTimeText(outcome.dates_unreadable));
   texts.copied = CopiedText(state.CopiedCount);
   texts.processed = ProcessedText(state.ProcessedCount);
   texts.panel =

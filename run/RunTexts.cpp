@@ -89,7 +89,7 @@ void AppendEventLine(std::string& out, const RunEvent& event) {
     case Kind::SpecialFile: out += "  ignoré (fichier spécial) "; break;
     case Kind::DateUnreadable: out += "  date illisible "; break;
     case Kind::DatesGivenUp:
-      out += "  " + DatesGivenUpText(GivenUpText({event.number, event.fault}));
+      out += "  " + DatesGivenUpText(GivenUpText({event.number, event.fault, event.among}));
       return;
     case Kind::DestinationSkipped: out += "  ignoré (dossier destination) "; break;
     case Kind::ChecksumLeftOut: out += "  hors de la liste des sommes "; break;
@@ -269,13 +269,17 @@ std::string ReaderFaultText(const ReaderFailure& failure) {
     case ReaderFault::StoppedOnFile: return "le lecteur de dates s'est arrêté sur ce fichier";
     case ReaderFault::Hung: return "le lecteur de dates ne répondait plus";
     case ReaderFault::GivenUp: return "lecture des dates abandonnée";
+    case ReaderFault::Slow: return "le lecteur de dates a répondu trop lentement";
   }
   return {};
 }
 
 std::string GivenUpText(const ReaderGivenUp& given_up) {
   if (!given_up) return {};
-  return std::to_string(given_up.failures) + " échecs de suite, le dernier : " +
+  const std::string count =
+      given_up.files == 0 ? " échecs de suite"
+                          : " échecs sur " + std::to_string(given_up.files) + " fichiers lus";
+  return std::to_string(given_up.failures) + count + ", le dernier : " +
          ReaderFaultText(given_up.last);
 }
 
@@ -285,6 +289,15 @@ std::string DatesGivenUpText(std::string_view why) {
 
 std::string LogDatesGivenUpLine(std::string_view why) {
   return Blanks(39) + "---> " + DatesGivenUpText(why);
+}
+
+std::string ByFileTimeText(int32_t count) {
+  return std::to_string(count) + " fichiers classés par la date du fichier, leur date de prise "
+                                 "de vue illisible";
+}
+
+std::string LogByFileTimeLine(int32_t count) {
+  return Blanks(39) + "---> " + ByFileTimeText(count);
 }
 
 std::string LogConflictLine(int32_t conflicts) {

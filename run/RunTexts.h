@@ -82,6 +82,11 @@ std::string GivenUpText(const ReaderGivenUp& given_up);
 // `why`, ")".
 std::string DatesGivenUpText(std::string_view why);
 
+// How many files took the usual rule because the reader failed on their capture date
+// (files that hold no date are not counted): "3 fichiers classés par la date du
+// fichier, leur date de prise de vue illisible".
+std::string ByFileTimeText(int32_t count);
+
 // What the window's status panel adds when the reader of capture dates gave up.
 inline constexpr char kDatesGivenUpNote[] = "  (dates de prise de vue abandonnées)";
 
@@ -133,4 +138,7 @@ std::string LogConflictLine(int32_t conflicts);
 // Then, only when the reader of capture dates gave up part way: 39 blanks,
 // "---> lecture des dates abandonnée  (" and why, ")".
 std::string LogDatesGivenUpLine(std::string_view why);
+// Then, only when the reader failed on some files' dates: 39 blanks, "---> " and
+// ByFileTimeText.
+std::string LogByFileTimeLine(int32_t count);
 // 5 is an empty line.

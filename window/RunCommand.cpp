@@ -186,11 +186,11 @@ void TForm1::showProblems() {
 }
 
 void TForm1::stopClicked() {
-  run_state_.StopRequested = true;
+  run_state_.RequestStop();
 }
 
 void TForm1::windowKeyDown(int key) {
-  if (key == Qt::Key_Escape) run_state_.StopRequested = true;
+  if (key == Qt::Key_Escape) run_state_.RequestStop();
 }
 
 void TForm1::AppendLog(const std::string& line) {

@@ -180,7 +180,7 @@ void TForm1::exitClicked() {
 void TForm1::closeEvent(QCloseEvent* event) {
   if (running_) {
     // The walk reports to this window: stop it, and close once it has ended (see EndRun).
-    run_state_.StopRequested = true;
+    run_state_.RequestStop();
     close_after_run_ = true;
     event->ignore();
     return;

@@ -35,17 +35,23 @@ class Helper {
   void Kill();
 
   // Waits at most `ms` milliseconds until one of `helpers` has a message or has gone, or
-  // a signal comes.
-  static void WaitForAny(const std::vector<const Helper*>& helpers, uint32_t ms);
+  // a signal comes. True when WakeWaits ended it: a stop was asked.
+  static bool WaitForAny(const std::vector<const Helper*>& helpers, uint32_t ms);
 
  private:
   intptr_t pid_ = -1;
   intptr_t socket_ = -1;
 };
 
+// Ends the wait of WaitForAny under way in any thread, or else the next one: a stop
+// asked from the window's thread or by a signal reaches a walk that waits for a helper
+// at once, not when its wait is over. Safe in a signal handler.
+void WakeWaits();
+
 // Where the helper program `name` of this installation is: beside the running program
-// (a build tree), else in the folder that programs only other programs run live in
-// (<prefix>/libexec/trimagor/). Empty when there is none.
+// (a build tree), else in the folder where programs that only other programs run live
+// (<prefix>/libexec/trimagor/ for <prefix>/bin/PROGRAM). Nowhere else: not the folder
+// above the program's. Empty when there is none.
 std::string HelperPath(const std::string& name);
 // Where tests keep the helpers: looked in first. Empty restores the search above.
 void SetHelperFolder(std::string folder);

@@ -331,11 +331,64 @@ TEST_F(CliDatesTest, AReaderGivenUpPartWayIsSaidLoggedAndNotASuccess) {
       "lecture des dates abandonnée  (5 échecs de suite, le dernier : le lecteur de dates "
       "s'est arrêté sur ce fichier)";
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "  " + why + "\n");
+  // Every file after the give-up took its file time too, and is counted.
+  EXPECT_EQ(run.err, "  " + why + "\n12 fichiers classés par la date du fichier, leur date de "
+                     "prise de vue illisible\n");
   EXPECT_NE(ReadFile(log).find("\r\n" + std::string(39, ' ') + "---> " + why + "\r\n"),
             std::string::npos)
       << ReadFile(log);
   EXPECT_EQ(TreeOf(dst).size(), 13u);  // every file copied all the same, and its month
+}
+
+// A helper that fails now and then, never five times in a row: with -q, the files it
+// failed on are still counted in the summary, on the error stream and in the run log,
+// and the status says the run is not what was asked.
+TEST_F(CliDatesTest, FilesWhoseDateTheReaderFailedOnAreCountedEvenQuiet) {
+  Install(TRIMAGOR_FAULTY_HELPER);
+  for (int i = 0; i < 4; ++i) {
+    WriteFile(src + "/crash" + std::to_string(i) + ".jpg", photo);
+    WriteFile(src + "/good" + std::to_string(i) + ".jpg", photo);
+  }
+  const std::string log = tmp / "run.log";
+  const Outcome run = RunCli({"-q", "--log", log, "--date-source", "metadata", src, dst});
+  const std::string count =
+      "4 fichiers classés par la date du fichier, leur date de prise de vue illisible";
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, count + "\n");
+  EXPECT_EQ(run.out, "");
+  // Without -q, the summary counts them among the problems.
+  fs::remove_all(dst);
+  fs::create_directory(dst);
+  const Outcome told = RunCli({"--date-source", "metadata", src, dst});
+  EXPECT_NE(told.out.find("\n" + count + "\n"), std::string::npos) << told.out;
+  EXPECT_NE(ReadFile(log).find("\r\n" + std::string(39, ' ') + "---> " + count + "\r\n"),
+            std::string::npos)
+      << ReadFile(log);
+  EXPECT_EQ(TreeOf(dst + "/2013-02-01 tel= oppo").size(), 4u);
+}
+
+// The helper is run from beside the program or from the installed libexec folder, never
+// from the folder above the program's, which others may be able to write to.
+TEST_F(CliDatesTest, OnlyTheInstalledHelperIsRun) {
+  WriteFile(src + "/test1.jpg", photo);
+  const std::pair<std::string, int> placements[] = {
+      {"bin/trimagor-dates", 0},
+      {"libexec/trimagor/trimagor-dates", 0},
+      {"trimagor-dates", 2},
+  };
+  for (const auto& [where, status] : placements) {
+    SCOPED_TRACE(where);
+    TempDir each;
+    bin = each / "bin";
+    Install("");
+    fs::create_directories(fs::path(each / where).parent_path());
+    fs::copy_file(TRIMAGOR_FAULTY_HELPER, each / where);
+    const std::string out = each / "dst";
+    fs::create_directories(out);
+    const Outcome run = RunCli({"-q", "--date-source", "metadata", src, out});
+    EXPECT_EQ(run.status, status) << run.err;
+    EXPECT_EQ(Exists(out + "/2013-02-01 tel= oppo/test1.jpg"), status == 0);
+  }
 }
 
 // The helper's pids, from the children of `pid`.

@@ -9,14 +9,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "MediaMetadata.h"
+#include "Platform.h"
 #include "RunTexts.h"
 #include "SortWalk.h"
 #include "test_support.h"
@@ -333,4 +338,126 @@ TEST_F(DateHelpersTest, VideosAmongPhotosAllGetTheirDates) {
     EXPECT_EQ(month.year * 100 + month.month, name.ends_with(".mp4") ? 201912 : 201302) << name;
   }
   EXPECT_EQ(helpers.Starts(), 2);
+}
+
+// Reads `names` of the source in that order, with the helpers handed files ahead as the
+// walk hands them.
+std::vector<Month> ReadInOrder(HelperDateReader& helpers, const std::string& src,
+                               const std::vector<std::string>& names) {
+  platform::Folder folder;
+  EXPECT_EQ(platform::OpenFolder(src, folder), 0);
+  std::vector<Month> months;
+  std::size_t ahead = 0;
+  for (const std::string& name : names) {
+    while (ahead < names.size() && helpers.Prefetch(folder, names[ahead])) ++ahead;
+    months.push_back(Read(helpers, src, name));
+  }
+  return months;
+}
+
+// A helper that crashes on every other file never fails five times in a row: over the
+// run, more than twenty failures that are a tenth of the files read give it up all the
+// same.
+TEST_F(DateHelpersTest, AHelperThatFailsOnEveryOtherFileIsGivenUpOverTheRun) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) {
+    names.push_back((i % 2 == 0 ? "crash" : "good") + std::to_string(i) + ".jpg");
+    Sample(kData + "/exif/test1.jpg", names.back());
+  }
+  HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1);
+  const std::vector<Month> months = ReadInOrder(helpers, src, names);
+  EXPECT_EQ(GivenUpText(helpers.GivenUp()),
+            "21 échecs sur 41 fichiers lus, le dernier : le lecteur de dates s'est arrêté sur ce "
+            "fichier");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool before_give_up = i < 41;
+    const bool good = i % 2 == 1;
+    EXPECT_EQ(months[i].read, good && before_give_up ? DateRead::Found : DateRead::Unreadable)
+        << names[i];
+    if (!before_give_up) {
+      EXPECT_EQ(months[i].why.fault, ReaderFault::GivenUp) << names[i];
+    }
+  }
+}
+
+// Each answer just under the time limit: the files keep their dates, but five such
+// answers in a row give the helper up instead of spending that time on every file.
+TEST_F(DateHelpersTest, AHelperThatAnswersJustUnderItsLimitIsGivenUp) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) {
+    names.push_back("slow400 " + std::to_string(i) + ".jpg");
+    Sample(kData + "/exif/test1.jpg", names.back());
+  }
+  HelperLimits limits;
+  limits.slow_ms = 200;  // the limit stays far above the answer on a busy machine
+  HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1, limits);
+  const std::vector<Month> months = ReadInOrder(helpers, src, names);
+  EXPECT_EQ(GivenUpText(helpers.GivenUp()),
+            "5 échecs de suite, le dernier : le lecteur de dates a répondu trop lentement");
+  // No file was waited for after the fifth slow answer.
+  int dated = 0;
+  for (const Month& month : months) dated += month.read == DateRead::Found ? 1 : 0;
+  EXPECT_GE(dated, 5);
+  EXPECT_LE(dated, 5 + static_cast<int>(kFilesPerRequest));
+  EXPECT_EQ(months.back().why.fault, ReaderFault::GivenUp);
+}
+
+// An answer that names another file than the one the helper was handed, as one sent
+// ahead of its request or with a wrong number, is the helper's fault: that file's date
+// is unreadable, and no other file takes the date the helper made up (2001).
+TEST_F(DateHelpersTest, AnAnswerForAnotherFileIsAFaultNotADate) {
+  for (const char* bad : {"early", "wrong"}) {
+    SCOPED_TRACE(bad);
+    TempDir each;
+    src = each / "src";
+    const std::vector<std::string> names = {"first.jpg", std::string(bad) + ".jpg", "next.jpg",
+                                            "last.jpg"};
+    for (const std::string& name : names) Sample(kData + "/exif/test1.jpg", name);
+    HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1);
+    const std::vector<Month> months = ReadInOrder(helpers, src, names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (i == 1) {
+        EXPECT_EQ(months[i].read, DateRead::Unreadable);
+        EXPECT_EQ(ReaderFaultText(months[i].why), "réponse incohérente du lecteur de dates");
+      } else {
+        EXPECT_EQ(months[i].read, DateRead::Found) << names[i];
+        EXPECT_EQ(months[i].year * 100 + months[i].month, 201302) << names[i];
+      }
+    }
+  }
+}
+
+// A stop asked while the walk waits for a hung helper ends that wait at once, however
+// long the wait was meant to be: asked from another thread, as the window asks it, or by
+// a signal that reaches another thread than the one waiting.
+TEST_F(DateHelpersTest, AStopFromAnotherThreadEndsAWaitForAHelper) {
+  Sample(kData + "/exif/test1.jpg", "hang.jpg");
+  RunState state;
+  platform::StopOnSignals(&state.StopRequested);
+  const std::pair<const char*, std::function<void()>> stops[] = {
+      {"stop button", [&state] { state.RequestStop(); }},
+      {"Ctrl-C", [] { std::raise(SIGINT); }},
+  };
+  for (const auto& [what, stop] : stops) {
+    SCOPED_TRACE(what);
+    state.StopRequested = false;
+    HelperLimits limits;
+    limits.file_ms = 600'000;
+    HelperDateReader helpers(TRIMAGOR_FAULTY_HELPER, 1, limits);
+    platform::Folder folder;
+    ASSERT_EQ(platform::OpenFolder(src, folder), 0);
+    std::thread stopper([&stop] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stop();
+    });
+    // One wait of a minute, far shorter than the helper's limit: only the stop ends it
+    // sooner, 300 ms in.
+    const uint32_t start = platform::Ticks();
+    EXPECT_FALSE(helpers.Ready(folder, "hang.jpg", 60'000));
+    EXPECT_LT(platform::Ticks() - start, 30'000u);
+    stopper.join();
+    EXPECT_TRUE(state.StopRequested.load());
+  }
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
 }

@@ -86,5 +86,7 @@ int main(int argc, char** argv) {
   platform::ReadOnlyFile output;
   Tell(report, "adopt-output-file", output.Adopt(writable));
   ::send(kSocket, report.data(), report.size(), MSG_NOSIGNAL);
+  // Alive, as it was locked down, until the test has looked at it from outside.
+  ::recv(kSocket, &byte, 1, 0);
   ::_exit(0);
 }

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -38,8 +39,18 @@ int Ended(pid_t pid) {
   return -1;
 }
 
+// The capability sets of the process `pid` ("CapEff" and the like) as /proc shows them.
+void AddCapabilities(pid_t pid, std::map<std::string, int>& report) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Cap", 0) != 0) continue;
+    const std::size_t colon = line.find(':');
+    report[line.substr(0, colon)] = std::stoull(line.substr(colon + 1), nullptr, 16) != 0;
+  }
+}
+
 // Runs the probe with `left` open in it and `writable` as its standard output, and
-// returns its report.
+// returns its report, and whether it holds capabilities in each set.
 std::map<std::string, int> Probe(int left, int writable) {
   int ends[2];
   EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
@@ -64,6 +75,7 @@ std::map<std::string, int> Probe(int left, int writable) {
     int error;
     while (lines >> what >> error) report[what] = error;
   }
+  AddCapabilities(pid, report);
   ::close(ends[0]);
   EXPECT_EQ(Ended(pid), 0) << "the probe did not end as it should";
   return report;
@@ -101,6 +113,11 @@ TEST(LockDownTest, RefusesEveryWayOutAndKeepsWhatReadingNeeds) {
       {"stat-glibc", EPERM},
       {"map-private-writable", 0},
       {"adopt-output-file", 0},
+      // No capability in any set, even started by root (as the tests are, mostly).
+      {"CapInh", 0},
+      {"CapPrm", 0},
+      {"CapEff", 0},
+      {"CapAmb", 0},
   };
   for (const auto& [what, error] : expected) {
     const auto got = report.find(what);
@@ -108,4 +125,8 @@ TEST(LockDownTest, RefusesEveryWayOutAndKeepsWhatReadingNeeds) {
     EXPECT_EQ(got->second, error) << what << ": " << std::strerror(got->second);
   }
   EXPECT_EQ(ReadFile(tmp / "output.txt"), "the output file's own bytes");
+  // The bounding set can only be emptied by a process that holds the power to.
+  if (::geteuid() == 0) {
+    EXPECT_EQ(report.at("CapBnd"), 0);
+  }
 }

@@ -90,6 +90,16 @@ TEST(ParseDateText, ReadsTheDatesMetadataWritesAndRefusesZeroAndImpossibleOnes) 
       {"1904-01-01T00:00:00.000000Z", 0, 0, 0, 0, false},       // QuickTime's zero
       {"1970-01-01T00:00:00.000000Z", 0, 0, 0, 0, false},       // Unix's zero
       {"1970:01:01 09:00:00", 0, 0, 0, 0, false},
+      // Clocks never set, or lost with a flat battery: their first month, and the day
+      // before it (the same moment west of Greenwich), are no dates; the month after is.
+      {"1970:01:14 12:00:00", 0, 0, 0, 0, false},
+      {"1970-01-31T23:59:59.000000Z", 0, 0, 0, 0, false},
+      {"1969:12:31 19:00:00", 0, 0, 0, 0, false},
+      {"1904:01:02 00:00:00", 0, 0, 0, 0, false},
+      {"1903-12-31T20:00:00", 0, 0, 0, 0, false},
+      {"1970:02:01 00:00:00", 1970, 2, 1, 0, false},
+      {"1969:12:30 10:00:00", 1969, 12, 30, 10, false},
+      {"1904:02:01 08:00:00", 1904, 2, 1, 8, false},
       {"2019:02:29 10:00:00", 0, 0, 0, 0, false},
       {"2019:13:01 10:00:00", 0, 0, 0, 0, false},
       {"2019:12:20 25:00:00", 0, 0, 0, 0, false},
@@ -179,13 +189,22 @@ TEST_F(MetadataTest, VideoCreationTimeIsUniversalAndLandsInTheLocalMonthOfThatDa
     EXPECT_EQ(origin, DateOrigin::Video);
   }
 #endif
-  // The QuickTime epoch itself and the Unix epoch are "no date".
-  for (const uint32_t zero : {0u, 2082844800u}) {
-    SetMovieCreation(video, zero);
+  // The QuickTime epoch itself and the Unix epoch are "no date"; so are the first days
+  // of either, and a time before 1970, which libavformat reads as counted from 1970
+  // (here, as 2020-09-13): clocks that were never set.
+  constexpr uint32_t k1970 = 2082844800u;
+  for (const uint32_t unset : {0u, k1970, k1970 + 20 * 86'400u, 10 * 86'400u, 1'600'000'000u}) {
+    SetMovieCreation(video, unset);
     int year = 0, month = 0;
     DateOrigin origin = DateOrigin::FileTime;
-    EXPECT_FALSE(Read(video, year, month, origin)) << zero;
+    EXPECT_FALSE(Read(video, year, month, origin)) << unset << ": " << year << "-" << month;
   }
+  // The same time counted from 1904, as writers count it, is a date.
+  SetMovieCreation(video, k1970 + 1'600'000'000u);
+  int year = 0, month = 0;
+  DateOrigin origin = DateOrigin::FileTime;
+  ASSERT_TRUE(Read(video, year, month, origin));
+  EXPECT_EQ(year * 100 + month, 202009);
 }
 
 TEST_F(MetadataTest, DamagedMissingAndForeignFilesHaveNoDate) {

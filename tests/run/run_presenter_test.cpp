@@ -58,13 +58,15 @@ TEST(RunPresenter, AnOutcomeGivesTheClosingLinesCountersAndPanel) {
   outcome.checksums_error = ENOSPC;
   outcome.log_error = EACCES;
   outcome.dates_given_up = "trop d'échecs";
+  outcome.dates_unreadable = 3;
   texts = TextsOfOutcome(outcome, state, "/dst", "/conf/Trimagor.log");
   EXPECT_EQ(texts.closing_lines,
             "  échec de l'écriture sur disque de /dst  (erreur d'entrée-sortie)\n"
             "  échec de l'écriture de la liste des sommes de contrôle /dst/Trimagor.xxh3  "
             "(plus de place sur le disque)\n"
             "  échec de l'écriture du journal /conf/Trimagor.log  (accès refusé)\n"
-            " 1 déjà présents, 1,5 ko copiés");
+            " 1 déjà présents, 1,5 ko copiés\n"
+            " 3 fichiers classés par la date du fichier, leur date de prise de vue illisible");
   EXPECT_EQ(texts.panel,
             " Stoppé au bout de  7s 42ms  (1 échec)  (dates de prise de vue abandonnées)");
 }

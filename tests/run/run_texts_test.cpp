@@ -69,6 +69,9 @@ TEST(RunTexts, EachEventReadsAsItsProgressLine) {
   RunEvent given_up = RunEvent::About(Kind::DatesGivenUp, {});
   given_up.number = 5;
   given_up.fault = {ReaderFault::Nonsense};
+  RunEvent given_up_among = given_up;
+  given_up_among.number = 21;
+  given_up_among.among = 41;
   const std::pair<RunEvent, const char*> cases[] = {
       {RunEvent::About(Kind::Met, "/s/a\nb.jpg"), "SourceFile = /s/a\\nb.jpg"},
       {RunEvent::OfFile(Kind::Copied, 3, "/d/m/a.jpg"), "  copie 3  ==> /d/m/a.jpg"},
@@ -93,6 +96,8 @@ TEST(RunTexts, EachEventReadsAsItsProgressLine) {
       {unreadable, "  date illisible /s/b.jpg  (le lecteur de dates ne répondait plus)"},
       {given_up, "  lecture des dates abandonnée  (5 échecs de suite, le dernier : réponse "
                  "incohérente du lecteur de dates)"},
+      {given_up_among, "  lecture des dates abandonnée  (21 échecs sur 41 fichiers lus, le "
+                       "dernier : réponse incohérente du lecteur de dates)"},
   };
   for (const auto& [event, line] : cases) EXPECT_EQ(EventLine(event), line);
 }

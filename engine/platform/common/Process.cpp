@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "Shared.h"
+#include "platform/Helpers.h"
 
 namespace platform::shared {
 namespace {
@@ -13,6 +14,7 @@ std::atomic<bool>* g_stop = nullptr;
 
 void RequestStop(int) {
   if (g_stop != nullptr) g_stop->store(true);
+  WakeWaits();
 }
 
 void SetStopFlag(std::atomic<bool>* stop) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,10 @@ namespace {
 
 // The helper's end of the socket, where it expects it.
 constexpr int kHelperSocket = 3;
+
+// Written to by WakeWaits, and watched by every wait: made as the program loads, before
+// any handler could need it.
+const int g_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
 }  // namespace
 
@@ -119,22 +124,36 @@ std::string HelperPath(const std::string& name) {
   self.resize(static_cast<std::size_t>(n));
   const std::string here = self.substr(0, self.rfind('/'));
   const std::string above = here.substr(0, here.rfind('/'));
-  // The command line sits one folder down in a build tree.
-  for (const std::string& candidate :
-       {here + "/" + name, above + "/libexec/trimagor/" + name, above + "/" + name}) {
+  // Never the folder above the program's own, nor any other that the installation does
+  // not make: one that others may write to would let their program run as the user's,
+  // outside the lock-down. The build places the helper beside each of its programs.
+  for (const std::string& candidate : {here + "/" + name, above + "/libexec/trimagor/" + name}) {
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};
 }
 
-void Helper::WaitForAny(const std::vector<const Helper*>& helpers, uint32_t ms) {
-  std::vector<pollfd> watched;
+bool Helper::WaitForAny(const std::vector<const Helper*>& helpers, uint32_t ms) {
+  std::vector<pollfd> watched{{g_wake, POLLIN, 0}};
   for (const Helper* helper : helpers) {
     if (helper->socket_ >= 0) watched.push_back({static_cast<int>(helper->socket_), POLLIN, 0});
   }
-  // A signal ends the wait: Ctrl-C must reach the walk now, not when a hung helper's time
-  // is up.
+  // A stop ends the wait: Ctrl-C and Esc must reach the walk now, not when a hung
+  // helper's time is up. A signal does too, whichever thread it reaches.
   ::poll(watched.data(), watched.size(), static_cast<int>(std::min<uint32_t>(ms, INT32_MAX)));
+  if ((watched[0].revents & POLLIN) == 0) return false;
+  uint64_t count = 0;
+  while (::read(g_wake, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
+void WakeWaits() {
+  const uint64_t one = 1;
+  const int saved = errno;  // a signal handler leaves errno as it found it
+  while (::write(g_wake, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+  errno = saved;
 }
 
 }  // namespace platform

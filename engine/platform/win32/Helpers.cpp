@@ -16,7 +16,9 @@ int Helper::Receive(std::string&) { return EPIPE; }
 
 void Helper::Kill() {}
 
-void Helper::WaitForAny(const std::vector<const Helper*>&, uint32_t) {}
+bool Helper::WaitForAny(const std::vector<const Helper*>&, uint32_t) { return false; }
+
+void WakeWaits() {}
 
 std::string HelperPath(const std::string&) { return {}; }
 
