@@ -55,7 +55,6 @@ void PrintProblemCounts(std::FILE* to, const RunState& state, bool dry_run) {
     std::fprintf(to, "%s%s\n", FailedFilesText(state.FailedCount).c_str(), foreseen);
   if (state.ConflictCount > 0)
     std::fprintf(to, "%s%s\n", ConflictFilesText(state.ConflictCount).c_str(), foreseen);
-  if (state.LeftCount > 0) std::fprintf(to, "%s\n", FullStopText(state.LeftCount).c_str());
   if (state.DatesUnreadableCount > 0)
     std::fprintf(to, "%s\n", ByFileTimeText(state.DatesUnreadableCount).c_str());
 }
@@ -104,7 +103,8 @@ RunParams ParamsOf(const CliOptions& options) {
   params.skip_sorted = options.skip_sorted;
   params.verify = options.verify;
   params.checksums_path = FromCurrentFolder(options.checksums_path);
-  params.log_path = options.log_path;
+  // Made whole, so that one given relative to a folder inside the source is seen there.
+  params.log_path = FromCurrentFolder(options.log_path);
   params.log_required = true;
   return params;
 }

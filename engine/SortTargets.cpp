@@ -108,7 +108,9 @@ void SortRun::SayLeftOut() {
   for (const std::string& target : checksums_left_out_)
     view_.Tell(RunEvent::About(RunEvent::Kind::ChecksumLeftOut, target));
   checksums_left_out_.clear();
-  if (full_) view_.Tell(RunEvent::OfFile(RunEvent::Kind::DestinationFull, state_.LeftCount, {}));
+  // The file that filled the disk has its own failure; this says what came after it.
+  if (full_ && state_.LeftCount > 0)
+    view_.Tell(RunEvent::OfFile(RunEvent::Kind::DestinationFull, state_.LeftCount, {}));
 }
 void SortRun::Foresee(const FileMet& file) {
   platform::FileInfo info;

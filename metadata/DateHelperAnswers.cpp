@@ -49,7 +49,9 @@ void HelperDateReader::Hear(Worker& worker, const std::string& bytes) {
   std::vector<DateAnswer> answers;
   if (!DecodeAnswers(bytes, answers) || !AnswersQueue(worker, answers))
     return Fail(worker, {ReaderFault::Nonsense}, !worker.queue.empty());
-  const bool slow = Left(worker.since, limits_.slow_ms) == 0;
+  // Slow only for the time the walk spent waiting for it.
+  const bool walk_waited_less = static_cast<int32_t>(waiting_since_ - worker.since) > 0;
+  const bool slow = Left(walk_waited_less ? waiting_since_ : worker.since, limits_.slow_ms) == 0;
   for (const DateAnswer& answer : answers) {
     Request& request = *worker.queue.front();
     worker.queue.pop_front();

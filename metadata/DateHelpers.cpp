@@ -68,6 +68,7 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
                              uint32_t ms) {
   Request& request = Ask(folder, name);
   const uint32_t start = platform::Ticks();
+  waiting_since_ = start;
   for (;;) {
     // Answers that came make room for more files: taken when the walk has few dates
     // left in hand, and then once a tick at the most, since a look at a socket is a

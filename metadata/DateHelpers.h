@@ -121,6 +121,9 @@ class HelperDateReader final : public MetadataReader {
   std::deque<std::unique_ptr<Request>> waiting_;  // in the order the walk asked
   std::unordered_map<std::string, Request*> requests_;  // by folder path and name
   uint32_t collected_at_ = 0;  // the tick of the last look at the helpers' answers
+  // When the walk last began to wait for a date: answers are only read while it waits,
+  // so one that came while it was busy elsewhere is read late, not given late.
+  uint32_t waiting_since_ = 0;
   int done_ = 0;              // requests answered that the walk has not taken yet
   int failures_ = 0;          // in a row
   int file_failures_ = 0;     // files failed on or answered late, over the run

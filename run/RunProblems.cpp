@@ -38,7 +38,7 @@ void ProblemList::Note(const RunEvent& event) {
     return;
   }
   if (awaits_target_ && NamesTarget(event.kind)) {
-    problems_.back().target.assign(event.path);
+    problems_[awaiting_].target.assign(event.path);
     awaits_target_ = false;
   }
   if (!IsListed(event)) return;
@@ -54,7 +54,10 @@ void ProblemList::Note(const RunEvent& event) {
     case Kind::DateUnreadable:
       problem.source.assign(event.path);
       awaits_target_ = true;
+      awaiting_ = problems_.size() - 1;
       break;
+    // Told once the walk is over, of the copy alone.
+    case Kind::ChecksumLeftOut: problem.target.assign(event.path); break;
     default:
       problem.source = met_;
       // A file that failed before it had a target is named by its own path.

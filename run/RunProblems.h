@@ -32,5 +32,6 @@ class ProblemList {
   // A date that could not be read is followed by what became of its file: that event
   // gives the problem its target.
   bool awaits_target_ = false;
+  std::size_t awaiting_ = 0;  // the problem that waits for it
   std::vector<RunProblem> problems_;
 };

@@ -74,6 +74,11 @@ TEST(VerifyCli, AListInsideTheSourceIsRefusedAndTheSummarySaysWhereItWent) {
   EXPECT_EQ(logged.err, "trimagor-cli: Problème : le journal <" + tmp / "src/run.log" +
                             "> est dans la source, qui n'est jamais modifiée\n");
   EXPECT_EQ(TreeOf(tmp / "src"), source);
+  // Named from inside the source: `cd /media/card && trimagor-cli --log run.log . DEST`.
+  const ShellOutcome relative = Shell(Quote(TRIMAGOR_CLI) + " --mkdir --log run.log . " +
+                                          Quote(tmp / "dst"), tmp / "src");
+  EXPECT_EQ(relative.status, 2) << relative.err;
+  EXPECT_EQ(TreeOf(tmp / "src"), source);
   const std::string inside = tmp / "src/sorted";
   const std::string list = inside + "/sums.xxh3";
   const Outcome run = Cli({"--mkdir", "--verify", "--checksums", list, tmp / "src", inside});

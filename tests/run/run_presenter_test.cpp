@@ -91,9 +91,10 @@ TEST(RunProblems, EachFileNotCopiedAsAskedIsNamedWithItsReasonAndTarget) {
       RunEvent::About(Kind::Met, "/s/sub"),
       RunEvent::About(Kind::FolderUnreadable, "/s/sub", EACCES),
       RunEvent::About(Kind::Met, "/s/f.jpg"),
+      // The file the reader gave up on: its target comes after the give-up.
       RunEvent::OfReader(Kind::DateUnreadable, "/s/f.jpg", hung),
-      RunEvent::OfFile(Kind::Copied, 6, "/d/m/f.jpg"),
       RunEvent::OfReader(Kind::DatesGivenUp, {}, hung, 5),
+      RunEvent::OfFile(Kind::Copied, 6, "/d/m/f.jpg"),
       RunEvent::About(Kind::Met, "/s/g.jpg"),
       RunEvent::OfFile(Kind::Interrupted, 7, "/d/m/g.jpg"),
       RunEvent::About(Kind::Met, "/s/h.jpg"),
@@ -112,7 +113,7 @@ TEST(RunProblems, EachFileNotCopiedAsAskedIsNamedWithItsReasonAndTarget) {
             "date illisible : /s/f.jpg  ==> /d/m/f.jpg  (le lecteur de dates ne répondait plus)\n"
             "dates de prise de vue abandonnées  (5 échecs de suite, le dernier : le lecteur de "
             "dates ne répondait plus)\n"
-            "hors de la liste des sommes : /s/h.jpg  ==> /d/m/h.jpg  (fin de ligne dans le nom)\n"
+            "hors de la liste des sommes  ==> /d/m/h.jpg  (fin de ligne dans le nom)\n"
             "destination pleine  (12 fichiers restants non copiés)\n");
   EXPECT_EQ(ProblemsButtonText(1), "1 problème : voir la liste");
   EXPECT_EQ(ProblemsButtonText(7), "7 problèmes : voir la liste");

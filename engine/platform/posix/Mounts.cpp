@@ -14,7 +14,9 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <iterator>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "Paths.h"
@@ -71,14 +73,25 @@ std::string Resolved(const std::string& path) {
 // The mount points of a table in fstab's form; /proc/self/mounts has that form too.
 // With `resolve`, each as the kernel will mount it, its links followed: the kernel lists
 // mounted file systems so already.
+// A share mounted from another machine: looking at its mount point can wait for a server
+// that does not answer, so its links are not followed.
+bool FromNetwork(const mntent& entry) {
+  static const std::string_view kTypes[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p",
+                                            "fuse.sshfs", "sshfs", "ceph", "glusterfs"};
+  if (::hasmntopt(&entry, "_netdev") != nullptr) return true;
+  return std::find(std::begin(kTypes), std::end(kTypes), std::string_view(entry.mnt_type)) !=
+         std::end(kTypes);
+}
+
 void AddMountPoints(const std::string& table, bool resolve, std::vector<std::string>& points) {
   FILE* file = ::setmntent(table.c_str(), "re");
   if (file == nullptr) return;
   mntent entry;
   char buffer[4096];
   while (::getmntent_r(file, &entry, buffer, sizeof buffer) != nullptr) {
-    if (entry.mnt_dir[0] == '/')
-      points.push_back(resolve ? Resolved(entry.mnt_dir) : Lexical(entry.mnt_dir));
+    if (entry.mnt_dir[0] != '/') continue;
+    const bool follow = resolve && !FromNetwork(entry);
+    points.push_back(follow ? Resolved(entry.mnt_dir) : Lexical(entry.mnt_dir));
   }
   ::endmntent(file);
 }
