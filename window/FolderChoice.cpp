@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "FolderChecks.h"
@@ -98,5 +101,30 @@ void TForm1::destinationTyped() {
   const std::string path = QFile::encodeName(QDir::toNativeSeparators(destinationField->text())).toStdString();
   // A folder still being typed may not exist yet: the question to create it waits for
   // Enter or the field being left.
-  if (!TrimBlanks(path).empty() && FolderExists(path)) CountDestination();
+  if (TrimBlanks(path).empty() || !FolderExists(path)) return;
+  // The thread keeps the count alive, and the window forgets a count it no longer wants.
+  auto census = std::make_shared<TypedCensus>();
+  std::thread([census, path] {
+    std::string text = CensusOf(path);
+    const std::lock_guard<std::mutex> hold(census->lock);
+    census->text = std::move(text);
+    census->done = true;
+  }).detach();
+  typed_census_ = std::move(census);
+  typed_census_of_ = destinationField->text();
+  typed_census_poll_.start();
+}
+
+void TForm1::ShowTypedCensus() {
+  if (typed_census_ == nullptr) return typed_census_poll_.stop();
+  {
+    const std::lock_guard<std::mutex> hold(typed_census_->lock);
+    if (!typed_census_->done) return;
+    if (destinationField->text() == typed_census_of_) {
+      destinationCensus->setText(QString::fromStdString(typed_census_->text));
+      destinationCensus->adjustSize();
+    }
+  }
+  typed_census_.reset();
+  typed_census_poll_.stop();
 }

@@ -101,6 +101,8 @@ void TForm1::Wire() {
   destination_count_.setInterval(400);
   connect(destinationField, &QLineEdit::textEdited, this, [this] { destination_count_.start(); });
   connect(&destination_count_, &QTimer::timeout, this, &TForm1::destinationTyped);
+  typed_census_poll_.setInterval(50);
+  connect(&typed_census_poll_, &QTimer::timeout, this, &TForm1::ShowTypedCensus);
   drain_timer_.setInterval(100);
   connect(&drain_timer_, &QTimer::timeout, this, &TForm1::DrainRun);
   // Every key, focus change and hint request of the window passes here first.

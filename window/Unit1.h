@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -216,6 +217,17 @@ class TForm1 final : public QWidget {
   bool frame_fitted_ = false;
   std::optional<QRect> saved_frame_;  // the outer place the window last closed at
   QTimer destination_count_;  // counts a destination being typed once the typing pauses
+  // That count is made on a thread of its own (a folder typed may be a whole disk) and
+  // shown when it is done, if the field still names that folder.
+  struct TypedCensus {
+    std::mutex lock;
+    bool done = false;
+    std::string text;
+  };
+  std::shared_ptr<TypedCensus> typed_census_;
+  QString typed_census_of_;
+  QTimer typed_census_poll_;
+  void ShowTypedCensus();
   // The file system the last run sorted into and the destination path it had: a run
   // into the same path on another disk is asked about first.
   std::string last_disk_;
