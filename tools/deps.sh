@@ -20,14 +20,15 @@ run=(
 # What the tests add: their frameworks; an X server, a window manager and a way to type
 # into the window; clang for the fuzz targets; the tools that check the Debian package,
 # its manual pages and its completion; FUSE drivers and formatters for the exFAT and
-# FAT images; packaged sample photos; xxhsum, which checks a verified run's checksum list.
+# FAT images; packaged sample photos; xxhsum, which checks a verified run's checksum list;
+# Universal Ctags, which tools/shape.sh reads the code with.
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils
   clang libclang-rt-14-dev
   dpkg-dev lintian desktop-file-utils appstream bash-completion man-db
   exfat-fuse exfatprogs fusefat dosfstools
-  forensics-samples-files rawtran-doc xxhash
+  forensics-samples-files rawtran-doc xxhash universal-ctags
 )
 
 # What making the Debian package adds: dpkg-shlibdeps, which names the libraries the
