@@ -195,13 +195,13 @@ class StartTest : public QObject {
     QCOMPARE(dialogs_->confirmations.last(), QStringLiteral("Dossier origine choisi =>   ") +
                                                  photos + QString(17, u' ') + u"\n\n"_s);
     QCOMPARE(window->Folders().sourceField->text(), photos);
-    QCOMPARE(window->Folders().sourceCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+    QTRY_COMPARE(window->Folders().sourceCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
 
     QTest::mouseClick(window->Folders().destinationButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmations.last(), QStringLiteral("Dossier destination choisi =>   ") +
                                                  photos + QString(15, u' ') + u"\n\n"_s);
     QCOMPARE(window->Folders().destinationField->text(), photos);
-    QCOMPARE(window->Folders().destinationCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+    QTRY_COMPARE(window->Folders().destinationCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
 
     dialogs_->folder.reset();  // cancelled browser: nothing asked, nothing changed
     QTest::mouseClick(window->Folders().destinationButton, Qt::LeftButton);
@@ -219,7 +219,7 @@ class StartTest : public QObject {
     window->Folders().destinationField->setFocus();
     QTest::keyClicks(window->Folders().destinationField, photos);
     QTest::keyClick(window->Folders().destinationField, Qt::Key_Tab);
-    QCOMPARE(window->Folders().destinationCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+    QTRY_COMPARE(window->Folders().destinationCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
     QVERIFY(dialogs_->confirmations.isEmpty());
 
     window->Folders().destinationField->setFocus();
