@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "FormLook.h"
+#include "WindowLook.h"
 
 namespace controls {
 

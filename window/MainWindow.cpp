@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "Controls.h"
-#include "FormLook.h"
+#include "WindowLook.h"
 #include "Settings.h"
 
 MainWindow::MainWindow(QWidget* parent)

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "Controls.h"
-#include "FormLook.h"
+#include "WindowLook.h"
 #include "RunTexts.h"
 
 using namespace controls;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Laptops of 1366 x 768 and 1280 x 720 pixels are smaller than the form: the window
+// Laptops of 1366 x 768 and 1280 x 720 pixels are smaller than the designed window: it
 // must come up whole on them, and a larger window must give its room to the two lists
 // that fill up during a run.
 #include "WindowFit.h"
@@ -123,19 +123,19 @@ void WindowFit::ArrangeControls() {
   const int dy = laid_out.height() - kFormClient.height();
   const int half = dy / 2;  // the progress list's share; the log takes the rest
   for (const Place& place : places_) {
-    const QRect& form = place.designed;
+    const QRect& designed = place.designed;
     const int follows = place.follows;
-    const QPoint at = QPoint(form.x() + (follows & kFollowsRight ? dx : 0),
-                             form.y() + (follows & kLowerByHalf ? half : 0)) - scrolled;
+    const QPoint at = QPoint(designed.x() + (follows & kFollowsRight ? dx : 0),
+                             designed.y() + (follows & kLowerByHalf ? half : 0)) - scrolled;
     if ((follows & (kWidens | kTallerByHalf | kTallerByRest | kTallerByAll)) == 0) {
       // A caption keeps the size its text gave it.
       place.widget->move(at);
       continue;
     }
-    const int height = form.height() + (follows & kTallerByHalf ? half : 0) +
+    const int height = designed.height() + (follows & kTallerByHalf ? half : 0) +
                        (follows & kTallerByRest ? dy - half : 0) +
                        (follows & kTallerByAll ? dy : 0);
-    place.widget->setGeometry(at.x(), at.y(), form.width() + (follows & kWidens ? dx : 0), height);
+    place.widget->setGeometry(at.x(), at.y(), designed.width() + (follows & kWidens ? dx : 0), height);
   }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's outer place and size on the screen it opens on, and where its controls go
-// when its client area is not the form's.
+// when its client area is not the designed one.
 #pragma once
 
 #include <QObject>
@@ -13,7 +13,7 @@
 
 class QWheelEvent;
 
-// The form's outer place and size, frame included, as designed: the usual 8-pixel
+// The window's outer place and size, frame included, as designed: the usual 8-pixel
 // border and 31-pixel caption of Windows around a 1289 x 636 client area.
 inline constexpr QRect kFormFrame(332, 227, 1305, 675);
 inline constexpr QSize kWindowsFrame(16, 39);

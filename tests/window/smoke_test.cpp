@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window of the Windows build, once through: settings left by the original program
+// The window of the Windows build, once through: settings left by an earlier version
 // (Windows-1252, backslashes), a run over folders with accents, and both files saved;
 // then a destination that does not exist yet, typed the Windows way.
 #include <QDateTime>

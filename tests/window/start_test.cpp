@@ -278,7 +278,7 @@ class StartTest : public QObject {
       QTest::keyClicks(window->Folders().suffixField, QStringLiteral(" mon tel"));
       window->Folders().suffixField->insert(QStringLiteral("é"));
       window->Options().filterBox->setEditText(QStringLiteral("jpg, mp4"));
-      QVERIFY(!window->Options().captureDatesBox->isChecked());  // off unless asked: the original rule
+      QVERIFY(!window->Options().captureDatesBox->isChecked());  // off unless asked: the usual rule
       QTest::mouseClick(window->Options().captureDatesBox, Qt::LeftButton);
       // Runs append to the log file; the screen cannot be typed into, nor is it saved.
       QVERIFY(window->Progress().runLog->isReadOnly());
