@@ -72,6 +72,7 @@ int StopLatency(MainWindow& window, int stops, const std::string& destination) {
   std::vector<double> to_idle;
   for (int i = 0; i < stops; ++i) {
     std::filesystem::remove_all(destination);
+    walk_end = 0;
     const int delay_ms = 50 + static_cast<int>(random() % 500);  // within the walk
     std::atomic<Clock::rep> pressed{0};
     // A key press arrives from outside the walk, at any moment, as a person's would. The
@@ -86,7 +87,8 @@ int StopLatency(MainWindow& window, int stops, const std::string& destination) {
     presser.join();
     // An Esc that came after the end must not stop the next run.
     QCoreApplication::processEvents();
-    if (ended <= pressed) continue;
+    // An Esc during the run's preparation gives the run up before any walk.
+    if (ended <= pressed || walk_end == 0) continue;
     to_walk_end.push_back(Ms(Clock::duration(walk_end - pressed)));
     to_idle.push_back(Ms(Clock::duration(ended - pressed)));
   }
