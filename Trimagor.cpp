@@ -9,7 +9,7 @@
 
 #include "Platform.h"
 #include "QtTranslation.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 
 namespace {
 
@@ -65,8 +65,7 @@ int main(int argc, char* argv[]) {
   if (PrintedInformation(argc, argv)) return 0;
   QApplication application(argc, argv);
   InstallQtTranslation(application);
-  TForm1 window;
-  Form1 = &window;
+  MainWindow window;
   // What Qt left of the command line once it took its own options.
   if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1) {
     const QString& folder = arguments[1];
@@ -74,7 +73,5 @@ int main(int argc, char* argv[]) {
                                           : QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
   }
   window.show();
-  const int status = QApplication::exec();
-  Form1 = nullptr;
-  return status;
+  return QApplication::exec();
 }

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "Platform.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 
 namespace {
 
@@ -41,17 +41,16 @@ class YesDialogs final : public Dialogs {
     return SaveFailureAnswer::CloseWithoutSaving;
   }
   void Beep() override {}
-  void Pause(int) override {}
 };
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Presses "Traiter" and answers events until the run is over; the moment it was.
-Clock::time_point RunToEnd(TForm1& form) {
+Clock::time_point RunToEnd(MainWindow& window) {
   QEventLoop loop;
-  QObject::connect(&form, &TForm1::runEnded, &loop, &QEventLoop::quit);
-  form.runButton->click();
-  if (form.Running()) loop.exec();
+  QObject::connect(&window, &MainWindow::runEnded, &loop, &QEventLoop::quit);
+  window.RunControls().runButton->click();
+  if (window.Running()) loop.exec();
   return Clock::now();
 }
 
@@ -61,7 +60,7 @@ void PrintSpread(const char* what, std::vector<double> ms) {
   std::printf("  %s: median %.0f ms, worst %.0f ms\n", what, ms[ms.size() / 2], ms.back());
 }
 
-int StopLatency(TForm1& form, int stops, const std::string& destination) {
+int StopLatency(MainWindow& window, int stops, const std::string& destination) {
   // The walk's end is the moment the destination's flush starts.
   std::atomic<Clock::rep> walk_end{0};
   platform::SetFaultHook([&](platform::Call call, std::string_view) {
@@ -73,6 +72,7 @@ int StopLatency(TForm1& form, int stops, const std::string& destination) {
   std::vector<double> to_idle;
   for (int i = 0; i < stops; ++i) {
     std::filesystem::remove_all(destination);
+    walk_end = 0;
     const int delay_ms = 50 + static_cast<int>(random() % 500);  // within the walk
     std::atomic<Clock::rep> pressed{0};
     // A key press arrives from outside the walk, at any moment, as a person's would. The
@@ -81,13 +81,14 @@ int StopLatency(TForm1& form, int stops, const std::string& destination) {
     std::thread presser([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
       pressed = Clock::now().time_since_epoch().count();
-      QCoreApplication::postEvent(&form, escape);
+      QCoreApplication::postEvent(&window, escape);
     });
-    const Clock::rep ended = RunToEnd(form).time_since_epoch().count();
+    const Clock::rep ended = RunToEnd(window).time_since_epoch().count();
     presser.join();
     // An Esc that came after the end must not stop the next run.
     QCoreApplication::processEvents();
-    if (ended <= pressed) continue;
+    // An Esc during the run's preparation gives the run up before any walk.
+    if (ended <= pressed || walk_end == 0) continue;
     to_walk_end.push_back(Ms(Clock::duration(walk_end - pressed)));
     to_idle.push_back(Ms(Clock::duration(ended - pressed)));
   }
@@ -125,23 +126,23 @@ int main(int argc, char** argv) {
 
   QTemporaryDir state_dir;
   YesDialogs dialogs;
-  TForm1 form(dialogs, {state_dir.filePath(QStringLiteral("t.ini")).toStdString(),
+  MainWindow window(dialogs, {state_dir.filePath(QStringLiteral("t.ini")).toStdString(),
                         state_dir.filePath(QStringLiteral("t.log")).toStdString()});
-  form.show();
+  window.show();
   QApplication::processEvents();
-  form.sourceField->setText(source);
-  form.destinationField->setText(QString::fromStdString(destination));
-  form.captureDatesBox->setChecked(capture_dates);
+  window.Folders().sourceField->setText(source);
+  window.Folders().destinationField->setText(QString::fromStdString(destination));
+  window.Options().captureDatesBox->setChecked(capture_dates);
 
   if (stops == 0) {
     const auto start = Clock::now();
-    const double ms = Ms(RunToEnd(form) - start);
+    const double ms = Ms(RunToEnd(window) - start);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("%s in %.0f ms\npeak memory of the window: %ld MB\n",
-                form.copiedCount->text().toUtf8().constData(), ms, usage.ru_maxrss / 1024);
+                window.RunControls().copiedCount->text().toUtf8().constData(), ms, usage.ru_maxrss / 1024);
     return 0;
   }
 
-  return StopLatency(form, stops, destination);
+  return StopLatency(window, stops, destination);
 }

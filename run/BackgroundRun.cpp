@@ -6,15 +6,35 @@ BackgroundRun::BackgroundRun(RunParams params, RunState& state, const FilterStat
     : state_(state),
       filter_(filter),
       relay_(std::move(suffix), filter_),
-      driver_(std::move(params), state, filter_, relay_) {}
+      driver_(std::move(params), state, filter_, relay_) {
+  driver_.CancelledBy(cancelled_);
+}
 
 BackgroundRun::~BackgroundRun() {
   if (!thread_.joinable()) return;
+  cancelled_ = true;
   state_.RequestStop();
   thread_.join();
 }
 
+void BackgroundRun::Prepare(std::function<void()> prepared) {
+  thread_ = std::thread([this, prepared = std::move(prepared)] {
+    // The reader of capture dates may take seconds to start, and a census walks a
+    // whole card.
+    prepared_.refusal = driver_.Start();
+    if (!prepared_.refusal && !cancelled_)
+      prepared_.space_said = driver_.Space(prepared_.space) == 0;
+    prepared();
+  });
+}
+
+const BackgroundRun::Preparation& BackgroundRun::Prepared() {
+  if (thread_.joinable()) thread_.join();
+  return prepared_;
+}
+
 void BackgroundRun::Launch(std::function<void()> ended) {
+  if (thread_.joinable()) thread_.join();
   thread_ = std::thread([this, ended = std::move(ended)] {
     driver_.Walk();
     // The flush to a slow card and the census after take time of their own.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A run whose walk and finish go on a thread of their own, so that the front end that
-// started it keeps answering. Start, the space check and the questions stay on the
-// front end's thread, before the walk.
+// A run whose preparation, walk and finish go on threads of their own, so that the front
+// end that started it keeps answering. The preparation (the checks, the start of the
+// capture-date reader, the destination made, the censuses and the space check) reports
+// back; the front end asks its questions on its own thread, then launches the walk.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -11,21 +13,39 @@
 #include "Filter.h"
 #include "RunDriver.h"
 #include "RunRelay.h"
+#include "SpaceNeeded.h"
 
 class BackgroundRun {
  public:
+  // What the preparation found.
+  struct Preparation {
+    Refusal refusal;           // the run may not go
+    bool space_said = false;  // `space` was learnt (see RunDriver::Space)
+    SpaceFigures space;
+  };
+
   // The walk gets its own copy of `filter`, and `suffix` as the first one of the view.
   BackgroundRun(RunParams params, RunState& state, const FilterState& filter, std::string suffix);
   BackgroundRun(const BackgroundRun&) = delete;
   BackgroundRun& operator=(const BackgroundRun&) = delete;
-  // Stops a walk still going and waits for it.
+  // Gives up a preparation, stops a walk still going, and waits for either.
   ~BackgroundRun();
 
   RunDriver& Driver() { return driver_; }
   RunRelay& Relay() { return relay_; }
 
-  // Walks and finishes on a new thread; `ended` is called on that thread once the
-  // outcome is there.
+  // Starts the run and learns the space on a new thread; `prepared` is called on that
+  // thread once Prepared() has the answer.
+  void Prepare(std::function<void()> prepared);
+  // Waits for the preparation; what it found.
+  const Preparation& Prepared();
+  // The run is not to go on: a preparation under way stops before it creates the
+  // destination when it still can. Any thread.
+  void Cancel() { cancelled_ = true; }
+  bool Cancelled() const { return cancelled_; }
+
+  // Walks and finishes on a new thread, after Prepared(); `ended` is called on that
+  // thread once the outcome is there.
   void Launch(std::function<void()> ended);
   // Waits for the thread; the outcome of the run.
   RunOutcome Join();
@@ -37,6 +57,8 @@ class BackgroundRun {
   FilterState filter_;
   RunRelay relay_;
   RunDriver driver_;
+  std::atomic<bool> cancelled_{false};
+  Preparation prepared_;
   RunOutcome outcome_;
   std::thread thread_;
 };

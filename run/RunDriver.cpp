@@ -192,6 +192,7 @@ Refusal RunDriver::Start() {
     if (ReaderFailure why; !dates_->Usable(why))
       return Refuse(Refusal::Reason::NoDateReader, NoDateReaderText(ReaderFaultText(why)));
   }
+  if (cancelled_ != nullptr && *cancelled_) return Refuse(Refusal::Reason::Cancelled, {});
   if (!params_.dry_run) {
     // The run works inside the folder it opens here, whatever becomes of its path.
     int error = platform::IsFolder(params_.destination) ? 0 : platform::MakeFolders(params_.destination);

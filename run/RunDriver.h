@@ -4,6 +4,7 @@
 // The front ends only ask, show and print.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -46,7 +47,7 @@ struct RunParams {
 };
 
 // Why a run was refused. The window stays silent for an empty field and for the root,
-// as the original did; every refusal has a message all the same.
+// whose fault the user sees in the fields; every refusal has a message all the same.
 struct Refusal {
   enum class Reason : uint8_t {
     None,
@@ -61,6 +62,7 @@ struct Refusal {
     BadSource,
     BadLog,
     NoDateReader,  // capture dates asked, and no reader of them can start
+    Cancelled,     // given up by the front end while it started (no message)
   };
   Reason reason = Reason::None;
   std::string message;
@@ -115,6 +117,8 @@ class RunDriver {
   // missing destination when allowed, starts the clock and takes the censuses. Nothing
   // is written when it refuses.
   Refusal Start();
+  // Start gives up, before it creates the destination, once `flag` is set.
+  void CancelledBy(const std::atomic<bool>& flag) { cancelled_ = &flag; }
   // The run log's first three lines, known after Start.
   const std::vector<std::string>& OpeningLines() const { return opening_; }
   // The destination census of the third line.
@@ -138,6 +142,7 @@ class RunDriver {
   RunState& state_;
   FilterState& filter_;
   SortView& view_;
+  const std::atomic<bool>* cancelled_ = nullptr;
   std::vector<std::string> opening_;
   std::string census_before_;
   int32_t source_files_ = -1;

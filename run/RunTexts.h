@@ -142,3 +142,7 @@ std::string LogDatesGivenUpLine(std::string_view why);
 // ByFileTimeText.
 std::string LogByFileTimeLine(int32_t count);
 // 5 is an empty line.
+
+// What the status panel says while a run prepares (the capture-date reader starting,
+// the censuses, the space check), before its walk.
+inline constexpr char kPreparingText[] = "Préparation...";

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
+#include <QFile>
+
+#include "ReasonTexts.h"
 
 namespace {
 
@@ -80,8 +82,16 @@ void QtDialogs::Beep() {
   QApplication::beep();
 }
 
-void QtDialogs::Pause(int milliseconds) {
-  QThread::msleep(static_cast<unsigned long>(milliseconds));
+bool SaveWithRetry(Dialogs& dialogs, const std::string& file, const std::function<int()>& write) {
+  for (;;) {
+    const int error = write();
+    if (error == 0) return true;
+    if (dialogs.SaveFailed(QFile::decodeName(QByteArray::fromStdString(file)),
+                           QString::fromStdString(WriteFailureText(error))) ==
+        Dialogs::SaveFailureAnswer::CloseWithoutSaving) {
+      return false;
+    }
+  }
 }
 
 QString ApplicationTitle() {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -28,8 +30,6 @@ class Dialogs {
   // `file` could not be written for `reason`: try again, or close without it.
   virtual SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) = 0;
   virtual void Beep() = 0;
-  // Waits without answering events.
-  virtual void Pause(int milliseconds) = 0;
 };
 
 // The real dialogs, owned by `owner` (the main window).
@@ -45,7 +45,6 @@ class QtDialogs final : public Dialogs {
   std::optional<QString> ChooseFolder(const QString& start) override;
   SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) override;
   void Beep() override;
-  void Pause(int milliseconds) override;
 
  private:
   QWidget* owner_;
@@ -54,3 +53,7 @@ class QtDialogs final : public Dialogs {
 // The executable's file name up to its first ".", every letter after the first in lower
 // case: the title of plain message boxes.
 QString ApplicationTitle();
+
+// Runs `write` (0 or an errno) until it succeeds or the user gives up on `file`; false
+// when given up.
+bool SaveWithRetry(Dialogs& dialogs, const std::string& file, const std::function<int()>& write);

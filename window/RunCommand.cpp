@@ -1,27 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "Traiter" and "STOP (Esc)": a whole run, and how the window shows it while it goes.
-#include <QComboBox>
+#include "RunCommand.h"
+
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 
-#include "BackgroundRun.h"
+#include "Dialogs.h"
 #include "FolderChecks.h"
+#include "FolderPanel.h"
+#include "OptionsPanel.h"
 #include "Paths.h"
-#include "RunDriver.h"
+#include "ProgressPanel.h"
+#include "RunPanel.h"
 #include "RunPresenter.h"
 #include "RunTexts.h"
-#include "Unit1.h"
 #include "Util.h"
 
 namespace {
 
-std::string Utf8(const QString& text) {
-  return text.toStdString();
-}
 std::string Path(const QString& text) {
   return QFile::encodeName(text).toStdString();
 }
@@ -44,177 +39,179 @@ QString RunQuestion(const QString& source, const QString& destination, const QSt
          QString::fromStdString(MonthFolder(shown.toStdString(), 2026, 3, suffix.toStdString()));
 }
 
-}  // namespace
-
-RunParams TForm1::RunParamsFromFields() const {
-  RunParams params;
-  params.source = SourcePath(sourceField->text());
-  params.destination = Path(destinationField->text());
-  params.suffix = Utf8(suffixField->text());
-  params.filter_text = Utf8(filterBox->currentText());
-  params.source_census = Utf8(sourceCensus->text());
-  params.capture_dates = captureDatesBox->isChecked();
-  params.keep_both = keepBothBox->isChecked();
-  params.skip_sorted = skipSortedBox->isChecked();
-  params.verify = verifyBox->isChecked();
-  return WindowRunParams(std::move(params), paths_.log);
+// What a run into the last run's destination path, now on another disk, asks first.
+QString OtherDiskQuestion(const QString& destination) {
+  return QStringLiteral(" Le répertoire\n\n <") + destination +
+         QStringLiteral(">\n\n n'est plus sur le disque du dernier tri.\n\n"
+                        " Trier quand même vers ce disque ?");
 }
 
-void TForm1::runClicked() {
-  if (Running()) return;
-  RunParams params = RunParamsFromFields();
+constexpr int kBeeps = 6;
+
+}  // namespace
+
+RunCommand::RunCommand(RunPanels panels, Dialogs& dialogs, std::string log_path)
+    : panels_(panels), dialogs_(dialogs), log_path_(std::move(log_path)) {
+  drain_timer_.setInterval(100);
+  connect(&drain_timer_, &QTimer::timeout, this, &RunCommand::Drain);
+  beep_timer_.setInterval(200);
+  beep_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&beep_timer_, &QTimer::timeout, this, &RunCommand::Beep);
+}
+
+RunCommand::~RunCommand() {
+  run_.reset();
+}
+
+RunParams RunCommand::ParamsFromFields() const {
+  const FolderPanel& folders = panels_.folders;
+  const OptionsPanel& options = panels_.options;
+  RunParams params;
+  params.source = SourcePath(folders.sourceField->text());
+  params.destination = Path(folders.destinationField->text());
+  params.suffix = folders.suffixField->text().toStdString();
+  params.filter_text = options.FilterText();
+  // A census still being counted is counted afresh by the run.
+  params.source_census = folders.SourceCensus();
+  params.capture_dates = options.captureDatesBox->isChecked();
+  params.keep_both = options.keepBothBox->isChecked();
+  params.skip_sorted = options.skipSortedBox->isChecked();
+  params.verify = options.verifyBox->isChecked();
+  return WindowRunParams(std::move(params), log_path_);
+}
+
+bool RunCommand::Agreed(const RunParams& params) {
   if (const Refusal refusal = CheckRun(params)) {
     // An empty field and the root are refused without a word, as they always were.
     if (refusal.reason != Refusal::Reason::EmptyField && refusal.reason != Refusal::Reason::Root)
       dialogs_.Message(QString::fromStdString(refusal.message));
-    return;
+    return false;
   }
-  if (!dialogs_.Confirm(
-          RunQuestion(sourceField->text(), destinationField->text(), suffixField->text())))
-    return;
-  if (!ConfirmSameDisk(params.destination)) return;
-  const std::string destination = params.destination;
+  const FolderPanel& folders = panels_.folders;
+  if (!dialogs_.Confirm(RunQuestion(folders.sourceField->text(), folders.destinationField->text(),
+                                    folders.suffixField->text())))
+    return false;
+  return ConfirmSameDisk(params.destination);
+}
 
-  auto run = std::make_unique<BackgroundRun>(std::move(params), run_state_, filter_, suffix_);
-  if (const Refusal refusal = run->Driver().Start()) {
-    dialogs_.Message(QString::fromStdString(refusal.message));
-    return;
+bool RunCommand::ConfirmSameDisk(const std::string& destination) {
+  if (last_disk_.disk.empty() || destination != last_disk_.path) return true;
+  const std::string now = DiskOf(destination);
+  if (now.empty() || now == last_disk_.disk) return true;
+  return dialogs_.ConfirmWarned(OtherDiskQuestion(panels_.folders.destinationField->text()));
+}
+
+void RunCommand::Run() {
+  if (running_) return;
+  RunParams params = ParamsFromFields();
+  if (!Agreed(params)) return;
+  destination_ = params.destination;
+  run_ = std::make_unique<BackgroundRun>(std::move(params), state_, panels_.options.Filter(),
+                                         panels_.folders.Suffix());
+  SetRunning(true);
+  panels_.run.ShowPreparing();
+  run_->Prepare(
+      [this] { QMetaObject::invokeMethod(this, &RunCommand::Prepared, Qt::QueuedConnection); });
+}
+
+void RunCommand::Prepared() {
+  if (run_ == nullptr) return;
+  const BackgroundRun::Preparation& prepared = run_->Prepared();
+  if (run_->Cancelled()) return GiveUp();
+  if (prepared.refusal) {
+    dialogs_.Message(QString::fromStdString(prepared.refusal.message));
+    return GiveUp();
   }
-  SpaceFigures space;
-  const bool space_said = run->Driver().Space(space) == 0;
-  if (space_said && !space.fits() &&
+  const SpaceFigures& space = prepared.space;
+  if (prepared.space_said && !space.fits() &&
       !dialogs_.ConfirmWarned(QString::fromStdString(NoRoomQuestion(space))))
-    return;
+    return GiveUp();
+  Walk(prepared.space_said && !space.known);
+}
+
+void RunCommand::Walk(bool space_unknown) {
   // Once made, the destination tells which disk it is on.
-  last_disk_ = DiskOf(destination);
-  last_disk_path_ = last_disk_.empty() ? std::string() : destination;
-  ShowRunStart(run->Driver());
-  if (space_said && !space.known) AppendLog(SpaceUnknownText());
-  running_ = true;
-  run_ = std::move(run);
+  last_disk_.disk = DiskOf(destination_);
+  last_disk_.path = last_disk_.disk.empty() ? std::string() : destination_;
+  const RunDriver& driver = run_->Driver();
+  for (const std::string& line : driver.OpeningLines()) panels_.progress.AppendLog(line);
+  panels_.folders.ShowDestinationCensus(driver.CensusBefore());
+  panels_.progress.progressList->Clear();
+  panels_.options.extensionList->clear();
+  panels_.run.ShowStart();
+  if (space_unknown) panels_.progress.AppendLog(SpaceUnknownText());
+  emit walkStarted();
   // The end is shown at once; lines and counters a few times a second.
-  run_->Launch([this] { QMetaObject::invokeMethod(this, &TForm1::EndRun, Qt::QueuedConnection); });
+  run_->Launch([this] { QMetaObject::invokeMethod(this, &RunCommand::End, Qt::QueuedConnection); });
   drain_timer_.start();
 }
 
-void TForm1::EndRun() {
+void RunCommand::GiveUp() {
+  run_.reset();
+  panels_.run.Unprepared();
+  SetRunning(false);
+  emit runEnded();
+}
+
+void RunCommand::SetRunning(bool running) {
+  running_ = running;
+  panels_.folders.SetRunning(running);
+  panels_.progress.SetRunning(running);
+}
+
+void RunCommand::Stop() {
+  if (!running_) return;
+  if (run_ != nullptr) run_->Cancel();
+  state_.RequestStop();
+}
+
+void RunCommand::SetSuffix(const std::string& suffix) {
+  if (run_ != nullptr) run_->Relay().SetSuffix(suffix);
+}
+
+void RunCommand::SetFilterText(const std::string& text) {
+  if (run_ != nullptr) run_->Relay().SetFilterText(text);
+}
+
+void RunCommand::Drain() {
+  RunRelay::Report report = run_->Relay().Take();
+  // A run may list a hundred thousand entries: they reach the list in one insertion.
+  if (!report.lines.empty()) panels_.progress.progressList->AppendLines(report.lines);
+  for (const auto& [extension, index] : report.extensions) {
+    panels_.options.extensionList->insertItem(static_cast<int>(index),
+                                              QString::fromStdString(extension));
+  }
+  panels_.run.ShowCounts(report.processed, report.copied);
+}
+
+void RunCommand::End() {
   if (run_ == nullptr) return;
   const RunOutcome outcome = run_->Join();
   drain_timer_.stop();
-  DrainRun();
+  Drain();
   // The extensions the walk met, with the filter as the field now reads.
-  FilterState filter = run_->WalkFilter();
-  ::ParseFilter(Utf8(filterBox->currentText()), filter);
-  filter_ = std::move(filter);
-  problems_ = run_->Relay().Problems();
+  panels_.options.TakeWalkFilter(run_->WalkFilter());
+  std::vector<RunProblem> problems = run_->Relay().Problems();
   run_.reset();
-  ShowOutcome(outcome);
-
-  if (!close_after_run_) Beeps();
-  running_ = false;
+  const OutcomeTexts texts = TextsOfOutcome(
+      outcome, state_, Path(panels_.folders.destinationField->text()), log_path_);
+  panels_.progress.progressList->AppendLines(texts.closing_lines);
+  panels_.run.ShowOutcome(texts, std::move(problems));
+  panels_.folders.ShowDestinationCensus(texts.census);
+  for (const std::string& line : outcome.closing_lines) panels_.progress.AppendLog(line);
+  if (!quiet_) {
+    beeps_left_ = kBeeps;
+    Beep();
+    beep_timer_.start();
+  }
+  quiet_ = false;
+  SetRunning(false);
   emit runEnded();
-  if (close_after_run_) {
-    close_after_run_ = false;
-    close();
-  }
 }
 
-bool TForm1::ConfirmSameDisk(const std::string& destination) {
-  if (last_disk_.empty() || destination != last_disk_path_) return true;
-  const std::string now = DiskOf(destination);
-  if (now.empty() || now == last_disk_) return true;
-  return dialogs_.ConfirmWarned(QStringLiteral(" Le répertoire\n\n <") + destinationField->text() +
-                          QStringLiteral(">\n\n n'est plus sur le disque du dernier tri.\n\n"
-                                         " Trier quand même vers ce disque ?"));
-}
-
-void TForm1::ShowRunStart(const RunDriver& run) {
-  for (const std::string& line : run.OpeningLines()) AppendLog(line);
-  destinationCensus->setText(QString::fromStdString(run.CensusBefore()));
-  destinationCensus->adjustSize();
-  progressList->Clear();
-  statusPanel->setText(QStringLiteral("..."));
-  statusPanel->show();
-  shown_processed_ = shown_copied_ = 0;  // the captions below stand for 0
-  copiedCount->setText(QString::fromUtf8(kCopiedWords));
-  copiedCount->adjustSize();
-  processedCount->setText(QString::fromUtf8(kProcessedWords));
-  processedCount->adjustSize();
-  extensionList->clear();
-  problems_.clear();
-  problemsButton->hide();
-  statusPanel->setToolTip(QString());
-  problemsView->hide();
-}
-
-void TForm1::Beeps() {
-  // The pauses hold the window's thread: the outcome is painted before them.
-  repaint();
+void RunCommand::Beep() {
+  if (beeps_left_ <= 0) return beep_timer_.stop();
+  --beeps_left_;
   dialogs_.Beep();
-  for (int i = 0; i < 5; ++i) {
-    dialogs_.Pause(200);
-    dialogs_.Beep();
-  }
-}
-
-void TForm1::ShowOutcome(const RunOutcome& outcome) {
-  const OutcomeTexts texts =
-      TextsOfOutcome(outcome, run_state_, Path(destinationField->text()), paths_.log);
-  progressList->AppendLines(texts.closing_lines);
-  copiedCount->setText(QString::fromStdString(texts.copied));
-  copiedCount->adjustSize();
-  processedCount->setText(QString::fromStdString(texts.processed));
-  processedCount->adjustSize();
-  statusPanel->setText(QString::fromStdString(texts.panel));
-  statusPanel->show();
-  destinationCensus->setText(QString::fromStdString(texts.census));
-  destinationCensus->adjustSize();
-  for (const std::string& line : outcome.closing_lines) AppendLog(line);
-  if (problems_.empty()) return;
-  const QString how = QString::fromStdString(ProblemsButtonText(problems_.size()));
-  problemsButton->setText(how);
-  problemsButton->show();
-  statusPanel->setToolTip(how);
-}
-
-void TForm1::showProblems() {
-  if (problems_.empty()) return;
-  problemsView->Show(problems_);
-  problemsView->show();
-  problemsView->raise();
-  problemsView->activateWindow();
-}
-
-void TForm1::stopClicked() {
-  run_state_.RequestStop();
-}
-
-void TForm1::windowKeyDown(int key) {
-  if (key == Qt::Key_Escape) run_state_.RequestStop();
-}
-
-void TForm1::AppendLog(const std::string& line) {
-  runLog->appendPlainText(QString::fromStdString(line));
-}
-
-void TForm1::DrainRun() {
-  RunRelay::Report report = run_->Relay().Take();
-  // A run may list a hundred thousand entries: they reach the list in one insertion.
-  if (!report.lines.empty()) progressList->AppendLines(report.lines);
-  for (const auto& [extension, index] : report.extensions)
-    extensionList->insertItem(static_cast<int>(index), QString::fromStdString(extension));
-  ShowCounts(report.processed, report.copied);
-}
-
-void TForm1::ShowCounts(int32_t processed, int32_t copied) {
-  if (shown_processed_ != processed) {
-    shown_processed_ = processed;
-    processedCount->setText(QString::number(processed));
-    processedCount->adjustSize();
-  }
-  if (shown_copied_ != copied) {
-    shown_copied_ = copied;
-    copiedCount->setText(QString::number(copied));
-    copiedCount->adjustSize();
-  }
+  if (beeps_left_ == 0) beep_timer_.stop();
 }

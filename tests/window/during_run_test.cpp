@@ -26,7 +26,7 @@ class DuringRunTest : public WindowTest {
  private:
   // A source of `count` photos and as many pictures in another format, all of March 2026,
   // and the settings that name the folders with `filter`.
-  std::unique_ptr<TForm1> OpenOn(int count, const QByteArray& filter) {
+  std::unique_ptr<MainWindow> OpenOn(int count, const QByteArray& filter) {
     for (int i = 1; i <= count; ++i) {
       WriteBytes(source_ + u"/2026-03-%1 a.jpg"_s.arg(i, 2, 10, QChar(u'0')), "jpg");
       WriteBytes(source_ + u"/2026-03-%1 b.png"_s.arg(i, 2, 10, QChar(u'0')), "png");
@@ -48,8 +48,8 @@ class DuringRunTest : public WindowTest {
     auto window = OpenOn(10, "jpg");
     platform::SetTickSource(&SlowTicks);
     AtPump(6, [&] {
-      window->filterBox->lineEdit()->selectAll();
-      QTest::keyClicks(window->filterBox->lineEdit(), u"png"_s);
+      window->Options().filterBox->lineEdit()->selectAll();
+      QTest::keyClicks(window->Options().filterBox->lineEdit(), u"png"_s);
     });
     RunAndWait(*window);
 
@@ -57,21 +57,21 @@ class DuringRunTest : public WindowTest {
     // copied, a picture not), "n" when the new one did. Progress lines may reach the list
     // after the edit that followed them, so the cut is found from the copies.
     QString judged;
-    for (const QString& line : Lines(window->progressList)) {
+    for (const QString& line : Lines(window->Progress().progressList)) {
       if (!line.startsWith(u"SourceFile = "_s)) continue;
       const QString name = QFileInfo(line.mid(13)).fileName();
       judged += Copied(name) == name.endsWith(u".jpg"_s) ? u'o' : u'n';
     }
     QCOMPARE(judged.size(), 20);
     QVERIFY2(QRegularExpression(u"^o+n+$"_s).match(judged).hasMatch(), qPrintable(judged));
-    QCOMPARE(window->extensionsWord->text(), QStringLiteral("rejetées"));
-    QCOMPARE(window->filterEntries->item(0)->text(), QStringLiteral("png"));
+    QCOMPARE(window->Options().extensionsWord->text(), QStringLiteral("rejetées"));
+    QCOMPARE(window->Options().filterEntries->item(0)->text(), QStringLiteral("png"));
     // The log keeps the filter the run started with.
-    QVERIFY(Lines(window->runLog).value(0).endsWith(u" jpg"_s));
+    QVERIFY(Lines(window->Progress().runLog).value(0).endsWith(u" jpg"_s));
 
     platform::SetTickSource(nullptr);
     RunAndWait(*window);
-    QVERIFY(Lines(window->runLog).value(5).endsWith(u" png"_s));
+    QVERIFY(Lines(window->Progress().runLog).value(5).endsWith(u" png"_s));
     for (int i = 1; i <= 10; ++i) QVERIFY(Copied(u"2026-03-%1 b.png"_s.arg(i, 2, 10, QChar(u'0'))));
   }
 
@@ -80,7 +80,7 @@ class DuringRunTest : public WindowTest {
   void aSuffixEditedDuringARunNamesTheFoldersOfTheRestOfIt() {
     auto window = OpenOn(10, "png");
     platform::SetTickSource(&SlowTicks);
-    AtPump(6, [&] { window->suffixField->setText(u"neuf"_s); });
+    AtPump(6, [&] { window->Folders().suffixField->setText(u"neuf"_s); });
     RunAndWait(*window);
     const auto count = [&](const QString& folder) {
       return QDir(destination_ + u'/' + folder).entryList(QDir::Files).size();
@@ -99,15 +99,15 @@ class DuringRunTest : public WindowTest {
     QStringList lines_then;
     int processed_then = 0;
     AtPump(12, [&] {
-      QTRY_VERIFY_WITH_TIMEOUT(window->processedCount->text().toInt() > 0, 60000);
-      lines_then = Lines(window->progressList);
-      processed_then = window->processedCount->text().toInt();
+      QTRY_VERIFY_WITH_TIMEOUT(window->RunControls().processedCount->text().toInt() > 0, 60000);
+      lines_then = Lines(window->Progress().progressList);
+      processed_then = window->RunControls().processedCount->text().toInt();
     });
     RunAndWait(*window);
     QVERIFY(!lines_then.isEmpty());
     QVERIFY2(processed_then < 10, qPrintable(QString::number(processed_then)));
-    QCOMPARE(Lines(window->progressList).mid(0, lines_then.size()), lines_then);
-    QCOMPARE(window->processedCount->text(), QStringLiteral("10 images traitées"));
+    QCOMPARE(Lines(window->Progress().progressList).mid(0, lines_then.size()), lines_then);
+    QCOMPARE(window->RunControls().processedCount->text(), QStringLiteral("10 images traitées"));
   }
 
   void commandsThatWouldChangeTheRunDoNothingDuringIt() {
@@ -119,15 +119,15 @@ class DuringRunTest : public WindowTest {
     bool was_running = false;
     AtPump(2, [&] {
       was_running = window->Running();
-      QTest::mouseClick(window->runButton, Qt::LeftButton);
-      QTest::mouseClick(window->sourceButton, Qt::LeftButton);
-      QTest::mouseClick(window->destinationButton, Qt::LeftButton);
-      QTest::mouseClick(window->resetLogButton, Qt::LeftButton);  // "reset log"
+      QTest::mouseClick(window->RunControls().runButton, Qt::LeftButton);
+      QTest::mouseClick(window->Folders().sourceButton, Qt::LeftButton);
+      QTest::mouseClick(window->Folders().destinationButton, Qt::LeftButton);
+      QTest::mouseClick(window->Progress().resetLogButton, Qt::LeftButton);  // "reset log"
       // A destination typed and confirmed, then left for another field.
-      window->destinationField->setFocus();
-      window->destinationField->setText(missing);
-      QTest::keyClick(window->destinationField, Qt::Key_Return);
-      window->suffixField->setFocus();
+      window->Folders().destinationField->setFocus();
+      window->Folders().destinationField->setText(missing);
+      QTest::keyClick(window->Folders().destinationField, Qt::Key_Return);
+      window->Folders().suffixField->setFocus();
     });
     RunAndWait(*window);
     QVERIFY(was_running);
@@ -135,10 +135,10 @@ class DuringRunTest : public WindowTest {
     QCOMPARE(dialogs_->confirmations.size(), 1);  // the run's own question
     QCOMPARE(dialogs_->folder_requests, 0);
     QCOMPARE(dialogs_->messages, QStringList());
-    QCOMPARE(window->sourceField->text(), source_);
+    QCOMPARE(window->Folders().sourceField->text(), source_);
     QVERIFY(!QFileInfo::exists(missing));
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("3 images copiées"));
-    const QStringList log = Lines(window->runLog);
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("3 images copiées"));
+    const QStringList log = Lines(window->Progress().runLog);
     QCOMPARE(log.size(), 6);
     QCOMPARE(log[0], QStringLiteral("old run"));
     QVERIFY(ReadBytes(scratch_->LogPath()).startsWith("old run\r\n"));
@@ -154,8 +154,8 @@ class DuringRunTest : public WindowTest {
     const platform::ScopedFaultHook faults([](platform::Call call, std::string_view) {
       return call == platform::Call::MakeFolder ? EACCES : 0;
     });
-    window->destinationField->setText(missing);
-    QTest::keyClick(window->destinationField, Qt::Key_Return);
+    window->Folders().destinationField->setText(missing);
+    QTest::keyClick(window->Folders().destinationField, Qt::Key_Return);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->messages,
              QStringList{u"Problème : impossible de créer le dossier destination <"_s + missing +

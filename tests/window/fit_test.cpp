@@ -4,13 +4,13 @@
 #include <QScreen>
 #include <QTest>
 
-#include "FormFit.h"
+#include "WindowFit.h"
 #include "window_test_support.h"
 
 namespace {
 
 // The controls a user sees: the hidden filter list and status panel are left out.
-QList<QWidget*> ShownControls(const TForm1& window) {
+QList<QWidget*> ShownControls(const MainWindow& window) {
   QList<QWidget*> shown;
   for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (child->isVisible()) shown << child;
@@ -19,7 +19,7 @@ QList<QWidget*> ShownControls(const TForm1& window) {
 
 // Every shown control lies whole inside the window's client area, and none covers
 // another: what a user cannot see or reach is not there for them.
-void CheckControlsFit(const TForm1& window) {
+void CheckControlsFit(const MainWindow& window) {
   const QList<QWidget*> shown = ShownControls(window);
   QVERIFY(shown.size() >= 25);
   for (const QWidget* control : shown) {
@@ -74,15 +74,15 @@ class FitTest : public WindowTest {
     QCOMPARE(window->size(), client);
     const QSize gained = client - kFormClient;
     const int half = gained.height() / 2;
-    QCOMPARE(window->progressList->geometry(), QRect(560, 280, 585 + gained.width(), 177 + half));
-    QCOMPARE(window->runLog->geometry(),
+    QCOMPARE(window->Progress().progressList->geometry(), QRect(560, 280, 585 + gained.width(), 177 + half));
+    QCOMPARE(window->Progress().runLog->geometry(),
              QRect(560, 464 + half, 593 + gained.width(), 169 + gained.height() - half));
-    QCOMPARE(window->extensionList->geometry(),
+    QCOMPARE(window->Options().extensionList->geometry(),
              QRect(1162 + gained.width(), 320, 107, 297 + gained.height()));
-    QCOMPARE(window->sourceField->geometry(), QRect(368, 91, 905 + gained.width(), 26));
+    QCOMPARE(window->Folders().sourceField->geometry(), QRect(368, 91, 905 + gained.width(), 26));
     // The left column keeps its places.
-    QCOMPARE(window->runButton->geometry(), QRect(168, 376, 185, 49));
-    QCOMPARE(window->exitButton->geometry(), QRect(64, 584, 75, 25));
+    QCOMPARE(window->RunControls().runButton->geometry(), QRect(168, 376, 185, 49));
+    QCOMPARE(window->RunControls().exitButton->geometry(), QRect(64, 584, 75, 25));
     CheckControlsFit(*window);
   }
 

@@ -15,7 +15,7 @@ class LookTest : public QObject {
  private:
   std::unique_ptr<Scratch> scratch_;
   std::unique_ptr<FakeDialogs> dialogs_;
-  std::unique_ptr<TForm1> window_;
+  std::unique_ptr<MainWindow> window_;
 
  private slots:
   void init() {
@@ -43,18 +43,18 @@ class LookTest : public QObject {
 
   void listRowsHaveTheirOwnHeights() {
     QFETCH(int, pixels);
-    QWidget* const lists[] = {window_->filterBox, window_->filterEntries, window_->extensionList};
+    QWidget* const lists[] = {window_->Options().filterBox, window_->Options().filterEntries, window_->Options().extensionList};
     for (QWidget* list : lists) {
       if (pixels == 0) continue;
       QFont font = list->font();
       font.setPixelSize(pixels);
       list->setFont(font);
     }
-    QCOMPARE(window_->filterBox->view()->sizeHintForRow(1), 18);
-    QCOMPARE(window_->filterEntries->count(), 1);  // "*.*"
-    QCOMPARE(window_->filterEntries->sizeHintForRow(0), 13);
-    window_->extensionList->addItem(QStringLiteral("jpg"));
-    QCOMPARE(window_->extensionList->sizeHintForRow(0), 18);
+    QCOMPARE(window_->Options().filterBox->view()->sizeHintForRow(1), 18);
+    QCOMPARE(window_->Options().filterEntries->count(), 1);  // "*.*"
+    QCOMPARE(window_->Options().filterEntries->sizeHintForRow(0), 13);
+    window_->Options().extensionList->addItem(QStringLiteral("jpg"));
+    QCOMPARE(window_->Options().extensionList->sizeHintForRow(0), 18);
   }
 
   // Widths of the Windows bitmap face at the same sizes (made bold, it adds one pixel to
@@ -91,7 +91,7 @@ class LookTest : public QObject {
                             .arg(shown)
                             .arg(width)
                             .arg(widget->font().toString())));
-    if (control == u"statusPanel") QVERIFY(shown < window_->statusPanel->contentsRect().width());
+    if (control == u"statusPanel") QVERIFY(shown < window_->RunControls().statusPanel->contentsRect().width());
   }
 
   // The captions' widths on the form, where they were measured in Arial.

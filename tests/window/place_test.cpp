@@ -69,22 +69,22 @@ class PlaceTest : public WindowTest {
     WriteBytes(destination_ + u"/2026-03-01 tel= oppo/a.jpg"_s, "a");
     WriteBytes(destination_ + u"/b.jpg"_s, "b");
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    QTest::mouseClick(window->destinationField, Qt::LeftButton);
+    QTest::mouseClick(window->Folders().destinationField, Qt::LeftButton);
     TypeIntoWindow(window.get(), destination_);
-    QTRY_COMPARE(window->destinationCensus->text(), u"2 fichiers dans 1 dossiers"_s);
+    QTRY_COMPARE(window->Folders().destinationCensus->text(), u"2 fichiers dans 1 dossiers"_s);
     TypeIntoWindow(window.get(), u"/new"_s);
     QTest::qWait(600);
-    QCOMPARE(window->destinationCensus->text(), u"2 fichiers dans 1 dossiers"_s);
+    QCOMPARE(window->Folders().destinationCensus->text(), u"2 fichiers dans 1 dossiers"_s);
     QVERIFY(dialogs_->confirmations.isEmpty());
-    QVERIFY(window->destinationField->hasFocus());
+    QVERIFY(window->Folders().destinationField->hasFocus());
   }
 
   // The folder browser opens at the folder the field names.
   void theFolderBrowserOpensAtTheFieldsFolder() {
     auto window = OpenOnFolders("");
-    QTest::mouseClick(window->destinationButton, Qt::LeftButton);
+    QTest::mouseClick(window->Folders().destinationButton, Qt::LeftButton);
     QCOMPARE(dialogs_->folder_start, destination_);
-    QTest::mouseClick(window->sourceButton, Qt::LeftButton);
+    QTest::mouseClick(window->Folders().sourceButton, Qt::LeftButton);
     QCOMPARE(dialogs_->folder_start, source_);
   }
 };

@@ -52,16 +52,16 @@ class ProblemsTest : public WindowTest {
     RunAndWait(*window);
 
     // The panel says what it always said; the button beside "EXIT" says how many.
-    QVERIFY2(window->statusPanel->text().endsWith(u"  (2 échecs, 1 conflit)"_s),
-             qPrintable(window->statusPanel->text()));
-    QVERIFY(window->problemsButton->isVisible());
-    QCOMPARE(window->problemsButton->text(), u"3 problèmes : voir la liste"_s);
-    QVERIFY(!window->problemsView->isVisible());
-    QTest::mouseClick(window->problemsButton, Qt::LeftButton);
-    QVERIFY(window->problemsView->isVisible());
+    QVERIFY2(window->RunControls().statusPanel->text().endsWith(u"  (2 échecs, 1 conflit)"_s),
+             qPrintable(window->RunControls().statusPanel->text()));
+    QVERIFY(window->RunControls().problemsButton->isVisible());
+    QCOMPARE(window->RunControls().problemsButton->text(), u"3 problèmes : voir la liste"_s);
+    QVERIFY(!window->RunControls().problemsView->isVisible());
+    QTest::mouseClick(window->RunControls().problemsButton, Qt::LeftButton);
+    QVERIFY(window->RunControls().problemsView->isVisible());
 
     // In the order the walk met them, which is the folder listing's.
-    const QStandardItemModel* table = window->problemsView->rows;
+    const QStandardItemModel* table = window->RunControls().problemsView->rows;
     QStringList rows;
     for (int row = 0; row < table->rowCount(); ++row) rows << Row(table, row);
     rows.sort();
@@ -76,25 +76,25 @@ class ProblemsTest : public WindowTest {
     };
     QCOMPARE(rows, expected);
 
-    QTest::mouseClick(window->problemsView->copyButton, Qt::LeftButton);
+    QTest::mouseClick(window->RunControls().problemsView->copyButton, Qt::LeftButton);
     const QStringList copied = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(copied.size(), 3);
     QVERIFY(copied.contains(u"échec : "_s + sub + u"2026-03-18 d.jpg  ==> "_s + march +
                             u"2026-03-18 d.jpg  (nom que ce support ne peut pas enregistrer)"_s));
-    window->problemsView->close();
+    window->RunControls().problemsView->close();
 
     // The panel opens them too.
-    QTest::mouseClick(window->statusPanel, Qt::LeftButton);
-    QVERIFY(window->problemsView->isVisible());
+    QTest::mouseClick(window->RunControls().statusPanel, Qt::LeftButton);
+    QVERIFY(window->RunControls().problemsView->isVisible());
 
     // The next run starts clean, and one without problems says nothing more.
     faults.Restore();
     QVERIFY(QFile::remove(march + u"2026-03-15 a.jpg"_s));
     RunAndWait(*window);
-    QVERIFY2(!window->statusPanel->text().contains(u'('), qPrintable(window->statusPanel->text()));
-    QVERIFY(!window->problemsButton->isVisible());
-    QVERIFY(!window->problemsView->isVisible());
-    QVERIFY(window->statusPanel->toolTip().isEmpty());
+    QVERIFY2(!window->RunControls().statusPanel->text().contains(u'('), qPrintable(window->RunControls().statusPanel->text()));
+    QVERIFY(!window->RunControls().problemsButton->isVisible());
+    QVERIFY(!window->RunControls().problemsView->isVisible());
+    QVERIFY(window->RunControls().statusPanel->toolTip().isEmpty());
   }
 };
 

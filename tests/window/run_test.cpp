@@ -39,7 +39,7 @@ class RunTest : public WindowTest {
  private:
   // A source of three photos at three depths and a note, an empty destination, and the
   // settings that name them with the filter "jpg".
-  std::unique_ptr<TForm1> OpenOnPhotos(const QByteArray& filter = "jpg") {
+  std::unique_ptr<MainWindow> OpenOnPhotos(const QByteArray& filter = "jpg") {
     WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, "a");
     WriteBytes(source_ + u"/notes.txt"_s, "n");
     WriteBytes(source_ + u"/sub/2025-12-24 b.JPG"_s, "bb");
@@ -53,7 +53,7 @@ class RunTest : public WindowTest {
 
   void wholeRunCopiesShowsAndLogs() {
     auto window = OpenOnPhotos();
-    QCOMPARE(window->sourceCensus->text(), QStringLiteral("4 fichiers dans 2 dossiers"));
+    QCOMPARE(window->Folders().sourceCensus->text(), QStringLiteral("4 fichiers dans 2 dossiers"));
     RunAndWait(*window);
 
     QCOMPARE(dialogs_->confirmations.size(), 1);
@@ -68,40 +68,41 @@ class RunTest : public WindowTest {
     QCOMPARE(ReadBytes(march + u"2026-03-16 c.jpg"_s), QByteArray("ccc"));
     QCOMPARE(ReadBytes(destination_ + u"/2025-12-01 tel= oppo/2025-12-24 b.JPG"_s),
              QByteArray("bb"));
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("3 images copiées"));
-    QCOMPARE(window->processedCount->text(), QStringLiteral("3 images traitées"));
-    QVERIFY(window->statusPanel->isVisible());
-    QVERIFY2(window->statusPanel->text().startsWith(QStringLiteral(" Terminé en ")),
-             qPrintable(window->statusPanel->text()));
-    QVERIFY(!window->statusPanel->text().contains(QStringLiteral("échecs")));
-    QCOMPARE(window->destinationCensus->text(), QStringLiteral("3 fichiers dans 2 dossiers"));
-    QCOMPARE(window->extensionsWord->text(), QStringLiteral("rejetées"));
-    QCOMPARE(window->extensionList->count(), 1);
-    QCOMPARE(window->extensionList->item(0)->text(), QStringLiteral("txt"));
-    const QStringList progress = Lines(window->progressList);
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("3 images copiées"));
+    QCOMPARE(window->RunControls().processedCount->text(), QStringLiteral("3 images traitées"));
+    QVERIFY(window->RunControls().statusPanel->isVisible());
+    QVERIFY2(window->RunControls().statusPanel->text().startsWith(QStringLiteral(" Terminé en ")),
+             qPrintable(window->RunControls().statusPanel->text()));
+    QVERIFY(!window->RunControls().statusPanel->text().contains(QStringLiteral("échecs")));
+    QCOMPARE(window->Folders().destinationCensus->text(), QStringLiteral("3 fichiers dans 2 dossiers"));
+    QCOMPARE(window->Options().extensionsWord->text(), QStringLiteral("rejetées"));
+    QCOMPARE(window->Options().extensionList->count(), 1);
+    QCOMPARE(window->Options().extensionList->item(0)->text(), QStringLiteral("txt"));
+    const QStringList progress = Lines(window->Progress().progressList);
     QVERIFY(progress.contains(QStringLiteral("SourceFile = ") + source_ + u"/notes.txt"_s));
     QVERIFY(progress.contains(QStringLiteral("SourceFile = ") + source_ + u"/sub"_s));
     QCOMPARE(progress.filter(QStringLiteral("  copie ")).size(), 3);
-    QCOMPARE(dialogs_->beeps, 6);
-    QCOMPARE(dialogs_->paused_ms, 1000);
+    // Six beeps a fifth of a second apart, timed by the event loop.
+    QTRY_COMPARE(dialogs_->beeps, 6);
+    QVERIFY(dialogs_->beep_times.last() - dialogs_->beep_times.first() >= 990);
 
     // Day first, whatever the locale, as the command line writes it in the same file.
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const QStringList first_run = {
-        Lines(window->runLog).value(0),  // the time of day is checked below
+        Lines(window->Progress().runLog).value(0),  // the time of day is checked below
         Blanks(15) + u"de <"_s + source_ + u">  4 fichiers dans 2 dossiers"_s,
         Blanks(15) + u"vers <"_s + destination_ + u">  0 fichiers dans 0 dossiers"_s,
         Blanks(39) + QStringLiteral("---> 3 fichiers dans 2 dossiers   = 3 fichiers copiés"),
         QString()};
-    QCOMPARE(Lines(window->runLog), first_run);
+    QCOMPARE(Lines(window->Progress().runLog), first_run);
     QVERIFY2(first_run[0].startsWith(today + u' ') && first_run[0].endsWith(Blanks(17) + u"jpg"_s),
              qPrintable(first_run[0]));
 
     // A second run finds every target taken; each run's entry is in the file at once.
     RunAndWait(*window);
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("0 images copiées"));
-    QCOMPARE(window->processedCount->text(), QStringLiteral("3 images traitées"));
-    const QStringList log = Lines(window->runLog);
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("0 images copiées"));
+    QCOMPARE(window->RunControls().processedCount->text(), QStringLiteral("3 images traitées"));
+    const QStringList log = Lines(window->Progress().runLog);
     QCOMPARE(log.size(), 10);
     QCOMPARE(log[7], Blanks(15) + u"vers <"_s + destination_ + u">  3 fichiers dans 2 dossiers"_s);
     QCOMPARE(log[8],
@@ -123,8 +124,8 @@ class RunTest : public WindowTest {
     auto window = OpenWindow(*dialogs_, scratch_->Files());
     RunAndWait(*window);
     QDir::setCurrent(before);
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("1 images copiées"));
-    QCOMPARE(Lines(window->runLog).value(1),
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("1 images copiées"));
+    QCOMPARE(Lines(window->Progress().runLog).value(1),
              Blanks(15) + u"de <"_s + source_ + u">  1 fichiers dans 0 dossiers"_s);
   }
 
@@ -138,10 +139,10 @@ class RunTest : public WindowTest {
                                              "\r\nEdit2.text=" + destination_.toUtf8() +
                                              "\r\nCheckBox1.checked=1\r\n");
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    QVERIFY(window->captureDatesBox->isChecked());
+    QVERIFY(window->Options().captureDatesBox->isChecked());
     RunAndWait(*window);
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("2 images copiées"));
-    const QStringList copies = Lines(window->progressList).filter(QStringLiteral("  copie "));
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("2 images copiées"));
+    const QStringList copies = Lines(window->Progress().progressList).filter(QStringLiteral("  copie "));
     QCOMPARE(copies.size(), 2);
     for (const QString& tail : {u"/2013-02-01 tel= oppo/test1.jpg  (exif)"_s,
                                 u"/2017-11-01 tel= oppo/IMG_20171111_030055.jpg  (nom)"_s}) {
@@ -167,8 +168,8 @@ class RunTest : public WindowTest {
              QStringList{u"Problème : les dates de prise de vue ne peuvent pas être lues "
                          u"(lecteur de dates impossible à lancer : introuvable)"_s});
     QVERIFY(!QFileInfo::exists(destination_));
-    QVERIFY(Lines(window->runLog).isEmpty());
-    QVERIFY(!window->statusPanel->isVisible());
+    QVERIFY(Lines(window->Progress().runLog).isEmpty());
+    QVERIFY(!window->RunControls().statusPanel->isVisible());
   }
 
   // Files sorted by their file time when their capture date was asked: the result says
@@ -187,15 +188,15 @@ class RunTest : public WindowTest {
                                              "\r\nCheckBox1.checked=1\r\n");
     auto window = OpenWindow(*dialogs_, scratch_->Files());
     RunAndWait(*window);
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("8 images copiées"));
-    QVERIFY2(window->statusPanel->text().endsWith(u"  (dates de prise de vue abandonnées)"_s),
-             qPrintable(window->statusPanel->text()));
-    QCOMPARE(Lines(window->progressList)
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("8 images copiées"));
+    QVERIFY2(window->RunControls().statusPanel->text().endsWith(u"  (dates de prise de vue abandonnées)"_s),
+             qPrintable(window->RunControls().statusPanel->text()));
+    QCOMPARE(Lines(window->Progress().progressList)
                  .filter(QStringLiteral("  lecture des dates abandonnée  ("))
                  .size(),
              1);
     QCOMPARE(
-        Lines(window->runLog).filter(QStringLiteral("---> lecture des dates abandonnée  (")).size(),
+        Lines(window->Progress().runLog).filter(QStringLiteral("---> lecture des dates abandonnée  (")).size(),
         1);
   }
 
@@ -237,9 +238,9 @@ class RunTest : public WindowTest {
     WriteBytes(scratch_->Path(QStringLiteral("file")), "a file, not a folder");
     QFile::link(source_, scratch_->Path(QStringLiteral("link")));
     auto window = OpenWindow(*dialogs_, scratch_->Files());
-    window->sourceField->setText(source);
-    window->destinationField->setText(destination);
-    window->suffixField->setText(suffix);
+    window->Folders().sourceField->setText(source);
+    window->Folders().destinationField->setText(destination);
+    window->Folders().suffixField->setText(suffix);
     const QByteArray log_before = ReadBytes(scratch_->LogPath());
     dialogs_->answers = {!message.isEmpty()};  // Yes where the refusal comes after asking
     RunAndWait(*window);
@@ -250,9 +251,9 @@ class RunTest : public WindowTest {
       QCOMPARE(dialogs_->messages.size(), 1);
       QVERIFY2(dialogs_->messages[0].startsWith(message), qPrintable(dialogs_->messages[0]));
     }
-    QVERIFY(Lines(window->runLog).isEmpty());
+    QVERIFY(Lines(window->Progress().runLog).isEmpty());
     QCOMPARE(ReadBytes(scratch_->LogPath()), log_before);
-    QVERIFY(!window->statusPanel->isVisible());
+    QVERIFY(!window->RunControls().statusPanel->isVisible());
     QCOMPARE(dialogs_->beeps, 0);
     QVERIFY(!QFileInfo::exists(scratch_->Path(QStringLiteral("outside"))));
     QVERIFY(!QFileInfo::exists(scratch_->Path(QStringLiteral("dst"))));
@@ -263,22 +264,22 @@ class RunTest : public WindowTest {
       WriteBytes(source_ + QStringLiteral("/more/2026-01-%1 x.jpg").arg(i + 1), "x");
     auto window = OpenOnPhotos();
     platform::SetTickSource(&SlowTicks);
-    AtPump(4, [&] { QTest::keyClick(window->progressList, Qt::Key_Escape); });
+    AtPump(4, [&] { QTest::keyClick(window->Progress().progressList, Qt::Key_Escape); });
     RunAndWait(*window);
 
-    QVERIFY2(window->statusPanel->text().startsWith(QStringLiteral(" Stoppé au bout de ")),
-             qPrintable(window->statusPanel->text()));
+    QVERIFY2(window->RunControls().statusPanel->text().startsWith(QStringLiteral(" Stoppé au bout de ")),
+             qPrintable(window->RunControls().statusPanel->text()));
     QVERIFY(window->State().CopiedCount < 33);
-    QCOMPARE(window->copiedCount->text(),
+    QCOMPARE(window->RunControls().copiedCount->text(),
              QString::number(window->State().CopiedCount) + QStringLiteral(" images copiées"));
-    const QStringList log = Lines(window->runLog);
+    const QStringList log = Lines(window->Progress().runLog);
     QCOMPARE(log.size(), 6);
     QVERIFY(
         log[3].endsWith(QStringLiteral("= %1 fichiers copiés").arg(window->State().CopiedCount)));
     // The stop is said after the run's line, which keeps its shape.
     QVERIFY2(log[4].startsWith(QString(39, u' ') + QStringLiteral("---> Stoppé au bout de ")),
              qPrintable(log[4]));
-    QCOMPARE(dialogs_->beeps, 6);
+    QTRY_COMPARE(dialogs_->beeps, 6);
   }
 
   void closingDuringARunStopsItThenCloses() {
@@ -289,7 +290,7 @@ class RunTest : public WindowTest {
     RunAndWait(*window);
     QVERIFY(!closed_at_once);
     QVERIFY(!window->isVisible());
-    QVERIFY(window->statusPanel->text().startsWith(QStringLiteral(" Stoppé au bout de ")));
+    QVERIFY(window->RunControls().statusPanel->text().startsWith(QStringLiteral(" Stoppé au bout de ")));
     // Settings and log are saved as at any close.
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("Edit2.text=" + destination_.toUtf8()));
     QCOMPARE(SplitLogLines(ReadBytes(scratch_->LogPath()).toStdString()).size(), 6u);
@@ -302,15 +303,15 @@ class RunTest : public WindowTest {
                                                                                               : 0;
     });
     // "Traiter" has the focus at start-up: Enter starts the run.
-    QCOMPARE(QApplication::focusWidget(), window->runButton);
-    QTest::keyClick(window->runButton, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), window->RunControls().runButton);
+    QTest::keyClick(window->RunControls().runButton, Qt::Key_Return);
     QVERIFY(RunEnds(*window));
 
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("2 images copiées"));
-    QVERIFY2(window->statusPanel->text().endsWith(QStringLiteral("  (1 échec)")),
-             qPrintable(window->statusPanel->text()));
-    QCOMPARE(Lines(window->progressList).filter(QStringLiteral("  échec ")).size(), 1);
-    const QStringList log = Lines(window->runLog);
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("2 images copiées"));
+    QVERIFY2(window->RunControls().statusPanel->text().endsWith(QStringLiteral("  (1 échec)")),
+             qPrintable(window->RunControls().statusPanel->text()));
+    QCOMPARE(Lines(window->Progress().progressList).filter(QStringLiteral("  échec ")).size(), 1);
+    const QStringList log = Lines(window->Progress().runLog);
     QCOMPARE(log.size(), 6);
     QCOMPARE(log[3],
              Blanks(39) + QStringLiteral("---> 2 fichiers dans 2 dossiers   = 2 fichiers copiés"));
@@ -329,7 +330,7 @@ class RunTest : public WindowTest {
                                 scratch_->LogPath(), source_, other}),
              0);
     RunAndWait(*window);
-    const QStringList window_entry = Lines(window->runLog).mid(1);
+    const QStringList window_entry = Lines(window->Progress().runLog).mid(1);
     QCOMPARE(window_entry.size(), 5);
     QVERIFY(window->close());
 
@@ -342,10 +343,10 @@ class RunTest : public WindowTest {
 
     // The next start shows all of it; "reset log" empties the file, not only the screen.
     auto again = OpenWindow(*dialogs_, scratch_->Files());
-    QCOMPARE(Lines(again->runLog).size(), 11);
+    QCOMPARE(Lines(again->Progress().runLog).size(), 11);
     dialogs_->answers = {true};
-    QTest::mouseClick(again->resetLogButton, Qt::LeftButton);
-    QVERIFY(Lines(again->runLog).isEmpty());
+    QTest::mouseClick(again->Progress().resetLogButton, Qt::LeftButton);
+    QVERIFY(Lines(again->Progress().runLog).isEmpty());
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
     QVERIFY(again->close());
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
@@ -356,21 +357,21 @@ class RunTest : public WindowTest {
     const QString march = destination_ + QStringLiteral("/2026-03-01 tel= oppo/");
     WriteBytes(march + u"2026-03-15 a.jpg"_s, "another photo");
     RunAndWait(*window);
-    QVERIFY2(window->statusPanel->text().endsWith(QStringLiteral("  (1 conflit)")),
-             qPrintable(window->statusPanel->text()));
-    QCOMPARE(Lines(window->progressList).filter(QStringLiteral("  conflit ")).size(), 1);
-    QCOMPARE(Lines(window->runLog)[4], Blanks(39) + QStringLiteral("---> 1 fichiers en conflit"));
+    QVERIFY2(window->RunControls().statusPanel->text().endsWith(QStringLiteral("  (1 conflit)")),
+             qPrintable(window->RunControls().statusPanel->text()));
+    QCOMPARE(Lines(window->Progress().progressList).filter(QStringLiteral("  conflit ")).size(), 1);
+    QCOMPARE(Lines(window->Progress().runLog)[4], Blanks(39) + QStringLiteral("---> 1 fichiers en conflit"));
     QCOMPARE(ReadBytes(march + u"2026-03-15 a.jpg"_s), QByteArray("another photo"));
 
-    QVERIFY(!window->keepBothBox->isChecked());  // off unless asked for
-    QTest::mouseClick(window->keepBothBox, Qt::LeftButton);
+    QVERIFY(!window->Options().keepBothBox->isChecked());  // off unless asked for
+    QTest::mouseClick(window->Options().keepBothBox, Qt::LeftButton);
     RunAndWait(*window);
     QCOMPARE(ReadBytes(march + u"2026-03-15 a (2).jpg"_s), QByteArray("a"));
-    QVERIFY(!window->statusPanel->text().contains(QStringLiteral("conflit")));
+    QVERIFY(!window->RunControls().statusPanel->text().contains(QStringLiteral("conflit")));
     QVERIFY(window->close());
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox2.checked=1"));
     auto again = OpenWindow(*dialogs_, scratch_->Files());
-    QVERIFY(again->keepBothBox->isChecked());
+    QVERIFY(again->Options().keepBothBox->isChecked());
   }
 
   // Sorted once, then with another suffix: with the third box ticked nothing is copied
@@ -378,17 +379,17 @@ class RunTest : public WindowTest {
   void skipSortedBoxLeavesPhotosSortedUnderAnotherSuffix() {
     auto window = OpenOnPhotos();
     RunAndWait(*window);
-    QCOMPARE(Lines(window->progressList).last(),
+    QCOMPARE(Lines(window->Progress().progressList).last(),
              QStringLiteral(" 0 déjà présents, 6 octets copiés"));
-    window->suffixField->setText(QStringLiteral("autre"));
+    window->Folders().suffixField->setText(QStringLiteral("autre"));
 
-    QVERIFY(!window->skipSortedBox->isChecked());  // off unless asked for
-    QCOMPARE(window->skipSortedBox->text(),
+    QVERIFY(!window->Options().skipSortedBox->isChecked());  // off unless asked for
+    QCOMPARE(window->Options().skipSortedBox->text(),
              QStringLiteral("ne pas recopier une photo déjà triée dans un autre mois"));
-    QTest::mouseClick(window->skipSortedBox, Qt::LeftButton);
+    QTest::mouseClick(window->Options().skipSortedBox, Qt::LeftButton);
     RunAndWait(*window);
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("0 images copiées"));
-    const QStringList progress = Lines(window->progressList);
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("0 images copiées"));
+    const QStringList progress = Lines(window->Progress().progressList);
     QCOMPARE(progress.filter(QStringLiteral("  déjà trié ")).size(), 3);
     // Each names the copy it found.
     const QRegularExpression found(u"^  déjà trié \\d+  ==> "_s +
@@ -401,7 +402,7 @@ class RunTest : public WindowTest {
     QVERIFY(window->close());
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox3.checked=1"));
     auto again = OpenWindow(*dialogs_, scratch_->Files());
-    QVERIFY(again->skipSortedBox->isChecked());
+    QVERIFY(again->Options().skipSortedBox->isChecked());
   }
 
   // A disk unplugged and another one mounted at the same place: the window remembers
@@ -421,7 +422,7 @@ class RunTest : public WindowTest {
     auto window = OpenOnPhotos();
     RunAndWait(*window);
     QCOMPARE(dialogs_->confirmations.size(), 1);
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("3 images copiées"));
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("3 images copiées"));
     QVERIFY(window->close());
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("\r\nDestinationDisk="));
 
@@ -443,19 +444,19 @@ class RunTest : public WindowTest {
       dialogs_->confirmations.clear();
       RunAndWait(*again);
       QCOMPARE(dialogs_->confirmations.size(), asked);
-      QCOMPARE(again->copiedCount->text(),
+      QCOMPARE(again->RunControls().copiedCount->text(),
                QStringLiteral("%1 images copiées").arg(asked == 2 ? 3 : 0));
     }
   }
 
   void noFilterListsEveryExtensionTaken() {
     auto window = OpenOnPhotos("  *.*  ");
-    QCOMPARE(window->extensionsWord->text(), QStringLiteral("retenues"));
+    QCOMPARE(window->Options().extensionsWord->text(), QStringLiteral("retenues"));
     RunAndWait(*window);
-    QCOMPARE(window->processedCount->text(), QStringLiteral("4 images traitées"));
+    QCOMPARE(window->RunControls().processedCount->text(), QStringLiteral("4 images traitées"));
     QStringList listed;
-    for (int i = 0; i < window->extensionList->count(); ++i)
-      listed << window->extensionList->item(i)->text();
+    for (int i = 0; i < window->Options().extensionList->count(); ++i)
+      listed << window->Options().extensionList->item(i)->text();
     QCOMPARE(listed, (QStringList{QStringLiteral("jpg"), QStringLiteral("txt")}));
   }
 };

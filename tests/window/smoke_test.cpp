@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window of the Windows build, once through: settings left by the original program
+// The window of the Windows build, once through: settings left by an earlier version
 // (Windows-1252, backslashes), a run over folders with accents, and both files saved;
 // then a destination that does not exist yet, typed the Windows way.
 #include <QDateTime>
@@ -36,9 +36,9 @@ class SmokeTest : public QObject {
                                            "\r\nEdit3.text=tél= oppo\r\n"_ba.replace("é", "\xE9"));
 
     auto window = OpenWindow(dialogs, scratch.Files());
-    QCOMPARE(window->sourceField->text(), source);
-    QCOMPARE(window->destinationField->text(), destination);
-    QCOMPARE(window->suffixField->text(), u"tél= oppo"_s);
+    QCOMPARE(window->Folders().sourceField->text(), source);
+    QCOMPARE(window->Folders().destinationField->text(), destination);
+    QCOMPARE(window->Folders().suffixField->text(), u"tél= oppo"_s);
     RunAndWait(*window);
 
     QCOMPARE(dialogs.confirmations.size(), 1);
@@ -47,10 +47,10 @@ class SmokeTest : public QObject {
              qPrintable(dialogs.confirmations[0]));
     QCOMPARE(ReadBytes(destination + u"/2024-07-01 tél= oppo/garçon.jpg"_s), "g"_ba);
     QCOMPARE(ReadBytes(destination + u"/2026-03-01 tél= oppo/2026-03-15 été.jpg"_s), "e"_ba);
-    QCOMPARE(window->copiedCount->text(), u"2 images copiées"_s);
-    QVERIFY2(window->statusPanel->text().startsWith(u" Terminé en "_s),
-             qPrintable(window->statusPanel->text()));
-    QVERIFY(Lines(window->progressList).contains(u"SourceFile = "_s + source + u"\\garçon.jpg"_s));
+    QCOMPARE(window->RunControls().copiedCount->text(), u"2 images copiées"_s);
+    QVERIFY2(window->RunControls().statusPanel->text().startsWith(u" Terminé en "_s),
+             qPrintable(window->RunControls().statusPanel->text()));
+    QVERIFY(Lines(window->Progress().progressList).contains(u"SourceFile = "_s + source + u"\\garçon.jpg"_s));
     window->close();
 
     // Both files are written back in UTF-8, which the Linux build reads as well.
@@ -70,14 +70,14 @@ class SmokeTest : public QObject {
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(scratch.Path(u"here"_s)));
     auto window = OpenWindow(dialogs, scratch.Files());
-    QCOMPARE(window->sourceCensus->text(), u"0 fichiers dans 0 dossiers"_s);
-    QCOMPARE(window->destinationCensus->text(), u"0 fichiers dans 0 dossiers"_s);
+    QCOMPARE(window->Folders().sourceCensus->text(), u"0 fichiers dans 0 dossiers"_s);
+    QCOMPARE(window->Folders().destinationCensus->text(), u"0 fichiers dans 0 dossiers"_s);
 
-    window->destinationField->setFocus();
-    QTest::keyClicks(window->destinationField, scratch.Path(u"here"_s));
-    QTest::keyClick(window->destinationField, Qt::Key_Return);
+    window->Folders().destinationField->setFocus();
+    QTest::keyClicks(window->Folders().destinationField, scratch.Path(u"here"_s));
+    QTest::keyClick(window->Folders().destinationField, Qt::Key_Return);
     QDir::setCurrent(before);
-    QCOMPARE(window->destinationCensus->text(), u"2 fichiers dans 1 dossiers"_s);
+    QCOMPARE(window->Folders().destinationCensus->text(), u"2 fichiers dans 1 dossiers"_s);
     QVERIFY(dialogs.confirmations.isEmpty());
     window->close();
   }
@@ -90,15 +90,15 @@ class SmokeTest : public QObject {
     auto window = OpenWindow(dialogs, scratch.Files());
     const QString missing = QDir::toNativeSeparators(scratch.Path(u"Nouveau dossier"_s));
     dialogs.answers = {false};
-    window->destinationField->setText(missing);
-    QTest::keyClick(window->destinationField, Qt::Key_Return);
+    window->Folders().destinationField->setText(missing);
+    QTest::keyClick(window->Folders().destinationField, Qt::Key_Return);
     QCOMPARE(dialogs.confirmations.size(), 1);
     QVERIFY2(dialogs.confirmations[0].contains(u"<"_s + missing + u"> n'existe pas"_s),
              qPrintable(dialogs.confirmations[0]));
     QVERIFY(dialogs.messages.isEmpty());
 
-    window->destinationField->setText(u"Photos\\2026"_s);
-    QTest::keyClick(window->destinationField, Qt::Key_Return);
+    window->Folders().destinationField->setText(u"Photos\\2026"_s);
+    QTest::keyClick(window->Folders().destinationField, Qt::Key_Return);
     QCOMPARE(dialogs.confirmations.size(), 1);
     QCOMPARE(dialogs.messages,
              QStringList{u"Problème : la destination doit être un chemin absolu (comme E:\\photos) : <Photos\\2026>"_s});

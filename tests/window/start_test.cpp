@@ -45,7 +45,7 @@ class StartTest : public QObject {
   std::unique_ptr<Scratch> scratch_;
   std::unique_ptr<FakeDialogs> dialogs_;
 
-  std::unique_ptr<TForm1> Open() { return OpenWindow(*dialogs_, scratch_->Files()); }
+  std::unique_ptr<MainWindow> Open() { return OpenWindow(*dialogs_, scratch_->Files()); }
 
  private slots:
   void init() {
@@ -56,67 +56,67 @@ class StartTest : public QObject {
   void firstStartShowsTheDefaults() {
     auto window = Open();
     QCOMPARE(window->windowTitle(), QStringLiteral("Trimagor v1.3"));
-    QCOMPARE(window->sourceField->text(), QString());
-    QCOMPARE(window->destinationField->text(), QString());
-    QCOMPARE(window->suffixField->text(), QStringLiteral("tel= oppo"));
-    QCOMPARE(window->filterBox->currentText(), QStringLiteral("*.*"));
-    QCOMPARE(window->filterBox->count(), 3);
-    QCOMPARE(window->filterBox->itemText(0), QString());
-    QCOMPARE(window->filterBox->itemText(1), kChoices);
-    QCOMPARE(window->filterBox->itemText(2), kPhoneChoices);
-    QCOMPARE(window->extensionsWord->text(), QStringLiteral("retenues"));
-    QCOMPARE(window->sourceCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
-    QCOMPARE(window->destinationCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
-    QVERIFY(Lines(window->progressList).isEmpty());
-    QVERIFY(Lines(window->runLog).isEmpty());
-    QVERIFY(!window->statusPanel->isVisible());
-    QVERIFY(!window->filterEntries->isVisible());
+    QCOMPARE(window->Folders().sourceField->text(), QString());
+    QCOMPARE(window->Folders().destinationField->text(), QString());
+    QCOMPARE(window->Folders().suffixField->text(), QStringLiteral("tel= oppo"));
+    QCOMPARE(window->Options().filterBox->currentText(), QStringLiteral("*.*"));
+    QCOMPARE(window->Options().filterBox->count(), 3);
+    QCOMPARE(window->Options().filterBox->itemText(0), QString());
+    QCOMPARE(window->Options().filterBox->itemText(1), kChoices);
+    QCOMPARE(window->Options().filterBox->itemText(2), kPhoneChoices);
+    QCOMPARE(window->Options().extensionsWord->text(), QStringLiteral("retenues"));
+    QCOMPARE(window->Folders().sourceCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    QCOMPARE(window->Folders().destinationCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    QVERIFY(Lines(window->Progress().progressList).isEmpty());
+    QVERIFY(Lines(window->Progress().runLog).isEmpty());
+    QVERIFY(!window->RunControls().statusPanel->isVisible());
+    QVERIFY(!window->Options().filterEntries->isVisible());
     QCOMPARE(window->palette().color(QPalette::Window), QColor(245, 216, 176));
-    QVERIFY(window->filterCaption->toolTip().contains(QStringLiteral("jpg = JPG = Jpg ...")));
-    QCOMPARE(window->filterBox->toolTip(), window->filterCaption->toolTip());
+    QVERIFY(window->Options().filterCaption->toolTip().contains(QStringLiteral("jpg = JPG = Jpg ...")));
+    QCOMPARE(window->Options().filterBox->toolTip(), window->Options().filterCaption->toolTip());
     QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
-    QCOMPARE(QApplication::focusWidget(), window->runButton);
+    QCOMPARE(QApplication::focusWidget(), window->RunControls().runButton);
     // Esc with no run going shows nothing.
-    QTest::keyClick(window->runButton, Qt::Key_Escape);
-    QVERIFY(!window->statusPanel->isVisible());
+    QTest::keyClick(window->RunControls().runButton, Qt::Key_Escape);
+    QVERIFY(!window->RunControls().statusPanel->isVisible());
     QVERIFY(dialogs_->messages.isEmpty());
   }
 
   void filterFieldKeepsItsChoicesAndRefusesSomeCharacters() {
     WriteBytes(scratch_->SettingsPath(), "[GENERAL]\nComboBox1.text=JPG,Jpeg , mp4,,\n");
     auto window = Open();
-    QCOMPARE(window->filterBox->currentText(), QStringLiteral("JPG,Jpeg , mp4,,"));
-    QCOMPARE(window->filterBox->count(), 3);
-    QCOMPARE(window->extensionsWord->text(), QStringLiteral("rejetées"));
-    QCOMPARE(Items(window->filterEntries),
+    QCOMPARE(window->Options().filterBox->currentText(), QStringLiteral("JPG,Jpeg , mp4,,"));
+    QCOMPARE(window->Options().filterBox->count(), 3);
+    QCOMPARE(window->Options().extensionsWord->text(), QStringLiteral("rejetées"));
+    QCOMPARE(Items(window->Options().filterEntries),
              (QStringList{QStringLiteral("JPG"), QStringLiteral("Jpeg"), QStringLiteral("mp4")}));
 
     // Keys go where the windowing system sends them: to the focus widget, which for an
     // editable drop-down list is the list, not its text field.
-    QTest::mouseClick(window->filterBox->lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(window->Options().filterBox->lineEdit(), Qt::LeftButton);
     PressInWindow(window.get(), Qt::Key_A, Qt::ControlModifier);
     TypeIntoWindow(window.get(), QStringLiteral("*.png; gif:\\x\t"));
-    QCOMPARE(window->filterBox->currentText(), QStringLiteral("png gifx"));
+    QCOMPARE(window->Options().filterBox->currentText(), QStringLiteral("png gifx"));
     // Tab is refused as a character but still moves the focus on.
-    QCOMPARE(QApplication::focusWidget(), window->extensionList);
-    QTest::mouseClick(window->filterBox->lineEdit(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), window->Options().extensionList);
+    QTest::mouseClick(window->Options().filterBox->lineEdit(), Qt::LeftButton);
     PressInWindow(window.get(), Qt::Key_Return);
-    QCOMPARE(window->filterBox->count(), 3);
-    QCOMPARE(Items(window->filterEntries), QStringList{QStringLiteral("png gifx")});
+    QCOMPARE(window->Options().filterBox->count(), 3);
+    QCOMPARE(Items(window->Options().filterEntries), QStringList{QStringLiteral("png gifx")});
     // Pasted text is not typed: it passes as it is.
     QApplication::clipboard()->setText(QStringLiteral(",*.gif"));
     PressInWindow(window.get(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(window->filterBox->currentText(), QStringLiteral("png gifx,*.gif"));
+    QCOMPARE(window->Options().filterBox->currentText(), QStringLiteral("png gifx,*.gif"));
 
     // The phones' choice is a filter of its extensions, the formats of today among them.
-    window->filterBox->setCurrentIndex(2);
-    QCOMPARE(window->extensionsWord->text(), QStringLiteral("rejetées"));
+    window->Options().filterBox->setCurrentIndex(2);
+    QCOMPARE(window->Options().extensionsWord->text(), QStringLiteral("rejetées"));
     for (const char* extension : {"heic", "heif", "webp", "3gp", "mts", "m4v", "cr3", "jpg"})
-      QVERIFY2(Items(window->filterEntries).contains(QLatin1String(extension)), extension);
+      QVERIFY2(Items(window->Options().filterEntries).contains(QLatin1String(extension)), extension);
 
-    window->filterBox->setCurrentIndex(0);  // the empty choice: every file
-    QCOMPARE(window->extensionsWord->text(), QStringLiteral("retenues"));
-    QVERIFY(Items(window->filterEntries).isEmpty());
+    window->Options().filterBox->setCurrentIndex(0);  // the empty choice: every file
+    QCOMPARE(window->Options().extensionsWord->text(), QStringLiteral("retenues"));
+    QVERIFY(Items(window->Options().filterEntries).isEmpty());
   }
 
   // A camera card that the desktop opens with the window: the source for this start,
@@ -127,8 +127,8 @@ class StartTest : public QObject {
     WriteBytes(card + u"/DCIM/100CAMERA/IMG_0002.JPG"_s, "2");
     WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=/earlier/source\r\n");
     auto window = OpenWindow(*dialogs_, scratch_->Files(), card);
-    QCOMPARE(window->sourceField->text(), card);
-    QCOMPARE(window->sourceCensus->text(), QStringLiteral("2 fichiers dans 2 dossiers"));
+    QCOMPARE(window->Folders().sourceField->text(), card);
+    QCOMPARE(window->Folders().sourceCensus->text(), QStringLiteral("2 fichiers dans 2 dossiers"));
     QVERIFY(dialogs_->messages.isEmpty());
     QVERIFY(dialogs_->confirmations.isEmpty());
     QVERIFY(window->close());
@@ -151,8 +151,8 @@ class StartTest : public QObject {
     WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source.toUtf8() + "\r\n");
     const QString path = scratch_->Path(argument);
     auto window = OpenWindow(*dialogs_, scratch_->Files(), path);
-    QCOMPARE(window->sourceField->text(), source);
-    QCOMPARE(window->sourceCensus->text(), QStringLiteral("1 fichiers dans 0 dossiers"));
+    QCOMPARE(window->Folders().sourceField->text(), source);
+    QCOMPARE(window->Folders().sourceCensus->text(), QStringLiteral("1 fichiers dans 0 dossiers"));
     QCOMPARE(dialogs_->messages.size(), 1);
     QVERIFY2(dialogs_->messages[0].startsWith(why.arg(path)), qPrintable(dialogs_->messages[0]));
     QVERIFY2(dialogs_->messages[0].endsWith(u"Le dossier origine reste <"_s + source + u'>'),
@@ -189,24 +189,24 @@ class StartTest : public QObject {
     dialogs_->folder = photos;
 
     dialogs_->answers = {false};
-    QTest::mouseClick(window->sourceButton, Qt::LeftButton);
-    QCOMPARE(window->sourceField->text(), QString());
-    QTest::mouseClick(window->sourceButton, Qt::LeftButton);
+    QTest::mouseClick(window->Folders().sourceButton, Qt::LeftButton);
+    QCOMPARE(window->Folders().sourceField->text(), QString());
+    QTest::mouseClick(window->Folders().sourceButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmations.last(), QStringLiteral("Dossier origine choisi =>   ") +
                                                  photos + QString(17, u' ') + u"\n\n"_s);
-    QCOMPARE(window->sourceField->text(), photos);
-    QCOMPARE(window->sourceCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+    QCOMPARE(window->Folders().sourceField->text(), photos);
+    QTRY_COMPARE(window->Folders().sourceCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
 
-    QTest::mouseClick(window->destinationButton, Qt::LeftButton);
+    QTest::mouseClick(window->Folders().destinationButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmations.last(), QStringLiteral("Dossier destination choisi =>   ") +
                                                  photos + QString(15, u' ') + u"\n\n"_s);
-    QCOMPARE(window->destinationField->text(), photos);
-    QCOMPARE(window->destinationCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+    QCOMPARE(window->Folders().destinationField->text(), photos);
+    QTRY_COMPARE(window->Folders().destinationCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
 
     dialogs_->folder.reset();  // cancelled browser: nothing asked, nothing changed
-    QTest::mouseClick(window->destinationButton, Qt::LeftButton);
+    QTest::mouseClick(window->Folders().destinationButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmations.size(), 3);
-    QCOMPARE(window->destinationField->text(), photos);
+    QCOMPARE(window->Folders().destinationField->text(), photos);
   }
 
   // Typed or chosen, the destination shows its census once it is left, and an emptied
@@ -216,17 +216,17 @@ class StartTest : public QObject {
     WriteBytes(photos + u"/a/1.jpg"_s, "1");
     WriteBytes(photos + u"/2.jpg"_s, "2");
     auto window = Open();
-    window->destinationField->setFocus();
-    QTest::keyClicks(window->destinationField, photos);
-    QTest::keyClick(window->destinationField, Qt::Key_Tab);
-    QCOMPARE(window->destinationCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
+    window->Folders().destinationField->setFocus();
+    QTest::keyClicks(window->Folders().destinationField, photos);
+    QTest::keyClick(window->Folders().destinationField, Qt::Key_Tab);
+    QTRY_COMPARE(window->Folders().destinationCensus->text(), QStringLiteral("2 fichiers dans 1 dossiers"));
     QVERIFY(dialogs_->confirmations.isEmpty());
 
-    window->destinationField->setFocus();
-    window->destinationField->selectAll();
-    QTest::keyClick(window->destinationField, Qt::Key_Delete);
-    QTest::keyClick(window->destinationField, Qt::Key_Return);
-    QCOMPARE(window->destinationCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    window->Folders().destinationField->setFocus();
+    window->Folders().destinationField->selectAll();
+    QTest::keyClick(window->Folders().destinationField, Qt::Key_Delete);
+    QTest::keyClick(window->Folders().destinationField, Qt::Key_Return);
+    QCOMPARE(window->Folders().destinationCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
     QVERIFY(dialogs_->confirmations.isEmpty());
     QVERIFY(dialogs_->messages.isEmpty());
   }
@@ -234,29 +234,29 @@ class StartTest : public QObject {
   void missingDestinationIsOfferedForCreation() {
     auto window = Open();
     const QString missing = scratch_->Path(QStringLiteral("new/deeper/photos"));
-    window->destinationField->setFocus();
-    QTest::keyClicks(window->destinationField, missing);
+    window->Folders().destinationField->setFocus();
+    QTest::keyClicks(window->Folders().destinationField, missing);
 
     dialogs_->answers = {false};
-    QTest::keyClick(window->destinationField, Qt::Key_Return);
+    QTest::keyClick(window->Folders().destinationField, Qt::Key_Return);
     QCOMPARE(dialogs_->confirmations,
              QStringList{QStringLiteral(" Le répertoire <") + missing +
                          QStringLiteral("> n'existe pas \n\n Créer ce répertoire ?")});
-    QCOMPARE(window->destinationCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
+    QCOMPARE(window->Folders().destinationCensus->text(), QStringLiteral("0 fichiers dans 0 dossiers"));
     QVERIFY(!QFileInfo::exists(missing));
 
     // Leaving the field asks again; Yes makes the whole chain.
-    QTest::keyClick(window->destinationField, Qt::Key_Tab);
+    QTest::keyClick(window->Folders().destinationField, Qt::Key_Tab);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QVERIFY(QFileInfo(missing).isDir());
 
     // An existing folder, blanks, and a relative folder never ask.
-    window->destinationField->setText(missing);
-    window->destinationKeyDown(Qt::Key_Return);
-    window->destinationField->setText(QStringLiteral("   "));
-    window->destinationKeyDown(Qt::Key_Return);
-    window->destinationField->setText(QStringLiteral("relative/photos"));
-    window->destinationKeyDown(Qt::Key_Return);
+    window->Folders().destinationField->setText(missing);
+    window->Folders().destinationKeyDown(Qt::Key_Return);
+    window->Folders().destinationField->setText(QStringLiteral("   "));
+    window->Folders().destinationKeyDown(Qt::Key_Return);
+    window->Folders().destinationField->setText(QStringLiteral("relative/photos"));
+    window->Folders().destinationKeyDown(Qt::Key_Return);
     QCOMPARE(dialogs_->confirmations.size(), 2);
     QCOMPARE(dialogs_->messages,
              QStringList{QStringLiteral(
@@ -270,21 +270,21 @@ class StartTest : public QObject {
     WriteBytes(scratch_->LogPath(), "line one\r\n\r\nline three");
     {
       auto window = Open();
-      QCOMPARE(window->sourceField->text(), QStringLiteral("/old"));
-      QCOMPARE(Lines(window->runLog),
+      QCOMPARE(window->Folders().sourceField->text(), QStringLiteral("/old"));
+      QCOMPARE(Lines(window->Progress().runLog),
                (QStringList{QStringLiteral("line one"), QString(), QStringLiteral("line three")}));
-      window->destinationField->setText(QStringLiteral("/mnt/carte photos"));
-      window->suffixField->clear();
-      QTest::keyClicks(window->suffixField, QStringLiteral(" mon tel"));
-      window->suffixField->insert(QStringLiteral("é"));
-      window->filterBox->setEditText(QStringLiteral("jpg, mp4"));
-      QVERIFY(!window->captureDatesBox->isChecked());  // off unless asked: the original rule
-      QTest::mouseClick(window->captureDatesBox, Qt::LeftButton);
+      window->Folders().destinationField->setText(QStringLiteral("/mnt/carte photos"));
+      window->Folders().suffixField->clear();
+      QTest::keyClicks(window->Folders().suffixField, QStringLiteral(" mon tel"));
+      window->Folders().suffixField->insert(QStringLiteral("é"));
+      window->Options().filterBox->setEditText(QStringLiteral("jpg, mp4"));
+      QVERIFY(!window->Options().captureDatesBox->isChecked());  // off unless asked: the usual rule
+      QTest::mouseClick(window->Options().captureDatesBox, Qt::LeftButton);
       // Runs append to the log file; the screen cannot be typed into, nor is it saved.
-      QVERIFY(window->runLog->isReadOnly());
-      QTest::mouseClick(window->exitButton, Qt::LeftButton);  // EXIT
+      QVERIFY(window->Progress().runLog->isReadOnly());
+      QTest::mouseClick(window->RunControls().exitButton, Qt::LeftButton);  // EXIT
       QVERIFY(!window->isVisible());
-      QCOMPARE(Lines(window->progressList).last(),
+      QCOMPARE(Lines(window->Progress().progressList).last(),
                QStringLiteral(" enregistrement initialisation"));
     }
     QVERIFY(ReadBytes(scratch_->SettingsPath()).startsWith("[Other]\r\nkept=1\r\n[GENERAL]\r\n"));
@@ -292,25 +292,25 @@ class StartTest : public QObject {
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("line one\r\n\r\nline three"));
 
     auto window = Open();
-    QCOMPARE(window->sourceField->text(), QStringLiteral("/old"));
-    QCOMPARE(window->destinationField->text(), QStringLiteral("/mnt/carte photos"));
-    QCOMPARE(window->suffixField->text(), QStringLiteral("mon telé"));  // the leading blank is lost
-    QCOMPARE(window->filterBox->currentText(), QStringLiteral("jpg, mp4"));
-    QCOMPARE(window->filterBox->count(), 3);
-    QVERIFY(window->captureDatesBox->isChecked());
-    QCOMPARE(Lines(window->runLog).size(), 3);
+    QCOMPARE(window->Folders().sourceField->text(), QStringLiteral("/old"));
+    QCOMPARE(window->Folders().destinationField->text(), QStringLiteral("/mnt/carte photos"));
+    QCOMPARE(window->Folders().suffixField->text(), QStringLiteral("mon telé"));  // the leading blank is lost
+    QCOMPARE(window->Options().filterBox->currentText(), QStringLiteral("jpg, mp4"));
+    QCOMPARE(window->Options().filterBox->count(), 3);
+    QVERIFY(window->Options().captureDatesBox->isChecked());
+    QCOMPARE(Lines(window->Progress().runLog).size(), 3);
   }
 
   void resetLogEmptiesTheLogFile() {
     WriteBytes(scratch_->LogPath(), "old run\r\n");
     auto window = Open();
     dialogs_->answers = {false, true};
-    QTest::mouseClick(window->resetLogButton, Qt::LeftButton);
+    QTest::mouseClick(window->Progress().resetLogButton, Qt::LeftButton);
     QCOMPARE(dialogs_->confirmations.last(), QStringLiteral(" Effacer le fichier log ?"));
-    QCOMPARE(Lines(window->runLog), QStringList{QStringLiteral("old run")});
+    QCOMPARE(Lines(window->Progress().runLog), QStringList{QStringLiteral("old run")});
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray("old run\r\n"));  // answered No
-    QTest::mouseClick(window->resetLogButton, Qt::LeftButton);
-    QVERIFY(Lines(window->runLog).isEmpty());
+    QTest::mouseClick(window->Progress().resetLogButton, Qt::LeftButton);
+    QVERIFY(Lines(window->Progress().runLog).isEmpty());
     QVERIFY(QFileInfo::exists(scratch_->LogPath()));
     QCOMPARE(ReadBytes(scratch_->LogPath()), QByteArray());
   }
@@ -320,8 +320,8 @@ class StartTest : public QObject {
     WriteBytes(shared, "[GENERAL]\r\nEdit1.text=/old\r\n");
     QVERIFY(QFile::link(shared, scratch_->SettingsPath()));
     auto window = Open();
-    QCOMPARE(window->sourceField->text(), QStringLiteral("/old"));
-    window->destinationField->setText(QStringLiteral("/new"));
+    QCOMPARE(window->Folders().sourceField->text(), QStringLiteral("/old"));
+    window->Folders().destinationField->setText(QStringLiteral("/new"));
     QVERIFY(window->close());
     QVERIFY(QFileInfo(scratch_->SettingsPath()).isSymLink());
     QVERIFY(ReadBytes(shared).contains("Edit2.text=/new\r\n"));
@@ -332,7 +332,7 @@ class StartTest : public QObject {
     WriteBytes(scratch_->SettingsPath(), locked);
     QFile::setPermissions(scratch_->SettingsPath(), QFile::ReadOwner | QFile::ReadGroup);
     auto window = Open();
-    window->sourceField->setText(QStringLiteral("/elsewhere"));
+    window->Folders().sourceField->setText(QStringLiteral("/elsewhere"));
     QVERIFY(window->close());
     QVERIFY(dialogs_->save_failures.isEmpty());
     QCOMPARE(ReadBytes(scratch_->SettingsPath()), locked);
@@ -344,7 +344,7 @@ class StartTest : public QObject {
     big += "[Last]\r\nz=1\r\n";
     WriteBytes(scratch_->SettingsPath(), big);
     auto window = Open();
-    QCOMPARE(window->sourceField->text(), QStringLiteral("/a"));
+    QCOMPARE(window->Folders().sourceField->text(), QStringLiteral("/a"));
     QVERIFY(window->close());
     QCOMPARE(dialogs_->save_failures,
              QStringList{scratch_->SettingsPath() +

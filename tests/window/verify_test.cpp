@@ -41,19 +41,19 @@ class VerifyTest : public WindowTest {
     WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, "a");
     WriteBytes(source_ + u"/2026-03-16 c.jpg"_s, "ccc");
     auto window = OpenOnFolders("jpg");
-    QVERIFY(!window->verifyBox->isChecked());  // off unless asked for
-    QCOMPARE(window->verifyBox->text(),
+    QVERIFY(!window->Options().verifyBox->isChecked());  // off unless asked for
+    QCOMPARE(window->Options().verifyBox->text(),
              QStringLiteral("vérifier chaque copie (relue sur le disque)"));
-    QTest::mouseClick(window->verifyBox, Qt::LeftButton);
+    QTest::mouseClick(window->Options().verifyBox, Qt::LeftButton);
     platform::SetFaultHook([](platform::Call call, std::string_view path) {
       return call == platform::Call::ReadBack && path.find("c.jpg") != path.npos ? EIO : 0;
     });
     RunAndWait(*window);
 
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("1 images copiées"));
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("1 images copiées"));
     const QString march = destination_ + u"/2026-03-01 tel= oppo/"_s;
     QVERIFY(!QFileInfo::exists(march + u"2026-03-16 c.jpg"_s));
-    QVERIFY(Lines(window->progressList)
+    QVERIFY(Lines(window->Progress().progressList)
                 .contains(QRegularExpression(
                     u"^  échec \\d  ==> .*/2026-03-16 c\\.jpg  \\(erreur d'entrée-sortie\\)$"_s)));
     const QString list = destination_ + u"/Trimagor.xxh3"_s;
@@ -63,7 +63,7 @@ class VerifyTest : public WindowTest {
     QVERIFY(window->close());
     QVERIFY(ReadBytes(scratch_->SettingsPath()).contains("CheckBox4.checked=1"));
     auto again = OpenWindow(*dialogs_, scratch_->Files());
-    QVERIFY(again->verifyBox->isChecked());
+    QVERIFY(again->Options().verifyBox->isChecked());
   }
 
   // Two runs into two destinations, each with its own list at its root: xxhsum checks
@@ -73,11 +73,11 @@ class VerifyTest : public WindowTest {
     WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, QByteArray(300000, 'a'));
     WriteBytes(source_ + u"/deep/2026-04-16 b b.jpg"_s, "b");
     auto window = OpenOnFolders("jpg");
-    QTest::mouseClick(window->verifyBox, Qt::LeftButton);
+    QTest::mouseClick(window->Options().verifyBox, Qt::LeftButton);
     RunAndWait(*window);
     const QString second = scratch_->Path(u"second"_s);
     QVERIFY(QDir().mkpath(second));
-    window->destinationField->setText(second);
+    window->Folders().destinationField->setText(second);
     RunAndWait(*window);
     RunAndWait(*window);  // found there, verified and listed again
     // The second list holds both of its runs, appended.
@@ -130,10 +130,10 @@ class VerifyTest : public WindowTest {
     auto window = OpenOnFolders("jpg");
     RunAndWait(*window);
     QCOMPARE(dialogs_->confirmations.size(), 1);  // the run's own question only
-    QVERIFY(window->runLog->toPlainText().contains(
+    QVERIFY(window->Progress().runLog->toPlainText().contains(
         u"place libre inconnue : le système de fichiers de la destination ne donne pas sa "
         "taille, la place n'est pas vérifiée"_s));
-    QCOMPARE(window->copiedCount->text(), QStringLiteral("1 images copiées"));
+    QCOMPARE(window->RunControls().copiedCount->text(), QStringLiteral("1 images copiées"));
   }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_test_support.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +26,7 @@ struct WalkGate {
   std::mutex mutex;
   std::condition_variable released;
   int hold_at = 0;  // 0: never
+  bool walking = false;  // the window said that the walk begins
   int looks = 0;
   bool holding = false;
 };
@@ -35,7 +37,7 @@ const std::thread::id kWindowThread = std::this_thread::get_id();
 void HoldIfDue() {
   if (std::this_thread::get_id() == kWindowThread) return;
   std::unique_lock<std::mutex> lock(gate.mutex);
-  if (gate.hold_at == 0 || ++gate.looks != gate.hold_at) return;
+  if (gate.hold_at == 0 || !gate.walking || ++gate.looks != gate.hold_at) return;
   gate.holding = true;
   gate.released.wait(lock, [] { return !gate.holding; });
 }
@@ -61,8 +63,18 @@ void AtPump(int n, std::function<void()> action) {
   {
     const std::lock_guard<std::mutex> lock(gate.mutex);
     gate.hold_at = n;
+    gate.walking = false;
     gate.looks = 0;
     gate.holding = false;
+  }
+  // The preparation is over, on its own thread, when a window says that the walk begins.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<MainWindow*>(widget);
+    if (window == nullptr) continue;
+    QObject::connect(window, &MainWindow::walkStarted, window, [] {
+      const std::lock_guard<std::mutex> lock(gate.mutex);
+      gate.walking = true;
+    }, Qt::SingleShotConnection);
   }
   auto* timer = new QTimer;
   timer->setInterval(1);
@@ -79,7 +91,7 @@ void AtPump(int n, std::function<void()> action) {
   timer->start();
 }
 
-bool RunEnds(const TForm1& window) {
+bool RunEnds(const MainWindow& window) {
   QElapsedTimer clock;
   clock.start();
   while (window.Running()) {
@@ -89,8 +101,8 @@ bool RunEnds(const TForm1& window) {
   return true;
 }
 
-void RunAndWait(TForm1& window) {
-  QTest::mouseClick(window.runButton, Qt::LeftButton);
+void RunAndWait(MainWindow& window) {
+  QTest::mouseClick(window.RunControls().runButton, Qt::LeftButton);
   if (!RunEnds(window)) qFatal("the run did not end");
 }
 
@@ -110,7 +122,7 @@ void WindowTest::RestorePlatform() {
 #endif
 }
 
-std::unique_ptr<TForm1> WindowTest::OpenOnFolders(const QByteArray& filter) {
+std::unique_ptr<MainWindow> WindowTest::OpenOnFolders(const QByteArray& filter) {
   QDir().mkpath(destination_);
   WriteBytes(scratch_->SettingsPath(), "[GENERAL]\r\nEdit1.text=" + source_.toUtf8() +
                                            "\r\nEdit2.text=" + destination_.toUtf8() +
@@ -156,11 +168,10 @@ Dialogs::SaveFailureAnswer FakeDialogs::SaveFailed(const QString& file, const QS
 }
 
 void FakeDialogs::Beep() {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
   ++beeps;
-}
-
-void FakeDialogs::Pause(int milliseconds) {
-  paused_ms += milliseconds;
+  beep_times << clock.elapsed();
 }
 
 Scratch::Scratch() {
@@ -184,13 +195,17 @@ StoragePaths Scratch::Files() const {
           QFile::encodeName(LogPath()).toStdString()};
 }
 
-std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files,
+std::unique_ptr<MainWindow> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files,
                                    const std::optional<QString>& start_folder) {
-  auto window = std::make_unique<TForm1>(dialogs, files);
+  auto window = std::make_unique<MainWindow>(dialogs, files);
   if (start_folder) window->StartOnFolder(*start_folder);
   window->show();
-  // Start-up ends with the censuses replacing the form's placeholder.
-  for (int i = 0; i < 200 && window->sourceCensus->text() == QStringLiteral(".---."); ++i) {
+  // Start-up ends with the censuses, counted on threads of their own, replacing the
+  // placeholders.
+  const QString placeholder = QStringLiteral(".---.");
+  for (int i = 0; i < 400 && (window->Folders().sourceCensus->text() == placeholder ||
+                              window->Folders().destinationCensus->text() == placeholder);
+       ++i) {
     QTest::qWait(5);
   }
   return window;

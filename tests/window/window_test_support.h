@@ -14,7 +14,7 @@
 
 #include "Dialogs.h"
 #include "StoragePaths.h"
-#include "Unit1.h"
+#include "MainWindow.h"
 
 // Answers every question as told and remembers what was asked.
 class FakeDialogs final : public Dialogs {
@@ -29,7 +29,7 @@ class FakeDialogs final : public Dialogs {
   std::deque<SaveFailureAnswer> save_answers;  // CloseWithoutSaving once they run out
   QStringList save_failures;                   // "file|reason"
   int beeps = 0;
-  int paused_ms = 0;
+  QList<qint64> beep_times;  // in milliseconds, on a steady clock
   std::function<void()> on_confirm;  // runs inside Confirm, as a modal dialog would
 
   bool Confirm(const QString& message) override;
@@ -38,7 +38,6 @@ class FakeDialogs final : public Dialogs {
   std::optional<QString> ChooseFolder(const QString& start) override;
   SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) override;
   void Beep() override;
-  void Pause(int milliseconds) override;
 };
 
 // A scratch folder with the settings file and run log of the window under test.
@@ -54,9 +53,9 @@ class Scratch {
   QTemporaryDir dir_;
 };
 
-// Creates the window, shows it and waits until it has done its start-up; with
-// `start_folder`, as the program started on that folder.
-std::unique_ptr<TForm1> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files,
+// Creates the window, shows it and waits until it has done its start-up and counted its
+// folders; with `start_folder`, as the program started on that folder.
+std::unique_ptr<MainWindow> OpenWindow(FakeDialogs& dialogs, const StoragePaths& files,
                                    const std::optional<QString>& start_folder = std::nullopt);
 
 // A test class whose every test function starts with a fresh scratch folder, answered
@@ -69,7 +68,7 @@ class WindowTest : public QObject {
   void RestorePlatform();
   // Makes the destination, writes the settings that name both folders with `filter`,
   // and opens the window.
-  std::unique_ptr<TForm1> OpenOnFolders(const QByteArray& filter);
+  std::unique_ptr<MainWindow> OpenOnFolders(const QByteArray& filter);
 
   std::unique_ptr<Scratch> scratch_;
   std::unique_ptr<FakeDialogs> dialogs_;
@@ -88,13 +87,14 @@ uint32_t SlowTicks();
 
 // With SlowTicks: holds the walk of the run started next at its `n`th look at the clock,
 // calls `action` on the window's thread meanwhile, then lets the walk go on. The walk
-// looks at the clock twice at each of its pumps.
+// looks at the clock twice at each of its pumps; the run's preparation, before the open
+// windows say that the walk begins, is not counted.
 void AtPump(int n, std::function<void()> action);
 
 // Waits, answering events, until the window's run has ended; false after minutes.
-bool RunEnds(const TForm1& window);
+bool RunEnds(const MainWindow& window);
 // Presses "Traiter" and waits for the end of the run it may have started.
-void RunAndWait(TForm1& window);
+void RunAndWait(MainWindow& window);
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);

@@ -8,7 +8,7 @@
 #include <QProxyStyle>
 #include <QStyledItemDelegate>
 
-// Makes "MS Sans Serif", the face of the form and its dialogs, resolve to the packaged
+// Makes "MS Sans Serif", the face of the window and its dialogs, resolve to the packaged
 // face whose widths come closest to it, instead of the system's default sans face.
 void MapWindowsFaces();
 

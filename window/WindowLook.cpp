@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FormLook.h"
+#include "WindowLook.h"
 
 #include <QFont>
 #include <QPainter>

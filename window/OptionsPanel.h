@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a run takes and how: the filter of extensions with the extensions a run met, and
+// the check boxes of the run's options.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QObject>
+#include <string>
+
+#include "Filter.h"
+
+class OptionsPanel final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit OptionsPanel(QWidget* surface);
+
+  QLabel* filterCaption;
+  QComboBox* filterBox;
+  QListWidget* filterEntries;  // hidden: the filter's entries
+  QLabel* extensionsCaption;   // "extensions"
+  QLabel* extensionsWord;      // "retenues" / "rejetées"
+  QListWidget* extensionList;  // the extensions a run met
+  QCheckBox* captureDatesBox;  // the month from the photos' capture dates
+  QCheckBox* keepBothBox;      // a different file kept as "NAME (2)"
+  QCheckBox* skipSortedBox;    // a photo sorted into another month stays there
+  QCheckBox* verifyBox;        // each copy read back from the disk
+
+  // The drop-down's choices and the filter's hint, once the window is first active.
+  void OfferChoices();
+  void filterKeyDown(int key);
+  void filterChanged();
+  // False when `typed` may not be typed into the filter field.
+  bool filterKeyAllowed(QChar typed) const;
+  const FilterState& Filter() const { return filter_; }
+  // A run's filter, with the extensions it met, read again as the field now reads.
+  void TakeWalkFilter(FilterState walked);
+  std::string FilterText() const { return filterBox->currentText().toStdString(); }
+
+ signals:
+  // The filter field now reads `text`.
+  void filterTextChanged(const std::string& text);
+
+ private:
+  void CreateFilterControls(QWidget* surface);
+  void CreateOptionBoxes(QWidget* surface);
+  void ParseFilterText();
+
+  FilterState filter_;
+};
