@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <thread>
 
-#include "DateReaders.h"
 #include "HelperClock.h"
 #include "MediaKinds.h"
 #include "platform/Clock.h"
@@ -26,24 +24,23 @@ std::string KeyOf(const platform::Folder& folder, const std::string& name) {
 }  // namespace
 
 HelperDateReader::HelperDateReader(std::string program, int helpers, HelperLimits limits)
-    : program_(std::move(program)), limits_(limits) {
-  for (int i = 0; i < helpers; ++i) workers_.push_back(std::make_unique<Worker>());
+    : program_(std::move(program)), limits_(limits), failures_(limits) {
+  for (int i = 0; i < helpers; ++i) workers_.push_back(std::make_unique<HelperWorker>());
 }
 
 HelperDateReader::~HelperDateReader() = default;
 
-HelperDateReader::Request& HelperDateReader::Ask(const platform::Folder& folder,
-                                                 const std::string& name) {
+DateRequest& HelperDateReader::Ask(const platform::Folder& folder, const std::string& name) {
   const std::string key = KeyOf(folder, name);
   if (const auto found = requests_.find(key); found != requests_.end()) return *found->second;
-  auto request = std::make_unique<Request>();
+  auto request = std::make_unique<DateRequest>();
   request->number = ++numbers_;
   request->name = name;
   // A file that cannot hold a date, or that cannot be opened, is never handed over: the
   // usual rule decides, as for a file without a date.
   if (MediaKindOf(name) == MediaKind::None) {
     Finish(*request, DateRead::None);
-  } else if (given_up_) {
+  } else if (failures_.GivenUp()) {
     Finish(*request, DateRead::Unreadable, {ReaderFault::GivenUp});
   } else if (request->file.Open(folder, name) != 0) {
     Finish(*request, DateRead::None);
@@ -51,7 +48,7 @@ HelperDateReader::Request& HelperDateReader::Ask(const platform::Folder& folder,
     request->video = true;
     videos_asked_ = true;
   }
-  Request& added = *request;
+  DateRequest& added = *request;
   requests_[key] = &added;
   waiting_.push_back(std::move(request));
   return added;
@@ -64,9 +61,8 @@ bool HelperDateReader::Prefetch(const platform::Folder& folder, const std::strin
   return true;
 }
 
-bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& name,
-                             uint32_t ms) {
-  Request& request = Ask(folder, name);
+bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& name, uint32_t ms) {
+  DateRequest& request = Ask(folder, name);
   const uint32_t start = platform::Ticks();
   waiting_since_ = start;
   for (;;) {
@@ -89,8 +85,7 @@ bool HelperDateReader::Ready(const platform::Folder& folder, const std::string& 
     // Woken by any answer, and at the latest when a helper's time is up; a stop asked
     // meanwhile goes back to the walk at once. With none running, a start has just
     // failed: the next round tries again, or gives up.
-    if (!running.empty() &&
-        platform::Helper::WaitForAny(running, std::min(left, NextDeadline())))
+    if (!running.empty() && platform::Helper::WaitForAny(running, std::min(left, NextDeadline())))
       return false;
   }
 }
@@ -101,7 +96,7 @@ DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const st
   while (!Ready(folder, name, limits_.file_ms)) {
   }
   const auto found = requests_.find(KeyOf(folder, name));
-  Request& request = *found->second;
+  DateRequest& request = *found->second;
   DateRead result = request.result;
   why = request.why;
   if (result == DateRead::Found) {
@@ -111,19 +106,20 @@ DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const st
   }
   requests_.erase(found);
   --done_;
-  waiting_.erase(std::find_if(waiting_.begin(), waiting_.end(),
-                              [&request](const auto& waiting) { return waiting.get() == &request; }));
+  waiting_.erase(std::find_if(waiting_.begin(), waiting_.end(), [&request](const auto& waiting) {
+    return waiting.get() == &request;
+  }));
   return result;
 }
 
 bool HelperDateReader::Usable(ReaderFailure& why) {
-  Worker& worker = *workers_.front();
+  HelperWorker& worker = *workers_.front();
   if (!StartHelper(worker)) {
     why = failed_;
     return false;
   }
   while (worker.helper.running() && !worker.ready) {
-    platform::Helper::WaitForAny({&worker.helper}, Deadline(worker));
+    platform::Helper::WaitForAny({&worker.helper}, worker.Deadline(limits_, after_hang_));
     Drain(worker);
     if (worker.helper.running()) CheckTime(worker);
   }
@@ -131,23 +127,16 @@ bool HelperDateReader::Usable(ReaderFailure& why) {
   return worker.ready;
 }
 
-bool HelperDateReader::Retiring(const Worker& worker) const {
-  // Its processor time is at most its life, and each file queued may take file_ms.
-  const uint64_t life = uint64_t{platform::Ticks() - worker.started} +
-                        uint64_t{limits_.file_ms} * (worker.queue.size() + 1);
-  return worker.helper.running() && worker.handed > 0 && life > limits_.life_ms;
-}
-
-HelperDateReader::Worker* HelperDateReader::Choose(bool partial, bool video) {
+HelperWorker* HelperDateReader::Choose(bool partial, bool video) {
   // Another helper costs a start that loads every reader library: it is started when
   // the walk waits for a file that none of those running could take, or for the first.
-  const bool start = partial || std::none_of(workers_.begin(), workers_.end(), [](const auto& worker) {
-                       return worker->helper.running();
-                     });
-  Worker* chosen = nullptr;
+  const bool start =
+      partial || std::none_of(workers_.begin(), workers_.end(),
+                              [](const auto& worker) { return worker->helper.running(); });
+  HelperWorker* chosen = nullptr;
   for (const auto& each : workers_) {
-    Worker& worker = *each;
-    if (Retiring(worker)) {
+    HelperWorker& worker = *each;
+    if (worker.Retiring(limits_)) {
       // Started afresh once it has answered for what it holds.
       if (!worker.queue.empty()) continue;
       worker.helper.Kill();
@@ -163,13 +152,13 @@ HelperDateReader::Worker* HelperDateReader::Choose(bool partial, bool video) {
 }
 
 void HelperDateReader::Dispatch(bool partial) {
-  if (given_up_) return;
-  std::vector<Request*> left;
+  if (failures_.GivenUp()) return;
+  std::vector<DateRequest*> left;
   for (const auto& waiting : waiting_) {
     if (!waiting->done && !waiting->handed) left.push_back(waiting.get());
   }
   for (std::size_t next = 0; next < left.size();) {
-    Worker* worker = Choose(partial, left[next]->video);
+    HelperWorker* worker = Choose(partial, left[next]->video);
     if (worker == nullptr) return;
     // A file among those a helper failed on, which of them unknown, goes alone to a
     // helper with nothing else in hand, so that a second failure is its own.
@@ -190,48 +179,121 @@ void HelperDateReader::Dispatch(bool partial) {
   }
 }
 
-bool HelperDateReader::StartHelper(Worker& worker) {
-  std::vector<std::string> args;
-  if (videos_asked_) args.emplace_back(kVideosArgument);
-  if (const int error = worker.helper.Start(program_, args)) {
+bool HelperDateReader::StartHelper(HelperWorker& worker) {
+  if (const int error = worker.Start(program_, videos_asked_)) {
     Fail(worker, {ReaderFault::CannotStart, error}, false);
     return false;
   }
   ++starts_;
-  worker.ready = false;
-  worker.videos = videos_asked_;
-  worker.batch = 1;
-  worker.handed = 0;
-  worker.started = platform::Ticks();
   return true;
 }
 
-bool HelperDateReader::HandOver(Worker& worker, const std::vector<Request*>& batch) {
-  std::vector<FileRequest> names;
-  std::vector<intptr_t> files;
-  for (const Request* request : batch) {
-    names.push_back({request->number, request->name});
-    files.push_back(request->file.handle());
-  }
-  if (worker.helper.Send(EncodeRequest(names), files) != 0) {
+bool HelperDateReader::HandOver(HelperWorker& worker, const std::vector<DateRequest*>& batch) {
+  if (worker.HandOver(batch) != 0) {
     // Gone: what it said before it went tells whether it was ready, and on which file
     // it stopped.
     Drain(worker);
     if (worker.helper.running()) Fail(worker, {ReaderFault::StoppedOnFile}, worker.ready);
     return false;
   }
-  if (worker.queue.empty()) worker.since = platform::Ticks();
-  for (Request* request : batch) {
-    worker.queue.push_back(request);
-    request->handed = true;
-  }
-  worker.handed += static_cast<int>(batch.size());
   ++requests_sent_;
   return true;
 }
 
-std::unique_ptr<MetadataReader> MakeMetadataReader() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  const int helpers = static_cast<int>(std::clamp(cores, 1u, 4u));
-  return std::make_unique<HelperDateReader>(platform::HelperPath("trimagor-dates"), helpers);
+void HelperDateReader::Collect() {
+  for (const auto& each : workers_) {
+    HelperWorker& worker = *each;
+    Drain(worker);
+    if (worker.helper.running()) CheckTime(worker);
+  }
+}
+
+void HelperDateReader::Drain(HelperWorker& worker) {
+  while (worker.helper.running()) {
+    std::string bytes;
+    const int error = worker.helper.Receive(bytes);
+    if (error == EAGAIN) return;
+    if (error == 0) {
+      Hear(worker, bytes);
+    } else {
+      const bool reading = worker.ready && !worker.queue.empty();
+      Fail(worker, {worker.ready ? ReaderFault::StoppedOnFile : ReaderFault::StoppedAtStart},
+           reading);
+    }
+  }
+}
+
+void HelperDateReader::Hear(HelperWorker& worker, const std::string& bytes) {
+  const bool started = worker.ready;
+  std::vector<DateAnswer> answers;
+  const HelperWorker::Heard heard = worker.Hear(bytes, answers);
+  if (heard == HelperWorker::Heard::Ready) return;
+  if (heard == HelperWorker::Heard::Nonsense)
+    return Fail(worker, {ReaderFault::Nonsense}, started && !worker.queue.empty());
+  const bool slow = worker.Slow(waiting_since_, limits_.slow_ms);
+  for (const DateAnswer& answer : answers) {
+    DateRequest& request = *worker.queue.front();
+    worker.queue.pop_front();
+    request.answer = answer;
+    Finish(request, answer.found ? DateRead::Found : DateRead::None);
+    failures_.FileRead();
+  }
+  worker.Answered();
+  after_hang_ = false;
+  if (slow) return Count({ReaderFault::Slow}, true);
+  failures_.Answered();
+}
+
+uint32_t HelperDateReader::NextDeadline() const {
+  uint32_t next = std::numeric_limits<uint32_t>::max();
+  for (const auto& worker : workers_) next = std::min(next, worker->Deadline(limits_, after_hang_));
+  return next;
+}
+
+void HelperDateReader::CheckTime(HelperWorker& worker) {
+  if (worker.Deadline(limits_, after_hang_) != 0) return;
+  if (!worker.ready) return Fail(worker, {ReaderFault::NotReady}, false);
+  after_hang_ = true;
+  Fail(worker, {ReaderFault::Hung}, true);
+}
+
+void HelperDateReader::Finish(DateRequest& request, DateRead result, ReaderFailure why) {
+  request.End(result, why);
+  ++done_;
+}
+
+void HelperDateReader::Fail(HelperWorker& worker, ReaderFailure why, bool on_file) {
+  // Started again for the next file, with nothing of this one's state.
+  worker.helper.Kill();
+  worker.ready = false;
+  failed_ = why;
+  std::deque<DateRequest*> queue;
+  queue.swap(worker.queue);
+  if (on_file && queue.size() == 1) {
+    Finish(*queue.front(), DateRead::Unreadable, why);
+    queue.pop_front();
+  } else if (on_file) {
+    // It was reading one of several files, which one unknown: each is tried again
+    // alone, and only a failure then counts.
+    for (DateRequest* request : queue) request->suspect = true;
+    for (DateRequest* request : queue) request->handed = false;
+    return;
+  }
+  // Never started on: the next helper takes them.
+  for (DateRequest* request : queue) request->handed = false;
+  if (on_file) failures_.FileRead();
+  Count(why, on_file);
+}
+
+void HelperDateReader::Count(ReaderFailure why, bool on_file) {
+  failed_ = why;
+  if (!failures_.Count(why, on_file)) return;
+  for (const auto& worker : workers_) {
+    worker->helper.Kill();
+    worker->queue.clear();
+    worker->ready = false;
+  }
+  for (const auto& request : waiting_) {
+    if (!request->done) Finish(*request, DateRead::Unreadable, {ReaderFault::GivenUp});
+  }
 }

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How the date reader counts its helpers' time: shared by the side that hands files
-// over and the side that hears the answers.
+// How the date reader counts its helpers' time.
 #pragma once
 
 #include <cstdint>
