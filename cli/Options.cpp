@@ -72,18 +72,16 @@ std::string LongOptionProblem(std::string_view arg) {
     }
     if (full.substr(0, name.size()) == name) matches.push_back("--" + std::string(full));
   }
-  if (matches.empty()) return "option inconnue : " + std::string(typed);
-  if (matches.size() == 1) return "l'option " + matches[0] + " n'accepte pas de valeur";
-  std::string listed;
-  for (const std::string& match : matches) listed += (listed.empty() ? "" : ", ") + match;
-  return "option ambiguë : " + std::string(typed) + " (" + listed + ")";
+  if (matches.empty()) return UnknownOptionText(typed);
+  if (matches.size() == 1) return OptionTakesNoValueText(matches[0]);
+  return AmbiguousOptionText(typed, matches);
 }
 
 // Takes the value of an option that names a file; empty is an error worth a word.
 bool TakeFileName(const char* option, std::string& into, std::string& error) {
   into = optarg;
   if (!into.empty()) return true;
-  error = std::string("l'option ") + option + " attend un nom de fichier";
+  error = OptionWantsFileText(option);
   return false;
 }
 
@@ -92,11 +90,11 @@ bool TakeFileName(const char* option, std::string& into, std::string& error) {
 std::string OptionProblem(int code, const char* arg) {
   // The BSD getopt_long of mingw-w64 also answers ':' for "--mkdir=yes".
   if (code == ':')
-    return "l'option " + LongName(optopt) +
-           (TakesValue(optopt) ? " attend une valeur" : " n'accepte pas de valeur");
+    return TakesValue(optopt) ? OptionWantsValueText(LongName(optopt))
+                              : OptionTakesNoValueText(LongName(optopt));
   const std::string_view letters = "nqvhV";
   if (optopt > 0 && optopt < 256 && letters.find(static_cast<char>(optopt)) == letters.npos)
-    return "option inconnue : -" + std::string(1, static_cast<char>(optopt));
+    return UnknownOptionText("-" + std::string(1, static_cast<char>(optopt)));
   return LongOptionProblem(arg);
 }
 
@@ -126,17 +124,15 @@ bool TakeOption(int code, CliOptions& options, std::string& error) {
 // What the options and the folders left after them make together.
 std::string CheckTogether(CliOptions& options, const std::vector<std::string>& folders) {
   if (options.date_source != "name" && options.date_source != "metadata")
-    return "l'option --date-source attend « name » ou « metadata »";
+    return kDateSourceWords;
   if (options.help || options.version) return {};
   if (!options.checksums_path.empty() && !options.verify)
-    return "l'option --checksums va avec --verify";
+    return kChecksumsWithoutVerify;
   // A filter that cannot match would copy nothing and call it a success.
   if (std::string typed = options.filter, refused; !FilterFromTyped(typed, options.filter, refused))
-    return "filtre : « " + refused +
-           " » n'est pas une extension (écrire par exemple --filter \"jpg, mp4\")";
+    return NotAnExtensionText(refused);
   if (folders.size() != 2)
-    return folders.size() < 2 ? "il faut un dossier source et un dossier destination"
-                              : "trop de dossiers : seulement SOURCE et DESTINATION";
+    return folders.size() < 2 ? kTooFewFolders : kTooManyFolders;
   options.source = folders[0];
   options.destination = folders[1];
   return {};

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The words of a run that only the command line says: its summary's lines beyond the
-// window's counts, its status line, and the hints that follow a refusal.
+// window's counts, its status line, the hints that follow a refusal, its help and what
+// it says of a command line it cannot take.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Filter.h"
 #include "SortWalk.h"
@@ -48,3 +50,17 @@ std::string TimeLeftText(uint64_t ms);
 
 // The text of --help.
 std::string UsageText();
+
+// What is wrong with a command line, the option as typed or named ("--log", "-x").
+std::string UnknownOptionText(std::string_view typed);      // "option inconnue : --x"
+std::string OptionTakesNoValueText(std::string_view name);  // "l'option --mkdir n'accepte..."
+std::string OptionWantsValueText(std::string_view name);    // "l'option --suffix attend une valeur"
+std::string OptionWantsFileText(std::string_view name);     // "... attend un nom de fichier"
+// "option ambiguë : --s (--suffix, --skip-sorted)".
+std::string AmbiguousOptionText(std::string_view typed, const std::vector<std::string>& matches);
+// "filtre : « jpg mp4 » n'est pas une extension (écrire par exemple ...)".
+std::string NotAnExtensionText(std::string_view refused);
+inline constexpr char kDateSourceWords[] = "l'option --date-source attend « name » ou « metadata »";
+inline constexpr char kChecksumsWithoutVerify[] = "l'option --checksums va avec --verify";
+inline constexpr char kTooFewFolders[] = "il faut un dossier source et un dossier destination";
+inline constexpr char kTooManyFolders[] = "trop de dossiers : seulement SOURCE et DESTINATION";

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The text of --help, in three parts.
+// The text of --help, in three parts, and what is wrong with a command line.
 #include "CommandLineTexts.h"
 #include "RunTexts.h"
 
@@ -88,4 +88,31 @@ std::string UsageOutputOptions() {
 
 std::string UsageText() {
   return UsageIntro() + UsageSortOptions() + UsageOutputOptions();
+}
+
+std::string UnknownOptionText(std::string_view typed) {
+  return "option inconnue : " + std::string(typed);
+}
+
+std::string OptionTakesNoValueText(std::string_view name) {
+  return "l'option " + std::string(name) + " n'accepte pas de valeur";
+}
+
+std::string OptionWantsValueText(std::string_view name) {
+  return "l'option " + std::string(name) + " attend une valeur";
+}
+
+std::string OptionWantsFileText(std::string_view name) {
+  return "l'option " + std::string(name) + " attend un nom de fichier";
+}
+
+std::string AmbiguousOptionText(std::string_view typed, const std::vector<std::string>& matches) {
+  std::string listed;
+  for (const std::string& match : matches) listed += (listed.empty() ? "" : ", ") + match;
+  return "option ambiguë : " + std::string(typed) + " (" + listed + ")";
+}
+
+std::string NotAnExtensionText(std::string_view refused) {
+  return "filtre : « " + std::string(refused) +
+         " » n'est pas une extension (écrire par exemple --filter \"jpg, mp4\")";
 }
