@@ -25,7 +25,8 @@ std::string BadSuffixText(std::string_view suffix);
 // The folders.
 // "dossier source <PATH> : " and why it cannot be reached.
 std::string SourceUnreachableText(std::string_view source, int error);
-std::string SourceNotFolderText(std::string_view source);  // "la source <PATH> n'est pas un dossier"
+// "la source <PATH> n'est pas un dossier".
+std::string SourceNotFolderText(std::string_view source);
 std::string NotMountedText(std::string_view destination);  // "le disque de <PATH> n'est pas monté"
 std::string DestinationNotFolderText(std::string_view destination);
 // "dossier destination <PATH> : " and why it cannot be reached.
