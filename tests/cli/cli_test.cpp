@@ -864,7 +864,7 @@ TEST_F(CliTest, SkipSortedCopiesNothingSortedUnderAnotherSuffix) {
   EXPECT_TRUE(HasLine(again.out, "2 déjà présents, 0 octets copiés")) << again.out;
   EXPECT_TRUE(HasFileLine(again.out, "  déjà trié", dst + "/2025-06-01 oppo/IMG_0002.jpg"));
 
-  // Without the option, the original's rule: a copy in the new month folders.
+  // Without the option, the usual rule: a copy in the new month folders.
   const Outcome plain = RunCli({"--suffix", "tel", src, dst});
   EXPECT_EQ(SummaryCount(plain.out, "images copiées"), 2);
   EXPECT_TRUE(HasLine(plain.out, "0 déjà présents, 3 octets copiés")) << plain.out;
