@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConsoleView.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "Platform.h"
@@ -13,42 +12,8 @@ namespace {
 constexpr const char* kEraseLine = "\r\033[K";
 // New figures at most four times a second: more would only flicker.
 constexpr uint32_t kStatusEveryMs = 250;
-// Estimates from the first moments of a run are too wild to show.
-constexpr uint32_t kTimeLeftAfterMs = 1000;
-
-std::string TwoDigits(uint64_t n) {
-  return (n < 10 ? "0" : "") + std::to_string(n);
-}
 
 }  // namespace
-
-std::string TimeLeftText(uint64_t ms) {
-  const uint64_t seconds = (ms + 999) / 1000;
-  if (seconds < 60) return std::to_string(seconds) + " s";
-  if (seconds < 3600) return std::to_string(seconds / 60) + " min " + TwoDigits(seconds % 60) + " s";
-  return std::to_string(seconds / 3600) + " h " + TwoDigits(seconds / 60 % 60) + " min";
-}
-
-std::string StatusText(const RunState& state, int32_t total, uint32_t elapsed_ms) {
-  const int32_t met = state.FilesMetCount;
-  std::string text = std::to_string(met);
-  if (total >= 0) {
-    // Files added to the source during the run may take the count past the census.
-    const int32_t whole = std::max(total, met);
-    const int64_t percent = whole == 0 ? 100 : int64_t{met} * 100 / whole;
-    text += " sur " + std::to_string(whole) + " fichiers (" + std::to_string(percent) + " %)";
-  } else {
-    text += " fichiers";
-  }
-  text += ", " + SizeText(state.BytesCopied) + " copiés";
-  text += ", " + SizeText(elapsed_ms == 0 ? 0 : state.BytesCopied * 1000 / elapsed_ms) + "/s";
-  if (total >= 0 && met > 0 && met < total && elapsed_ms >= kTimeLeftAfterMs &&
-      !state.StopRequested) {
-    const uint64_t left = total > met ? uint64_t(total - met) * elapsed_ms / uint64_t(met) : 0;
-    text += ", reste " + TimeLeftText(left);
-  }
-  return text;
-}
 
 ConsoleView::ConsoleView(const RunState& state, std::string suffix, Output output, std::FILE* out,
                          std::FILE* err, std::FILE* status)

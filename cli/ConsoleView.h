@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "CommandLineTexts.h"
 #include "Options.h"
 #include "SortWalk.h"
 
@@ -55,11 +56,3 @@ class ConsoleView final : public SortView {
   // Writes `line` to `to` above the status line, which comes back under it.
   void WriteLine(std::FILE* to, const std::string& line);
 };
-
-// The status line's text: "120 sur 2000 fichiers (6 %), 12,3 Mo copiés, 4,1 Mo/s,
-// reste 1 min 05 s". Without a total, the count alone; the time left once a second of
-// the run has passed, and not once a stop was asked.
-std::string StatusText(const RunState& state, int32_t total, uint32_t elapsed_ms);
-
-// "8 s", "2 min 05 s", "1 h 02 min".
-std::string TimeLeftText(uint64_t ms);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLineTexts.h"
 #include "Filter.h"
 #include "RunTexts.h"
 
@@ -47,6 +48,3 @@ struct ParsedOptions {
 // after the folders; "--" ends the options, so a folder may start with "-". Errors are
 // told in French.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
-
-// The text of --help.
-std::string UsageText();

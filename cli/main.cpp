@@ -6,81 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "ClosingTexts.h"
+#include "CommandLineTexts.h"
 #include "ConsoleView.h"
-#include "FolderChecks.h"
 #include "Options.h"
 #include "Paths.h"
 #include "Platform.h"
-#include "ReasonTexts.h"
 #include "RunDriver.h"
 #include "RunTexts.h"
+#include "Summary.h"
 #include "Util.h"
 
 namespace {
-
-constexpr int kAllCopied = 0;
-constexpr int kSomeFailed = 1;
-constexpr int kRefused = 2;
-constexpr int kStopped = 130;
-
-void Complain(const std::string& text) {
-  std::fprintf(stderr, "trimagor-cli: %s\n", text.c_str());
-}
-
-std::string ExtensionsText(const FilterState& filter) {
-  std::string text;
-  for (const std::string& extension : filter.Extensions()) {
-    if (!text.empty()) text += ", ";
-    text += extension.empty() ? "(sans extension)" : ShowablePath(extension);
-  }
-  return text;
-}
-
-// Whether the copies were read back, and where their checksums went.
-std::string VerifiedText(const CliOptions& options, const RunOutcome& outcome) {
-  if (!options.verify) return "copies non vérifiées (--verify pour les relire sur le disque)";
-  std::string text = "copies vérifiées (relues sur le disque)";
-  if (options.checksums_path.empty()) return text + ", sans liste de sommes (--checksums)";
-  if (outcome.checksums_written == 0 || outcome.checksums_error != 0)
-    return text + ", aucune somme ajoutée à " + Quoted(options.checksums_path);
-  return text + ", " + ChecksumsWrittenText(options.checksums_path);
-}
-
-// The lines that say what went wrong, of the summary or alone.
-void PrintProblemCounts(std::FILE* to, const RunState& state, bool dry_run) {
-  // A dry run tells what it foresees.
-  const char* foreseen = dry_run ? " prévus" : "";
-  if (state.FailedCount > 0)
-    std::fprintf(to, "%s%s\n", FailedFilesText(state.FailedCount).c_str(), foreseen);
-  if (state.ConflictCount > 0)
-    std::fprintf(to, "%s%s\n", ConflictFilesText(state.ConflictCount).c_str(), foreseen);
-  if (state.DatesUnreadableCount > 0)
-    std::fprintf(to, "%s\n", ByFileTimeText(state.DatesUnreadableCount).c_str());
-}
-
-// The window's closing counts and status panel, one line each, then whether the copies
-// were verified. Quiet, only what went wrong, on the error stream.
-void PrintSummary(const RunState& state, const FilterState& filter, const CliOptions& options,
-                  const RunOutcome& outcome) {
-  const bool dry_run = options.dry_run;
-  if (options.output == Output::Quiet) {
-    PrintProblemCounts(stderr, state, dry_run);
-    if (outcome.stopped) Complain(EndText(true, outcome.elapsed_ms));
-    return;
-  }
-  if (dry_run) std::puts("Simulation : rien n'a été créé.");
-  std::printf("%s\n", ProcessedText(state.ProcessedCount).c_str());
-  std::printf("%s\n", (dry_run ? ToCopyText : CopiedText)(state.CopiedCount).c_str());
-  std::printf("%s\n",
-              ClosingCountsText(state.AlreadyThereCount, state.BytesCopied, dry_run).c_str());
-  PrintProblemCounts(stdout, state, dry_run);
-  if (const std::string extensions = ExtensionsText(filter); !extensions.empty())
-    std::printf("extensions %s : %s\n", FilterWord(filter), extensions.c_str());
-  if (state.DestinationInSource) std::printf("%s\n", DestinationNotWalkedText().c_str());
-  std::printf("%s\n", EndText(outcome.stopped, outcome.elapsed_ms).c_str());
-  if (!dry_run) std::printf("%s\n", VerifiedText(options, outcome).c_str());
-}
 
 // A relative folder is taken from the current folder, as cp and rsync take it, and the
 // run log keeps where it was; the run itself refuses a relative destination, since the
@@ -110,17 +46,17 @@ RunParams ParamsOf(const CliOptions& options) {
 }
 
 int Refused(const Refusal& refusal) {
-  Complain(refusal.message);
+  Complain(stderr, refusal.message);
   if (refusal.reason == Refusal::Reason::MissingDestination)
-    std::fputs("(--mkdir pour le créer)\n", stderr);
+    std::fprintf(stderr, "%s\n", kMkdirHint);
   return kRefused;
 }
 
 // The status of a command line that asks no run: an error, --help or --version.
 std::optional<int> AnsweredWithoutRun(const ParsedOptions& parsed) {
   if (!parsed.error.empty()) {
-    Complain(parsed.error);
-    std::fputs("Voir : trimagor-cli --help\n", stderr);
+    Complain(stderr, parsed.error);
+    std::fprintf(stderr, "%s\n", kSeeHelpHint);
     return kRefused;
   }
   if (parsed.options.help) {
@@ -128,7 +64,7 @@ std::optional<int> AnsweredWithoutRun(const ParsedOptions& parsed) {
     return kAllCopied;
   }
   if (parsed.options.version) {
-    std::puts("trimagor-cli " TRIMAGOR_VERSION);
+    std::printf("%s %s\n", kProgramName, TRIMAGOR_VERSION);
     return kAllCopied;
   }
   return std::nullopt;
@@ -151,33 +87,6 @@ std::FILE* StatusLineStream(Output output) {
   return status_line;
 }
 
-// Says what went wrong after the walk, and the status it makes.
-int ClosingStatus(const RunState& state, const RunOutcome& outcome, const CliOptions& options) {
-  // A photo left out because another one holds its name is not "everything copied".
-  int status = state.FailedCount > 0 || state.ConflictCount > 0 || state.LeftCount > 0
-                   ? kSomeFailed
-                   : kAllCopied;
-  // Files sorted by their file time when their capture date was asked: said even with
-  // -q (by the walk, on the error stream), and not a success; nor are files whose date
-  // the reader failed to read (counted with the problems).
-  if (!outcome.dates_given_up.empty() || outcome.dates_unreadable > 0) status = kSomeFailed;
-  if (outcome.flush_error != 0) {
-    Complain("écriture sur le disque de destination : " + ErrorReason(outcome.flush_error));
-    status = kSomeFailed;
-  }
-  if (outcome.checksums_error != 0) {
-    Complain("liste des sommes de contrôle " + Quoted(options.checksums_path) + " : " +
-             ReasonText(outcome.checksums_error));
-    status = kSomeFailed;
-  }
-  if (outcome.log_error != 0) {
-    Complain("journal " + Quoted(options.log_path) + " : " + ErrorReason(outcome.log_error));
-    status = kSomeFailed;
-  }
-  if (std::ferror(stdout) != 0 && status == kAllCopied) status = kSomeFailed;
-  return outcome.stopped ? kStopped : status;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -196,10 +105,10 @@ int main(int argc, char* argv[]) {
   SpaceFigures space;
   // A destination whose free space cannot be learned is left to the copies to find full.
   const bool space_known = (options.dry_run || options.space_check) && run.Space(space) == 0;
-  if (space_known && !options.dry_run && !space.known) Complain(SpaceUnknownText());
+  if (space_known && !options.dry_run && !space.known) Complain(stderr, SpaceUnknownText());
   if (space_known && !options.dry_run && !space.fits()) {
-    Complain(NoRoomText(space.needed, space.free));
-    std::fputs("(--no-space-check pour copier quand même)\n", stderr);
+    Complain(stderr, NoRoomText(space.needed, space.free));
+    std::fprintf(stderr, "%s\n", kNoSpaceCheckHint);
     return kRefused;
   }
   view.SetTotal(run.SourceFiles());
@@ -209,15 +118,11 @@ int main(int argc, char* argv[]) {
   view.EndLive();
   const RunOutcome outcome = run.Finish();
 
-  PrintSummary(state, filter, options, outcome);
+  PrintSummary(stdout, stderr, state, filter, options, outcome);
   // What the dry run found it would copy, not what the source holds.
   space.needed = state.BytesForeseen;
-  const bool tell_space = options.dry_run && space_known && options.output != Output::Quiet;
-  if (tell_space && !space.known)
-    std::printf("%s\n", SpaceUnknownText().c_str());
-  else if (tell_space)
-    std::printf("%s%s\n", SpaceFiguresText(space.needed, space.free).c_str(),
-                space.fits() ? "" : " : pas assez de place");
+  if (options.dry_run && space_known && options.output != Output::Quiet)
+    std::printf("%s\n", DryRunSpaceText(space).c_str());
   std::fflush(stdout);
-  return ClosingStatus(state, outcome, options);
+  return ClosingStatus(stderr, state, outcome, options, std::ferror(stdout) != 0);
 }

@@ -22,10 +22,10 @@ constexpr rlim_t kMemoryBytes = rlim_t{1} << 30;
 // takes, far less than a loop that never ends.
 constexpr rlim_t kProcessorSeconds = 600;
 
-#if defined(__SANITIZE_ADDRESS__)
-// Its shadow memory needs terabytes of address space, and before any call that does not
-// return (_exit, abort) it asks for the signal stack: refused, that check fails, and
-// the report of the failure fails the same way, without end.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's shadow memory needs terabytes of address space, and before any call that
+// does not return (_exit, abort) AddressSanitizer asks for the signal stack: refused,
+// that check fails, and the report of the failure fails the same way, without end.
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClosingTexts.h"
 
+#include "ReasonTexts.h"
 #include "RunTexts.h"
+#include "Util.h"
 
 std::string LogArrowLine(std::string_view text) {
   return std::string(39, ' ') + "---> " + std::string(text);
@@ -27,4 +29,27 @@ std::string ChecksumsWrittenText(std::string_view list) {
 
 std::string DestinationNotWalkedText() {
   return "dossier destination dans la source : non parcouru";
+}
+
+std::string EndWriteFailedText(EndWrite what, std::string_view path, int error) {
+  const char* written = what == EndWrite::Flush       ? "sur disque de "
+                        : what == EndWrite::Checksums ? "de la liste des sommes de contrôle "
+                                                      : "du journal ";
+  return std::string("échec de l'écriture ") + written + ShowablePath(path) + "  (" +
+         ReasonText(error) + ")";
+}
+
+std::vector<std::string> LogClosingLines(const RunState& state, const RunEnd& end) {
+  std::vector<std::string> lines{LogResultLine(end.census_after, state.CopiedCount)};
+  if (state.FailedCount != 0) lines.push_back(LogFailureLine(state.FailedCount));
+  if (state.ConflictCount != 0) lines.push_back(LogConflictLine(state.ConflictCount));
+  if (!end.dates_given_up.empty()) lines.push_back(LogDatesGivenUpLine(end.dates_given_up));
+  if (end.dates_unreadable != 0) lines.push_back(LogByFileTimeLine(end.dates_unreadable));
+  if (state.LeftCount != 0) lines.push_back(LogArrowLine(FullStopText(state.LeftCount)));
+  if (end.stopped) lines.push_back(LogArrowLine(EndText(true, end.elapsed_ms)));
+  if (const std::string options = OptionsText(end.options); !options.empty())
+    lines.push_back(LogArrowLine("options : " + options));
+  if (!end.checksums_list.empty())
+    lines.push_back(LogArrowLine(ChecksumsWrittenText(end.checksums_list)));
+  return lines;
 }

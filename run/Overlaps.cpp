@@ -4,6 +4,7 @@
 #include "MonthFolders.h"
 #include "Paths.h"
 #include "Platform.h"
+#include "RefusalTexts.h"
 #include "RunTexts.h"
 #include "Util.h"
 
@@ -56,16 +57,11 @@ bool LiesWithin(std::string path, const std::string& folder) {
 Refusal CheckOverlaps(const RunParams& params) {
   if (const std::string month = MonthFolderHolding(params.source, params.destination);
       !month.empty())
-    return Refused(Refusal::Reason::BadSource,
-                   "la source " + Quoted(params.source) + " est dans le dossier mensuel " +
-                       Quoted(month) + " : les copies iraient dans la source");
+    return Refused(Refusal::Reason::BadSource, SourceInMonthFolderText(params.source, month));
   if (!params.dry_run && params.verify && WritesIntoSource(params, params.checksums_path))
-    return Refused(Refusal::Reason::BadLog, "la liste des sommes de contrôle " +
-                                                Quoted(params.checksums_path) +
-                                                " est dans la source, qui n'est jamais modifiée");
+    return Refused(Refusal::Reason::BadLog, ChecksumsInSourceText(params.checksums_path));
   // The window keeps its log where its settings are, which may be on the card it sorts.
   if (!params.dry_run && params.log_required && WritesIntoSource(params, params.log_path))
-    return Refused(Refusal::Reason::BadLog, "le journal " + Quoted(params.log_path) +
-                                                " est dans la source, qui n'est jamais modifiée");
+    return Refused(Refusal::Reason::BadLog, LogInSourceText(params.log_path));
   return {};
 }

@@ -12,7 +12,7 @@
 #include "ClosingTexts.h"
 #include "Paths.h"
 #include "Platform.h"
-#include "ReasonTexts.h"
+#include "RefusalTexts.h"
 #include "RunLog.h"
 #include "RunTexts.h"
 #include "Util.h"
@@ -33,16 +33,6 @@ RunParams WithSystemSeparators(RunParams params) {
   params.checksums_path = WithStyleSeparators(params.checksums_path);
   return params;
 }
-
-#ifdef _WIN32
-constexpr const char* kAbsoluteHint = "la destination doit être un chemin absolu (comme E:\\photos) : ";
-constexpr const char* kRootText = "la destination ne peut pas être la racine d'un disque";
-constexpr const char* kSuffixText = "« \\ / : * ? \" < > | »";
-#else
-constexpr const char* kAbsoluteHint = "la destination doit être un chemin absolu (commençant par /) : ";
-constexpr const char* kRootText = "la destination ne peut pas être la racine /";
-constexpr const char* kSuffixText = "« / »";
-#endif
 
 // The root in any spelling, or a folder linked to it: the top of a disk is no place to
 // fill with month folders.
@@ -72,20 +62,20 @@ Refusal CheckDestinationFolder(const RunParams& params) {
   // a run would fill in its place.
   if (!platform::UnmountedMountPoint(destination).empty())
     return Refuse(Refusal::Reason::DiskNotMounted,
-                  "le disque de " + Quoted(destination) + " n'est pas monté");
+                  NotMountedText(destination));
   platform::FileInfo info;
   const int error = platform::StatFollow(destination, info);
   if (error == 0) {
     if (info.kind == platform::Kind::Folder) return {};
     return Refuse(Refusal::Reason::DestinationNotCreatable,
-                  "la destination " + Quoted(destination) + " n'est pas un dossier");
+                  DestinationNotFolderText(destination));
   }
   if (error != ENOENT)
     return Refuse(Refusal::Reason::DestinationNotCreatable,
-                  "dossier destination " + Quoted(destination) + " : " + ReasonText(error));
+                  DestinationUnreachableText(destination, error));
   if (!params.create_destination)
     return Refuse(Refusal::Reason::MissingDestination,
-                  "le dossier destination " + Quoted(destination) + " n'existe pas");
+                  MissingDestinationText(destination));
   // Caught here when the system says so without anything being made; what only the
   // creation itself reveals is refused by RunDriver::Start.
   if (const int cannot = platform::CanCreateIn(NearestExisting(destination)))
@@ -94,7 +84,8 @@ Refusal CheckDestinationFolder(const RunParams& params) {
   return {};
 }
 
-Refusal CheckWritable(const std::string& path, const std::string& what) {
+// `unwritable` words why the file at `path` cannot be written.
+Refusal CheckWritable(const std::string& path, std::string (*unwritable)(std::string_view, int)) {
   uint64_t size = 0;
   int error = platform::RegularFileSize(path, size);
   if (error == ENOENT) {
@@ -102,12 +93,10 @@ Refusal CheckWritable(const std::string& path, const std::string& what) {
     error = platform::CanCreateIn(NearestExisting(folder.empty() ? "." : folder));
   }
   if (error == 0) return {};
-  return Refuse(Refusal::Reason::BadLog, what + " " + Quoted(path) + " : " + ReasonText(error));
+  return Refuse(Refusal::Reason::BadLog, unwritable(path, error));
 }
 
 }  // namespace
-
-std::string RelativeDestinationText(const std::string& path) { return kAbsoluteHint + Quoted(path); }
 
 bool SuffixAllowed(const std::string& suffix) {
   return NameCharsAllowed(suffix);
@@ -120,27 +109,25 @@ Refusal CheckRun(const RunParams& typed) {
   const std::string_view s = TrimBlanks(source);
   const std::string_view d = TrimBlanks(destination);
   if (s.empty())
-    return Refuse(Refusal::Reason::EmptyField, "le dossier source n'est pas indiqué");
+    return Refuse(Refusal::Reason::EmptyField, NoSourceText());
   if (d.empty())
-    return Refuse(Refusal::Reason::EmptyField, "le dossier destination n'est pas indiqué");
+    return Refuse(Refusal::Reason::EmptyField, NoDestinationText());
   if (s == d || platform::SamePlace(source, destination))
-    return Refuse(Refusal::Reason::SameFolder, "Source et Destination identique");
+    return Refuse(Refusal::Reason::SameFolder, SameFolderText());
   if (IsRoot(std::string(d)))
-    return Refuse(Refusal::Reason::Root, kRootText);
+    return Refuse(Refusal::Reason::Root, RootText());
   // Checked on the text as typed: " /photos" is a relative path, and the month folders
   // would land in a folder named " " wherever the program happens to run.
   if (!IsAbsolute(destination))
     return Refuse(Refusal::Reason::RelativeDestination, RelativeDestinationText(destination));
   if (!SuffixAllowed(params.suffix))
-    return Refuse(Refusal::Reason::BadSuffix,
-                  std::string("le suffixe des dossiers ne peut pas contenir ") + kSuffixText +
-                      " : " + Quoted(params.suffix));
+    return Refuse(Refusal::Reason::BadSuffix, BadSuffixText(params.suffix));
   if (Refusal refusal = CheckSource(source)) return refusal;
   if (Refusal refusal = CheckDestinationFolder(params)) return refusal;
   if (params.log_required && !params.log_path.empty() && !params.dry_run)
-    if (Refusal refusal = CheckWritable(params.log_path, "journal")) return refusal;
+    if (Refusal refusal = CheckWritable(params.log_path, LogUnwritableText)) return refusal;
   if (params.verify && !params.checksums_path.empty() && !params.dry_run)
-    if (Refusal refusal = CheckWritable(params.checksums_path, "liste des sommes de contrôle"))
+    if (Refusal refusal = CheckWritable(params.checksums_path, ChecksumsUnwritableText))
       return refusal;
   return CheckOverlaps(params);
 }
@@ -148,11 +135,9 @@ Refusal CheckRun(const RunParams& typed) {
 Refusal CheckSource(const std::string& source) {
   platform::FileInfo info;
   if (const int error = platform::StatFollow(source, info))
-    return Refuse(Refusal::Reason::BadSource,
-                  "dossier source " + Quoted(source) + " : " + ReasonText(error));
+    return Refuse(Refusal::Reason::BadSource, SourceUnreachableText(source, error));
   if (info.kind != platform::Kind::Folder)
-    return Refuse(Refusal::Reason::BadSource,
-                  "la source " + Quoted(source) + " n'est pas un dossier");
+    return Refuse(Refusal::Reason::BadSource, SourceNotFolderText(source));
   return {};
 }
 
@@ -241,19 +226,12 @@ int RunDriver::Space(SpaceFigures& figures) const {
 }
 
 std::vector<std::string> RunDriver::ClosingLines(const RunOutcome& outcome) const {
-  std::vector<std::string> lines{LogResultLine(outcome.census_after, state_.CopiedCount)};
-  if (state_.FailedCount != 0) lines.push_back(LogFailureLine(state_.FailedCount));
-  if (state_.ConflictCount != 0) lines.push_back(LogConflictLine(state_.ConflictCount));
-  if (!dates_given_up_.empty()) lines.push_back(LogDatesGivenUpLine(dates_given_up_));
-  if (outcome.dates_unreadable != 0) lines.push_back(LogByFileTimeLine(outcome.dates_unreadable));
-  if (state_.LeftCount != 0) lines.push_back(LogArrowLine(FullStopText(state_.LeftCount)));
-  if (outcome.stopped) lines.push_back(LogArrowLine(EndText(true, outcome.elapsed_ms)));
-  const std::string options = OptionsText({params_.verify, params_.capture_dates,
-                                           params_.keep_both, params_.skip_sorted});
-  if (!options.empty()) lines.push_back(LogArrowLine("options : " + options));
-  if (!checksums_.empty() && outcome.checksums_error == 0)
-    lines.push_back(LogArrowLine(ChecksumsWrittenText(params_.checksums_path)));
-  return lines;
+  const bool listed = !checksums_.empty() && outcome.checksums_error == 0;
+  return LogClosingLines(
+      state_, {outcome.census_after, outcome.stopped, outcome.elapsed_ms, dates_given_up_,
+               outcome.dates_unreadable,
+               {params_.verify, params_.capture_dates, params_.keep_both, params_.skip_sorted},
+               listed ? params_.checksums_path : std::string()});
 }
 
 RunOutcome RunDriver::Finish() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Filter.h"
+#include "RefusalTexts.h"
 #include "SortWalk.h"
 #include "SpaceNeeded.h"
 
@@ -47,7 +48,8 @@ struct RunParams {
 };
 
 // Why a run was refused. The window stays silent for an empty field and for the root,
-// whose fault the user sees in the fields; every refusal has a message all the same.
+// whose fault the user sees in the fields; every refusal has a message all the same
+// (RefusalTexts.h).
 struct Refusal {
   enum class Reason : uint8_t {
     None,
@@ -76,9 +78,6 @@ Refusal CheckRun(const RunParams& params);
 // The part of it about the source: it must be an existing folder (a memory card that
 // is not in the reader is refused, not taken for an empty source).
 Refusal CheckSource(const std::string& source);
-
-// What a relative destination is told: why, and the path as typed.
-std::string RelativeDestinationText(const std::string& path);
 
 // Whether the suffix may name month folders: no "/" (it would lead out of the
 // destination; on Windows, none of the characters it refuses in names) and no NUL.

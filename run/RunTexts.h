@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of a run that both front ends show or write: its counts, its end, its
-// run-log lines, the defaults of its fields and the problems that refuse it.
+// run-log lines and the defaults of its fields. With the headers it includes (the
+// events' lines, the refusals and questions) and ClosingTexts.h, ReasonTexts.h and
+// CommandLineTexts.h, every word a run says: the catalogue a translation fills.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "EventTexts.h"
 #include "Filter.h"
+#include "RefusalTexts.h"
 #include "RunEvent.h"
 
 // The suffix of the month folders until the user types another.
@@ -36,8 +40,6 @@ std::string FailedFilesText(int32_t count);
 
 // The two figures of the space check: "1,2 Go à copier, 800 Mo libres sur la destination".
 std::string SpaceFiguresText(uint64_t needed, uint64_t free);
-// What a run that would not fit is told, before it starts.
-std::string NoRoomText(uint64_t needed, uint64_t free);
 // Said in their place where the destination's file system gives no size: the run is not
 // held back.
 std::string SpaceUnknownText();
@@ -62,64 +64,11 @@ std::string ProblemText(std::string_view message);
 // A path as messages quote it: "<" and the path made showable on one line, ">".
 std::string Quoted(std::string_view path);
 
-// Why the destination could not be made, `error` an errno: "impossible de créer le
-// dossier destination <path> (reason)".
-std::string CannotCreateDestinationText(std::string_view path, int error);
-
-// Why a run that reads capture dates cannot start: "les dates de prise de vue ne
-// peuvent pas être lues (" and `why`, ")".
-std::string NoDateReaderText(std::string_view why);
-
-// Why the reader of capture dates failed: "le lecteur de dates ne répondait plus",
-// "lecteur de dates impossible à lancer : introuvable"...
-std::string ReaderFaultText(const ReaderFailure& failure);
-
-// Why it stopped reading for the rest of the run: "5 échecs de suite, le dernier : " and
-// the last failure's words; empty while it reads.
-std::string GivenUpText(const ReaderGivenUp& given_up);
-
-// Why capture dates stopped being read part way: "lecture des dates abandonnée  (",
-// `why`, ")".
-std::string DatesGivenUpText(std::string_view why);
-
-// How many files took the usual rule because the reader failed on their capture date
-// (files that hold no date are not counted): "3 fichiers classés par la date du
-// fichier, leur date de prise de vue illisible".
-std::string ByFileTimeText(int32_t count);
-
 // What the window's status panel adds when the reader of capture dates gave up.
 inline constexpr char kDatesGivenUpNote[] = "  (dates de prise de vue abandonnées)";
 
-// The word a copy line ends with, in brackets, for where the file's month came from:
-// "exif", "vidéo", "nom", "date du fichier".
-const char* OriginWord(DateOrigin origin);
-
 // "retenues" when every file is taken, else "rejetées": the word over the extension list.
 const char* FilterWord(const FilterState& filter);
-
-// Why a file is not copied when a different file holds its name.
-inline constexpr char kConflictReason[] = "un fichier différent porte déjà ce nom";
-// Why a verified copy has no line in the checksum list.
-inline constexpr char kChecksumLeftOutReason[] = "fin de ligne dans le nom";
-
-// The progress line that tells `event`, as the window's list, the command line and the
-// tests show it: "SourceFile = PATH", "  copie 12  ==> PATH  (exif)", "  échec 3  ==>
-// PATH  (accès refusé)"...
-std::string EventLine(const RunEvent& event);
-// The same line appended to `out`, without a line end.
-void AppendEventLine(std::string& out, const RunEvent& event);
-
-// Whether `event` tells of a file or folder that was not handled as asked (a conflict, a
-// failure, a refused name, a copy found wrong, dates given up, a full destination, a
-// copy left out of the checksum list): what a script's error stream receives. A date
-// that could not be read is not one: the file is copied, into its usual month.
-bool IsProblem(const RunEvent& event);
-
-// What a run says when the destination filled up: "arrêt : destination pleine, 12
-// fichiers restants non copiés".
-// "N fichiers restants non copiés": what a full destination left.
-std::string FilesLeftText(int32_t left);
-std::string FullStopText(int32_t left);
 
 // The lines one run adds, in order. Texts are UTF-8.
 // 1: the date and time of the start, 17 blanks, the filter text.

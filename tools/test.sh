@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Trimagor and runs every test: the plain build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each fuzz target, then
+# AddressSanitizer and UndefinedBehaviorSanitizer, the suite but the window's under
+# ThreadSanitizer, a short run of each fuzz target, then
 # the Windows build's tests under Wine (the first run builds Qt for Windows, see
 # tools/build-windows.sh). Window tests run on Qt's offscreen platform, so no display is
 # needed.
@@ -30,6 +31,22 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tool
   ctest --test-dir build-asan --output-on-failure --timeout 900 -j "$jobs"
 
 took "the sanitizer build and its tests"
+
+echo "== tests under ThreadSanitizer"
+# The window's tests are left out: Qt itself would have to be built with it.
+[ -f build-tsan/build.ninja ] ||
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRIMAGOR_TSAN=ON \
+    -DTRIMAGOR_WINDOW=OFF -DTRIMAGOR_BENCH=OFF >/dev/null
+cmake --build build-tsan --parallel "$jobs"
+# Its shadow memory sits at fixed addresses, which a kernel that scatters mappings over
+# more bits than it expects may have taken: the tests then run without the scattering.
+tsan_run=()
+if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ]; then
+  tsan_run=(setarch "$(uname -m)" -R)
+fi
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${tsan_run[@]}" ctest --test-dir build-tsan --output-on-failure --timeout 900 -j "$jobs"
+took "the ThreadSanitizer build and its tests"
 
 echo "== fuzz targets, briefly"
 [ -f build-fuzz/build.ninja ] ||

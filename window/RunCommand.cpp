@@ -31,19 +31,14 @@ std::string SourcePath(const QString& text) {
 // What "Traiter" asks before a run; the folders, and the month folder it shows as an
 // example, read with the system's own separators.
 QString RunQuestion(const QString& source, const QString& destination, const QString& suffix) {
-  const QString shown = QDir::toNativeSeparators(destination);
-  return QString::fromStdString(PadRight(" Copier les images du répertoire ", 100)) +
-         QStringLiteral("\n\n <") + QDir::toNativeSeparators(source) +
-         QStringLiteral(">\n\n vers le répertoire\n\n <") + shown +
-         QStringLiteral(">\n\n   dans des sous répertoires de type \n\n") +
-         QString::fromStdString(MonthFolder(shown.toStdString(), 2026, 3, suffix.toStdString()));
+  return QString::fromStdString(RunQuestionText(QDir::toNativeSeparators(source).toStdString(),
+                                                QDir::toNativeSeparators(destination).toStdString(),
+                                                suffix.toStdString()));
 }
 
 // What a run into the last run's destination path, now on another disk, asks first.
 QString OtherDiskQuestion(const QString& destination) {
-  return QStringLiteral(" Le répertoire\n\n <") + destination +
-         QStringLiteral(">\n\n n'est plus sur le disque du dernier tri.\n\n"
-                        " Trier quand même vers ce disque ?");
+  return QString::fromStdString(OtherDiskQuestionText(destination.toStdString()));
 }
 
 constexpr int kBeeps = 6;

@@ -117,3 +117,22 @@ TEST(RunTexts, EachReaderFaultHasItsWords) {
   for (const auto& [failure, words] : cases) EXPECT_EQ(ReaderFaultText(failure), words);
   EXPECT_EQ(GivenUpText({}), "");
 }
+
+// The window's questions, the paths given with the system's separators: the same bytes
+// whatever they hold, the month folder it shows made from the destination as given.
+TEST(QuestionTexts, TheRunQuestionNamesBothFoldersAndAMonthFolder) {
+  EXPECT_EQ(RunQuestionText("/card/DCIM", "/mnt/photos é", "tel= oppo"),
+            " Copier les images du répertoire" + std::string(69, ' ') +
+                "\n\n </card/DCIM>\n\n vers le répertoire\n\n </mnt/photos é>\n\n   dans des "
+                "sous répertoires de type \n\n/mnt/photos é/2026-03-01 tel= oppo");
+  EXPECT_EQ(RunQuestionText("a", "b", ""), " Copier les images du répertoire" +
+                                               std::string(69, ' ') +
+                                               "\n\n <a>\n\n vers le répertoire\n\n <b>\n\n   "
+                                               "dans des sous répertoires de type \n\nb/2026-03-01 ");
+}
+
+TEST(QuestionTexts, TheOtherDiskQuestionNamesTheDestination) {
+  EXPECT_EQ(OtherDiskQuestionText("/media/card"),
+            " Le répertoire\n\n </media/card>\n\n n'est plus sur le disque du dernier tri.\n\n"
+            " Trier quand même vers ce disque ?");
+}
