@@ -15,7 +15,9 @@ BackgroundRun::~BackgroundRun() {
 }
 
 void BackgroundRun::Launch(std::function<void()> ended) {
-  thread_ = std::thread([this, ended = std::move(ended)] {
+  // The run works in the platform environment of the thread that launches it.
+  thread_ = std::thread([this, ended = std::move(ended), env = platform::InstalledEnv()] {
+    const platform::ScopedEnv scope(env);
     driver_.Walk();
     // The flush to a slow card and the census after take time of their own.
     outcome_ = driver_.Finish();

@@ -183,6 +183,7 @@ RunDriver::RunDriver(RunParams params, RunState& state, FilterState& filter, Sor
     : params_(WithSystemSeparators(std::move(params))), state_(state), filter_(filter), view_(view) {}
 
 Refusal RunDriver::Start() {
+  const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
   if (Refusal refusal = CheckRun(params_)) return refusal;
   // Sorting by file times when the user asked for capture dates would put photos in the
   // wrong months without a word.
@@ -214,6 +215,7 @@ Refusal RunDriver::Start() {
 }
 
 void RunDriver::Walk() {
+  const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
   filter_.ClearExtensions();
   {
     SortRun run(state_, filter_, view_,
@@ -235,6 +237,7 @@ void RunDriver::Walk() {
 }
 
 int RunDriver::Space(SpaceFigures& figures) const {
+  const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
   return EstimateSpace(params_.source, params_.destination, params_.suffix, filter_,
                        params_.dry_run, figures);
 }
@@ -256,6 +259,7 @@ std::vector<std::string> RunDriver::ClosingLines(const RunOutcome& outcome) cons
 }
 
 RunOutcome RunDriver::Finish() {
+  const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
   RunOutcome outcome;
   // The walk is over, so what the destination holds is counted while it is flushed.
   std::future<std::string> census_after =
