@@ -263,7 +263,10 @@ RunOutcome RunDriver::Finish() {
   RunOutcome outcome;
   // The walk is over, so what the destination holds is counted while it is flushed.
   std::future<std::string> census_after =
-      std::async(std::launch::async, [this] { return CensusOf(params_.destination); });
+      std::async(std::launch::async, [this, env = platform::InstalledEnv()] {
+        const platform::ScopedEnv scope(env);
+        return CensusOf(params_.destination);
+      });
   // "Terminé" must mean the copies are on the card, not in the page cache: a card
   // pulled out after the summary loses nothing.
   if (destination_folder_.valid())
