@@ -63,7 +63,7 @@ void PrintSpread(const char* what, std::vector<double> ms) {
 int StopLatency(MainWindow& window, int stops, const std::string& destination) {
   // The walk's end is the moment the destination's flush starts.
   std::atomic<Clock::rep> walk_end{0};
-  platform::SetFaultHook([&](platform::Call call, std::string_view) {
+  const platform::ScopedFaultHook flushes([&](platform::Call call, std::string_view) {
     if (call == platform::Call::Flush) walk_end = Clock::now().time_since_epoch().count();
     return 0;
   });

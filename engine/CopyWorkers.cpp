@@ -6,7 +6,12 @@
 CopyWorkers::CopyWorkers(int threads, std::size_t capacity, const std::atomic<bool>* stop)
     : capacity_(capacity), stop_(stop) {
   platform::PrepareCopies();
-  for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  // The copies run in the environment of the run that makes them.
+  for (int i = 0; i < threads; ++i)
+    threads_.emplace_back([this, env = platform::InstalledEnv()] {
+      const platform::ScopedEnv scope(env);
+      Work();
+    });
 }
 
 CopyWorkers::~CopyWorkers() {

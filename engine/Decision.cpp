@@ -44,26 +44,3 @@ bool Decided(const Look& found, bool keep_both, Decision& decision) {
   }
   return false;
 }
-
-Decision Decide(FileMet& file, DestinationView& destination, bool keep_both) {
-  if (const int error = destination.OpenMonth(file)) {
-    Decision failed = NamedTry(file.name, file.prefix, 1);
-    failed.error = error;
-    return failed;
-  }
-  Decision decision = NextName(
-      file.name, file.prefix, 1, keep_both,
-      [&](const std::string& name, const std::string& target, int number) {
-        return destination.At(file, name, target, number);
-      },
-      [&](std::string& target) { return destination.SortedElsewhere(file, target); });
-  if (decision.verdict != Verdict::Copy) return decision;
-  std::string failed_at;
-  if (const int error = destination.Claim(file, NameNumber(file.name, decision.number),
-                                         decision.target, failed_at)) {
-    decision.verdict = Verdict::Failure;
-    if (!failed_at.empty()) decision.target = std::move(failed_at);
-    decision.error = error;
-  }
-  return decision;
-}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What becomes of a file met: one set of rules for a run and for its forecast, which
-// differ only in the destination they ask.
+// What becomes of a file met: the words of a decision and its rules, one set for a run, its
+// forecast and a copy whose name was taken at its rename, which differ only in the
+// destination they ask (DestinationViews.h).
 #pragma once
 
 #include <cstdint>
@@ -104,6 +105,3 @@ Decision NextName(const std::string& name, std::string_view prefix, int first, b
     }
   }
 }
-
-// What becomes of `file`.
-Decision Decide(FileMet& file, DestinationView& destination, bool keep_both);

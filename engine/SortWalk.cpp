@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "DateRule.h"
+#include "DestinationViews.h"
+#include "MonthFolders.h"
 #include "Util.h"
 #include "platform/Helpers.h"
 
@@ -16,41 +18,28 @@ constexpr uint32_t kPumpInterval = 200;
 
 }  // namespace
 
-void RunState::Reset(uint32_t start_tick) {
-  ProcessedCount = 0;
-  CopiedCount = 0;
-  FailedCount = 0;
-  ConflictCount = 0;
-  AlreadyThereCount = 0;
-  BytesCopied = 0;
-  BytesForeseen = 0;
-  LeftCount = 0;
-  DestinationInSource = false;
-  FilesMetCount = 0;
-  DatesUnreadableCount = 0;
-  StopRequested = false;
-  StoppedShort = false;
-  RunStartTick = start_tick;
-}
-
-void RunState::RequestStop() {
-  StopRequested = true;
-  platform::WakeWaits();
-}
-
 SortRun::SortRun(RunState& state, FilterState& filter, SortView& view, Mode mode,
                  MetadataReader* dates)
-    : state_(state), filter_(filter), view_(view), mode_(mode), dates_(dates) {
-  destination_view_ = DestinationFor(*this);
+    : state_(state),
+      filter_(filter),
+      view_(view),
+      mode_(mode),
+      dates_(dates),
+      folders_(mode == Mode::Dry),
+      judge_(mode == Mode::Dry),
+      copies_(state.StopRequested, [this](const auto& ready) { Await(ready); }),
+      reporter_(state, view, copies_, mode == Mode::Dry),
+      outcomes_(reporter_, judge_, state.StopRequested) {
+  reporter_.OnDone([this](const CopyJob& job, const RunEvent& said) { outcomes_.Report(job, said); });
 }
 
 SortRun::~SortRun() = default;
 
 void SortRun::PumpIfDue() {
   if (static_cast<uint32_t>(platform::Ticks() - state_.LastPumpTick) > kPumpInterval) {
-    Settle(false);
+    reporter_.Settle(false);
     view_.PumpEvents();
-    CheckDestination();
+    folders_.Check();
     state_.LastPumpTick = platform::Ticks();
   }
 }
@@ -66,39 +55,46 @@ void SortRun::Await(const std::function<bool(uint32_t ms)>& ready) {
 
 void SortRun::SortFolder(const std::string& folder, const std::string& destination,
                          const platform::Folder* into) {
-  destination_ = destination;
-  OpenDestination(into);
-  // A destination inside the source would have the walk meet its own copies.
-  if (into_ != nullptr)
-    if (const platform::Listing listing = platform::ListFolder(*into_); listing.error == 0)
-      destination_id_ = listing.id;
+  folders_.Open(destination, into);
+  judge_.Into(destination);
+  const RunDestinationParts parts{folders_, judge_, sorted_};
+  if (mode_ == Mode::Dry) {
+    destination_view_ = std::make_unique<ForecastDestination>(parts);
+  } else {
+    // Only where nothing the walk does meanwhile can change the answer (no numbered
+    // names, no other months to look in) may a look wait for its turn; a verified run
+    // proves a file found there by all its bytes, on the walk's thread.
+    const bool sample_later = !keep_both_ && sorted_ == nullptr && !judge_.verifying();
+    destination_view_ =
+        std::make_unique<RunDestination>(parts, copies_, reporter_, state_, sample_later);
+  }
   platform::Folder top;
   if (const int error = platform::OpenFolder(folder, top)) {
     Unreadable(folder, error);
   } else {
     Walk(std::make_shared<const platform::Folder>(std::move(top)));
   }
-  Settle(true);
-  SayLeftOut();
+  reporter_.Settle(true);
+  reporter_.SayLeftOut(judge_.TakeLeftOut());
 }
 
 void SortRun::Unreadable(const std::string& folder, int error) {
   // Its files were not copied: a failure like any other.
   ++state_.FailedCount;
-  Say(RunEvent::About(RunEvent::Kind::FolderUnreadable, folder, error));
+  reporter_.Say(RunEvent::About(RunEvent::Kind::FolderUnreadable, folder, error));
 }
 
 bool SortRun::WalkedBefore(const platform::Folder& folder, const platform::FolderId& id) {
   for (const platform::FolderId& above : walking_) {
     if (above == id) {
-      Say(RunEvent::About(RunEvent::Kind::FolderLoop, folder.path()));
+      reporter_.Say(RunEvent::About(RunEvent::Kind::FolderLoop, folder.path()));
       return true;
     }
   }
   // Reached again through another link: walking it twice would copy nothing new, and
   // links that each lead twice further down would double the walk at every level.
   if (!walked_.insert(id).second) {
-    Say(RunEvent::About(RunEvent::Kind::FolderWalkedBefore, folder.path()));
+    reporter_.Say(RunEvent::About(RunEvent::Kind::FolderWalkedBefore, folder.path()));
     return true;
   }
   return false;
@@ -107,9 +103,9 @@ bool SortRun::WalkedBefore(const platform::Folder& folder, const platform::Folde
 void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
   const platform::Listing listing = platform::ListFolder(*folder);
   if (listing.error != 0) return Unreadable(folder->path(), listing.error);
-  if (destination_id_ && listing.id == *destination_id_) {
+  if (folders_.IsDestination(listing.id)) {
     if (!std::exchange(state_.DestinationInSource, true))
-      Say(RunEvent::About(RunEvent::Kind::DestinationSkipped, folder->path()));
+      reporter_.Say(RunEvent::About(RunEvent::Kind::DestinationSkipped, folder->path()));
     return;
   }
   if (WalkedBefore(*folder, listing.id)) return;
@@ -123,8 +119,8 @@ void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
       state_.StoppedShort = true;
       break;
     }
-    if (dates_ != nullptr && !full_) offered = ReadAhead(*folder, listing.entries, std::max(offered, i));
-    Settle(false);
+    if (dates_ != nullptr && !reporter_.full()) offered = ReadAhead(*folder, listing.entries, std::max(offered, i));
+    reporter_.Settle(false);
     Meet(folder, listing.entries[i], prefix + listing.entries[i].name);
   }
   walking_.pop_back();
@@ -132,7 +128,7 @@ void SortRun::Walk(const std::shared_ptr<const platform::Folder>& folder) {
 
 void SortRun::Meet(const std::shared_ptr<const platform::Folder>& folder,
                    const platform::Entry& entry, const std::string& source) {
-  Say(RunEvent::About(RunEvent::Kind::Met, source));
+  reporter_.Say(RunEvent::About(RunEvent::Kind::Met, source));
   platform::Kind kind = entry.kind;
   platform::FileInfo info;
   const platform::FileInfo* known = nullptr;
@@ -154,7 +150,7 @@ void SortRun::Meet(const std::shared_ptr<const platform::Folder>& folder,
       Walk(std::make_shared<const platform::Folder>(std::move(inner)));
     }
   } else if (kind == platform::Kind::Special) {
-    Say(RunEvent::About(RunEvent::Kind::SpecialFile, source));
+    reporter_.Say(RunEvent::About(RunEvent::Kind::SpecialFile, source));
   } else {
     HandleFile(Source{folder, entry.name, source}, known);
   }
@@ -185,7 +181,8 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
   ReaderFailure unreadable;
   const bool dated =
       CaptureMonth(*dates_, *source.folder, source.name, year, month, origin, unreadable);
-  if (unreadable) Say(RunEvent::OfReader(RunEvent::Kind::DateUnreadable, source.path, unreadable));
+  if (unreadable)
+    reporter_.Say(RunEvent::OfReader(RunEvent::Kind::DateUnreadable, source.path, unreadable));
   if (unreadable && !dated) ++state_.DatesUnreadableCount;
   if (!dates_given_up_) {
     if (const ReaderGivenUp given_up = dates_->GivenUp()) {
@@ -193,7 +190,7 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
       RunEvent event =
           RunEvent::OfReader(RunEvent::Kind::DatesGivenUp, {}, given_up.last, given_up.failures);
       event.among = given_up.files;
-      Say(event);
+      reporter_.Say(event);
     }
   }
   return dated;
@@ -202,15 +199,12 @@ bool SortRun::DatedByContent(const Source& source, int& year, int& month, DateOr
 void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   const std::string& name = source.name;
   if (!AcceptExtension(name, filter_, &view_)) return;
-  if (full_) {
+  if (reporter_.full()) {
     ++state_.LeftCount;
     return;
   }
-
   int year = 0;
   int month = 0;
-  int error = 0;
-  uint16_t y = 0, m = 0, d = 0;
   DateOrigin origin = DateOrigin::Name;
   bool stopped = false;
   if (DatedByContent(source, year, month, origin, stopped)) {
@@ -218,35 +212,42 @@ void SortRun::HandleFile(const Source& source, const platform::FileInfo* info) {
   } else if (stopped) {
     state_.StoppedShort = true;
     return;  // not dated yet, so not copied: the run ends here
-  } else if (DateFromName(name, y, m, d)) {
-    year = y;
-    month = m;
-  } else {
-    // Only a name without a usable date costs a look at the file's time.
-    origin = DateOrigin::FileTime;
-    platform::FileInfo own;
-    if (info == nullptr) {
-      error = platform::StatAt(*source.folder, name, own);
-      info = &own;
-    }
-    if (error == 0 && !platform::LocalYearMonth(info->mtime, year, month)) error = EOVERFLOW;
-    if (error != 0) {
-      ++state_.ProcessedCount;
-      view_.ShowProcessed(state_.ProcessedCount);
-      Fail(source.path, error);
-      return;
-    }
+  } else if (!DatedByNameOrTime(source, info, year, month, origin)) {
+    return;
   }
-
-  said_.says_origin = dates_ != nullptr;
-  said_.origin = origin;
+  reporter_.said.says_origin = dates_ != nullptr;
+  reporter_.said.origin = origin;
   FileMet file{source.folder, name, source.path, MonthName(year, month, view_.SuffixText()),
                std::string(), std::string(), nullptr};
-  file.month_path = MonthFolder(destination_, file.month_name);
+  file.month_path = MonthFolder(folders_.destination(), file.month_name);
   file.prefix = WithBackslash(file.month_path);
   ++state_.ProcessedCount;
   view_.ShowProcessed(state_.ProcessedCount);
   Act(file, Decide(file, *destination_view_, keep_both_));
+}
+
+bool SortRun::DatedByNameOrTime(const Source& source, const platform::FileInfo* info, int& year,
+                                int& month, DateOrigin& origin) {
+  uint16_t y = 0, m = 0, d = 0;
+  if (DateFromName(source.name, y, m, d)) {
+    year = y;
+    month = m;
+    return true;
+  }
+  // Only a name without a usable date costs a look at the file's time.
+  origin = DateOrigin::FileTime;
+  platform::FileInfo own;
+  int error = 0;
+  if (info == nullptr) {
+    error = platform::StatAt(*source.folder, source.name, own);
+    info = &own;
+  }
+  if (error == 0 && !platform::LocalYearMonth(info->mtime, year, month)) error = EOVERFLOW;
+  if (error == 0) return true;
+  ++state_.ProcessedCount;
+  view_.ShowProcessed(state_.ProcessedCount);
+  reporter_.Failed(state_.ProcessedCount, source.path, error, false);
+  return false;
 }
 
 void SortRun::Act(const FileMet& file, const Decision& decision) {
@@ -256,49 +257,33 @@ void SortRun::Act(const FileMet& file, const Decision& decision) {
       Foresee(file);
       ++state_.CopiedCount;
       view_.ShowCopied(state_.CopiedCount);
-      return Say(said_.As(RunEvent::Kind::WouldCopy, state_.ProcessedCount, decision.target));
+      return reporter_.Say(
+          reporter_.said.As(RunEvent::Kind::WouldCopy, state_.ProcessedCount, decision.target));
     case Verdict::AlreadyThere:
-      return AlreadyThere(state_.ProcessedCount, decision.target);
+      return reporter_.AlreadyThere(state_.ProcessedCount, decision.target);
     case Verdict::SortedElsewhere:
       ++state_.AlreadyThereCount;
-      return Say(RunEvent::OfFile(RunEvent::Kind::SortedElsewhere, state_.ProcessedCount,
+      return reporter_.Say(RunEvent::OfFile(RunEvent::Kind::SortedElsewhere, state_.ProcessedCount,
                                   decision.target));
     case Verdict::Conflict:
-      return Conflict(state_.ProcessedCount, decision.target);
+      return reporter_.Conflict(state_.ProcessedCount, decision.target);
     case Verdict::Failure:
-      return Fail(decision.target, decision.error);
+      return reporter_.Failed(state_.ProcessedCount, decision.target, decision.error, false);
     case Verdict::Later:  // said when the copy threads have looked
       return;
   }
 }
 
-const SortRun::MonthDir* SortRun::OpenMonth(const std::string& name, const std::string& path,
-                                            int& error, bool make) {
-  // Checked before the month folders already open: they are on the card that went away.
-  if ((error = destination_error_) != 0) return nullptr;
-  if (const auto found = months_.find(name); found != months_.end()) return &found->second;
-  if (into_ == nullptr) return nullptr;  // a dry run into a destination yet to be made
-  if ((mode_ == Mode::Dry || !make) && missing_months_.count(name) != 0) return nullptr;
-  CheckDestination();
-  if ((error = destination_error_) != 0) return nullptr;
-  platform::Folder folder;
-  if (mode_ == Mode::Dry || !make) {
-    error = platform::OpenFolderAt(*into_, name, path, folder);
-    if (error == ENOENT) {
-      error = 0;  // the run would make it
-      missing_months_.insert(name);
-    }
-    if (!folder.valid()) return nullptr;
-    if (mode_ == Mode::Copy) platform::ClearStaleTemps(folder);
-  } else {
-    missing_months_.erase(name);
-    if ((error = platform::MakeFolderAt(*into_, name, path, folder)) != 0) return nullptr;
-    platform::ClearStaleTemps(folder);
-  }
-  MonthDir dir;
-  dir.folder = std::make_shared<const platform::Folder>(std::move(folder));
-  dir.name = name;
-  dir.prefix = WithBackslash(path);
-  if (months_.size() >= kMaxOpenMonths) months_.clear();
-  return &months_.emplace(name, std::move(dir)).first->second;
+void SortRun::StartCopy(const FileMet& file, const Decision& decision) {
+  const std::shared_ptr<CopyJob> job =
+      copies_.Hand(file, NameNumber(file.name, decision.number), decision.target, decision.number,
+                   state_.ProcessedCount, nullptr);
+  reporter_.Hold(job);
+  judge_.Made(decision.target);
+  copies_.Copying(job);
+}
+
+void SortRun::Foresee(const FileMet& file) {
+  platform::FileInfo info;
+  if (platform::StatAt(*file.folder, file.name, info) == 0) state_.BytesForeseen += info.size;
 }

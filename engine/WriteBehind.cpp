@@ -2,7 +2,12 @@
 #include "WriteBehind.h"
 
 WriteBehind::WriteBehind(const platform::Folder& folder, std::chrono::milliseconds period)
-    : folder_(folder), period_(period), thread_([this] { Run(); }) {}
+    : folder_(folder),
+      period_(period),
+      thread_([this, env = platform::InstalledEnv()] {
+        const platform::ScopedEnv scope(env);  // the run's, whose flushes these are
+        Run();
+      }) {}
 
 int WriteBehind::Finish() {
   {

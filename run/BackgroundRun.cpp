@@ -18,7 +18,9 @@ BackgroundRun::~BackgroundRun() {
 }
 
 void BackgroundRun::Prepare(std::function<void()> prepared) {
-  thread_ = std::thread([this, prepared = std::move(prepared)] {
+  // Prepared in the platform environment of the thread that asks, as the run is.
+  thread_ = std::thread([this, prepared = std::move(prepared), env = platform::InstalledEnv()] {
+    const platform::ScopedEnv scope(env);
     // The reader of capture dates may take seconds to start, and a census walks a
     // whole card.
     prepared_.refusal = driver_.Start();
@@ -35,7 +37,9 @@ const BackgroundRun::Preparation& BackgroundRun::Prepared() {
 
 void BackgroundRun::Launch(std::function<void()> ended) {
   if (thread_.joinable()) thread_.join();
-  thread_ = std::thread([this, ended = std::move(ended)] {
+  // The run works in the platform environment of the thread that launches it.
+  thread_ = std::thread([this, ended = std::move(ended), env = platform::InstalledEnv()] {
+    const platform::ScopedEnv scope(env);
     driver_.Walk();
     // The flush to a slow card and the census after take time of their own.
     outcome_ = driver_.Finish();

@@ -168,6 +168,7 @@ RunDriver::RunDriver(RunParams params, RunState& state, FilterState& filter, Sor
     : params_(WithSystemSeparators(std::move(params))), state_(state), filter_(filter), view_(view) {}
 
 Refusal RunDriver::Start() {
+  const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
   if (Refusal refusal = CheckRun(params_)) return refusal;
   // Sorting by file times when the user asked for capture dates would put photos in the
   // wrong months without a word.
@@ -200,6 +201,7 @@ Refusal RunDriver::Start() {
 }
 
 void RunDriver::Walk() {
+  const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
   filter_.ClearExtensions();
   {
     SortRun run(state_, filter_, view_,
@@ -221,6 +223,7 @@ void RunDriver::Walk() {
 }
 
 int RunDriver::Space(SpaceFigures& figures) const {
+  const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
   return EstimateSpace(params_.source, params_.destination, params_.suffix, filter_,
                        params_.dry_run, figures);
 }
@@ -235,10 +238,14 @@ std::vector<std::string> RunDriver::ClosingLines(const RunOutcome& outcome) cons
 }
 
 RunOutcome RunDriver::Finish() {
+  const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
   RunOutcome outcome;
   // The walk is over, so what the destination holds is counted while it is flushed.
   std::future<std::string> census_after =
-      std::async(std::launch::async, [this] { return CensusOf(params_.destination); });
+      std::async(std::launch::async, [this, env = platform::InstalledEnv()] {
+        const platform::ScopedEnv scope(env);
+        return CensusOf(params_.destination);
+      });
   // "Terminé" must mean the copies are on the card, not in the page cache: a card
   // pulled out after the summary loses nothing.
   if (destination_folder_.valid())

@@ -45,6 +45,9 @@ struct RunParams {
   bool log_required = false;
   // The source census as the front end last showed it; counted afresh when absent.
   std::optional<std::string> source_census;
+  // The platform the run works with (clock, fault hooks, mount tables); none: that of
+  // the thread each step runs on.
+  std::shared_ptr<platform::Env> env;
 };
 
 // Why a run was refused. The window stays silent for an empty field and for the root,

@@ -9,6 +9,7 @@
 #include "FolderChecks.h"
 #include "RunDriver.h"
 #include "Util.h"
+#include "platform/Faults.h"
 
 // What the counting thread hands over; the thread keeps it alive, and the window drops
 // one it no longer wants.
@@ -26,7 +27,9 @@ FolderCensus::FolderCensus(QLabel* label, QObject* parent) : QObject(parent), la
 void FolderCensus::Count(const std::string& path, std::function<bool()> wanted) {
   if (TrimBlanks(path).empty() || !FolderExists(path)) return Show(CensusOf(path));
   auto job = std::make_shared<Job>();
-  std::thread([job, path] {
+  // Counted in the platform environment of the window's thread, as a run would be.
+  std::thread([job, path, env = platform::InstalledEnv()] {
+    const platform::ScopedEnv scope(env);
     std::string text = CensusOf(path);
     const std::lock_guard<std::mutex> hold(job->lock);
     job->text = std::move(text);

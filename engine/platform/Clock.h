@@ -9,8 +9,7 @@ namespace platform {
 
 // A 32-bit millisecond counter; differences are taken in unsigned 32-bit arithmetic.
 uint32_t Ticks();
-// Replaces the tick counter, for tests; nullptr restores the clock.
-void SetTickSource(uint32_t (*ticks)());
+// (A thread's environment may replace it: platform::Env, Faults.h.)
 
 // A local date and time, fields as people write them (month 1 to 12).
 struct LocalClock {

@@ -12,9 +12,7 @@ namespace platform {
 // now: its disk is unplugged, and its empty folder belongs to the disk above. Empty when
 // there is none, and on systems that mount no such list.
 std::string UnmountedMountPoint(const std::string& path);
-// Where tests keep those lists: a file in fstab's form, a folder of mount units and a
-// file in the form of /proc/self/mounts. Empty texts restore the system's own.
-void SetMountTables(std::string fstab, std::string units, std::string mounted);
+// (A thread's environment may list them elsewhere: platform::MountTables, Faults.h.)
 
 // Which file system holds `path` (or its nearest existing parent): its volume's UUID
 // or serial number where the system knows one, so that the same disk plugged in again

@@ -27,13 +27,13 @@ class CopyTest : public ::testing::Test {
 
   // Fails `call` for the file a.jpg only, with `error`.
   void FailFor(Call call, int error) {
-    platform::SetFaultHook([=](Call c, std::string_view path) {
+    faults_.Set([=](Call c, std::string_view path) {
       return c == call && path.find("a.jpg") != std::string_view::npos ? error : 0;
     });
   }
   // Makes the file system look as if it lacked the given features.
   void Lack(std::vector<std::pair<Call, int>> missing) {
-    platform::SetFaultHook([=](Call c, std::string_view) {
+    faults_.Set([=](Call c, std::string_view) {
       for (const auto& [call, error] : missing) {
         if (c == call) return error;
       }
@@ -129,7 +129,7 @@ TEST_F(CopyTest, FallsBackWhenTheFileSystemLacksUnnamedFilesExclusiveRenameOrMod
 }
 
 TEST_F(CopyTest, FailureWithAHiddenTemporaryRemovesIt) {
-  platform::SetFaultHook([](Call c, std::string_view path) {
+  faults_.Set([](Call c, std::string_view path) {
     if (c == Call::TempFile) return EOPNOTSUPP;
     return c == Call::CopyData && path.find("a.jpg") != std::string_view::npos ? EIO : 0;
   });
@@ -142,7 +142,7 @@ TEST_F(CopyTest, FailureWithAHiddenTemporaryRemovesIt) {
 TEST_F(CopyTest, NameTakenWhileCopyingIsNeverReplaced) {
   // Another program creates the target between the existence test and the naming.
   const std::string target = month + "/2026-03-15 a.jpg";
-  platform::SetFaultHook([&](Call c, std::string_view path) {
+  faults_.Set([&](Call c, std::string_view path) {
     if ((c == Call::Link || c == Call::RenameNoReplace) && path == "2026-03-15 a.jpg")
       WriteFile(target, "theirs");
     return 0;
@@ -157,7 +157,7 @@ TEST_F(CopyTest, NameTakenWhileCopyingIsNeverReplaced) {
 
 TEST_F(CopyTest, SourceThatChangesDuringTheCopyIsReported) {
   const std::string source = src + "/2026-03-15 a.jpg";
-  platform::SetFaultHook([&](Call c, std::string_view path) {
+  faults_.Set([&](Call c, std::string_view path) {
     if (c == Call::CopyData && path == "2026-03-15 a.jpg") WriteFile(source, "grown", 1);
     return 0;
   });

@@ -190,3 +190,62 @@ TEST_P(Forecast, NamesMeetInTheForecastOnlyWhereTheyMeetOnTheDisk) {
   ExpectSaysWhatTheRunDid(*forecast, *done);
   EXPECT_EQ(done->state.FailedCount, 0);
 }
+
+namespace {
+
+// Every path under `root` with, for a file, its length and last-write time: what a dry
+// run must leave as it found it.
+std::vector<std::string> ListingOf(const std::string& root) {
+  std::vector<std::string> listing;
+  for (const std::string& path : TreeOf(root)) {
+    if (path.ends_with("/")) {
+      listing.push_back(path);
+    } else {
+      const std::string at = root + "/" + path;
+      listing.push_back(path + " " + std::to_string(fs::file_size(PathOf(at))) + " " +
+                        std::to_string(MTime(at)));
+    }
+  }
+  return listing;
+}
+
+}  // namespace
+
+// A dry run asks the destination what only its file system knows (its time step, the
+// names it refuses, whether two names meet) and creates nothing that stays: not a month
+// folder, not a probe, into an empty destination or one with month folders.
+TEST_P(Forecast, LeavesTheDestinationAsItFoundIt) {
+  const std::time_t when = LocalTime(2026, 3, 15);
+  const std::string february = dst + "/" + kFebruary + "/";
+  WriteFile(february + "2026-02-10 b.jpg", "B", LocalTime(2026, 2, 10));
+  // Its name, size and start are the source's, not its time: the time step is asked.
+  WriteFile(dst + "/" + kMarch + "/" + kDate + "same start.jpg", "S", when + 1);
+  WriteFile(src + "/" + kDate + "same start.jpg", "S", when);
+  WriteFile(src + "/x/" + kDate + "a.jpg", "A", when);
+  WriteFile(src + "/y/" + kDate + "A.jpg", "other A", when);  // names that differ in case
+  WriteFile(src + "/" + kDate + "été: deux.jpg", "E", when);  // a name the card may refuse
+  WriteFile(src + "/2026-04-02 new month.jpg", "N", LocalTime(2026, 4, 2));
+  for (const bool verify : {false, true}) {
+    for (const bool keep_both : {false, true}) {
+      SCOPED_TRACE(std::string(verify ? "verify" : "") + (keep_both ? " keep both" : ""));
+      const std::vector<std::string> before = ListingOf(dst);
+      SayingSorter forecast;
+      forecast.mode = SortRun::Mode::Dry;
+      std::vector<std::string> checksums;
+      forecast.options = [&](SortRun& r) {
+        r.KeepBoth(keep_both);
+        if (verify) r.Verify(&checksums);
+      };
+      forecast.Run(src, dst);
+      EXPECT_GT(forecast.state.CopiedCount, 0);
+      EXPECT_EQ(ListingOf(dst), before);
+      EXPECT_EQ(checksums, std::vector<std::string>{});
+    }
+  }
+  // A destination yet to be made stays unmade.
+  const std::string missing = tmp / "missing";
+  SayingSorter forecast;
+  forecast.mode = SortRun::Mode::Dry;
+  forecast.Run(src, missing);
+  EXPECT_FALSE(Exists(missing));
+}

@@ -4,9 +4,12 @@
 // own file.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 #include "Platform.h"
 #include "ReasonTexts.h"
@@ -238,4 +241,35 @@ TEST(FaultHook, AGuardPutsBackTheHookItReplacedHoweverItsScopeEnds) {
     EXPECT_EQ(platform::ListFolder(folder).error, 0);
   }
   EXPECT_EQ(platform::ListFolder(folder).error, 0);
+}
+
+// A run works in the environment of the thread that runs it, its copy threads included,
+// and a run on another thread at the same time, without one, meets the system's: no
+// hook reaches past the run it was given to.
+TEST(Environment, ARunTakesItsThreadsEnvironmentAndNoOtherRunSeesIt) {
+  TempDir tmp;
+  WriteFile(tmp / "src/2026-03-15 a.jpg", "photo", LocalTime(2026, 3, 15));
+  std::atomic<bool> other_done{false};
+  auto failing = std::make_shared<platform::Env>();
+  failing->faults = [&](platform::Call call, std::string_view) {
+    if (call != platform::Call::CopyData) return 0;
+    // Held until the other run is over, so that both run at once.
+    for (int i = 0; i < 1000 && !other_done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return EIO;
+  };
+  Sorter given;
+  std::thread with_env([&] {
+    const platform::ScopedEnv scope(failing);
+    given.Run(tmp / "src", tmp / "given");
+  });
+  Sorter other;
+  other.Run(tmp / "src", tmp / "other");
+  other_done = true;
+  with_env.join();
+  EXPECT_EQ(other.state.CopiedCount, 1);
+  EXPECT_EQ(other.state.FailedCount, 0);
+  EXPECT_EQ(given.state.CopiedCount, 0);
+  EXPECT_EQ(given.state.FailedCount, 1);
+  EXPECT_EQ(platform::InstalledEnv(), nullptr);
 }

@@ -62,7 +62,7 @@ class PlatformWin32Test : public ::testing::Test {
 
   // Fails `call` for the file a.jpg only, with `error`.
   void FailFor(Call call, int error) {
-    platform::SetFaultHook([=](Call c, std::string_view path) {
+    faults_.Set([=](Call c, std::string_view path) {
       return c == call && path.find("a.jpg") != std::string_view::npos ? error : 0;
     });
   }
@@ -114,7 +114,7 @@ TEST_F(PlatformWin32Test, ANameTakenInAnyLetterCaseIsNeverReplaced) {
   WriteFile(src + "/2026-03-15 b.jpg", "new b");
   WriteFile(month + "/2026-03-15 GARÇON.JPG", "old");
   // Another program takes b.jpg's name between the existence test and the naming.
-  platform::SetFaultHook([&](Call c, std::string_view name) {
+  faults_.Set([&](Call c, std::string_view name) {
     if (c == Call::RenameNoReplace && name == "2026-03-15 b.jpg")
       WriteFile(month + "/2026-03-15 B.jpg", "theirs");
     return 0;
@@ -167,7 +167,7 @@ TEST_F(PlatformWin32Test, EachFailedStepNamesTheFileLeavesNothingAndTheRunGoesOn
 TEST_F(PlatformWin32Test, SystemErrorsAreNamedInTheSystemsWordsAndTheSourceIsWatched) {
   WriteFile(src + "/2026-03-15 a.jpg", "a");
   // The source changes while it is copied.
-  platform::SetFaultHook([&](Call c, std::string_view name) {
+  faults_.Set([&](Call c, std::string_view name) {
     if (c == Call::CopyData && name == "2026-03-15 a.jpg") WriteFile(src + "/2026-03-15 a.jpg", "grown");
     return 0;
   });
@@ -249,7 +249,7 @@ TEST_F(PlatformWin32Test, AStopCutsACopyShortAndLeavesNothing) {
   ASSERT_EQ(platform::OpenFolder(src, source), 0);
   std::atomic<bool> stop{false};
   int chunks = 0;
-  platform::SetFaultHook([&](Call c, std::string_view) {
+  faults_.Set([&](Call c, std::string_view) {
     if (c == Call::CopyData && ++chunks == 2) stop = true;
     return 0;
   });

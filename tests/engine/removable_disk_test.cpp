@@ -194,7 +194,7 @@ TEST_P(RemovableDisk, CopiesRacingForNamesThatDifferOnlyInCaseNeverReplaceEachOt
   platform::Folder folder;
   ASSERT_EQ(platform::MakeAndOpenFolder(dst + "/race", folder), 0);
   std::latch* data_written = nullptr;
-  platform::SetFaultHook([&](platform::Call call, std::string_view) {
+  faults_.Set([&](platform::Call call, std::string_view) {
     if (call == platform::Call::SetTimes) data_written->arrive_and_wait();
     return 0;
   });

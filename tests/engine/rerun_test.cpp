@@ -121,7 +121,7 @@ TEST_F(RerunTest, FilesLookedAtWhileAnEarlierLookIsHeldAreNotKeptOpen) {
   std::mutex mutex;
   std::condition_variable seen;
   int compares = 0;
-  platform::SetFaultHook([&](platform::Call call, std::string_view) {
+  faults_.Set([&](platform::Call call, std::string_view) {
     if (call != platform::Call::Compare) return 0;
     std::unique_lock<std::mutex> lock(mutex);
     if (++compares == 1) {

@@ -71,12 +71,12 @@ TEST_F(RunBoundsTest, AFullDestinationStopsTheCopiesWithOneLineAndTheCountLeft) 
     TempDir fresh;
     const std::string into = fresh / "dst";
     std::atomic<int> copies{0};
-    platform::SetFaultHook([&](platform::Call call, std::string_view) {
+    faults_.Set([&](platform::Call call, std::string_view) {
       return call == platform::Call::CopyData && ++copies > 3 ? error : 0;
     });
     Sorter sorter;
     sorter.Run(src, into);
-    platform::SetFaultHook(nullptr);
+    faults_.Set(nullptr);
     EXPECT_EQ(sorter.state.FailedCount, 1);
     EXPECT_EQ(sorter.view.LinesStartingWith("  échec ").size(), 1u);
     EXPECT_GT(sorter.state.LeftCount, kFiles / 2);

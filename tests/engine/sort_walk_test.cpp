@@ -17,9 +17,9 @@ const std::string kMarch = "2026-03-01 tel= oppo";
 
 class SortWalkTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::SetTickSource(nullptr); }
   // Takes away whatever fault hook a test sets, however it ends.
   platform::ScopedFaultHook faults_{nullptr};
+  platform::ScopedTickSource ticks_{nullptr};
   TempDir tmp;
   std::string src = tmp / "src";
   std::string dst = tmp / "dst";
@@ -148,7 +148,7 @@ TEST_F(SortWalkTest, SuffixIsReadForEveryFileAndMayBeEmpty) {
 
 TEST_F(SortWalkTest, PumpRunsOnlyAfterMoreThan200TicksAndSurvivesTheWrap) {
   for (int i = 0; i < 4; ++i) WriteFile(src + "/f" + std::to_string(i), "x");
-  platform::SetTickSource(&FakeTicks);
+  ticks_.Set(&FakeTicks);
   g_tick_step = 0;
   Sorter sorter;
   sorter.state.LastPumpTick = 0xFFFFFF9Cu;  // 100 ticks before the wrap
@@ -166,7 +166,7 @@ TEST_F(SortWalkTest, StopDuringAPumpEndsTheWalkBeforeTheNextEntry) {
     WriteFile(src + "/sub/2026-03-1" + std::to_string(i) + " x.jpg", "x");
     WriteFile(src + "/2026-04-1" + std::to_string(i) + " y.jpg", "y");
   }
-  platform::SetTickSource(&FakeTicks);
+  ticks_.Set(&FakeTicks);
   Sorter sorter;
   sorter.state.StopRequested = true;  // a stop asked before the run is forgotten
   g_tick_step = 300;  // every entry finds the pump due
@@ -226,7 +226,7 @@ TEST_F(SortWalkTest, NameThatIsNotUtf8IsCopiedByteForByte) {
 TEST_F(SortWalkTest, UnlistableFoldersAreNamed) {
   WriteFile(src + "/locked/2026-03-15 a.jpg", "a");
   const std::string locked = src + "/locked";
-  platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+  faults_.Set([&](platform::Call call, std::string_view path) {
     return call == platform::Call::List && path == locked ? EACCES : 0;
   });
   Sorter sorter;
@@ -242,7 +242,7 @@ TEST_F(SortWalkTest, MonthFolderIsCreatedOncePerRun) {
   for (int i = 0; i < 5; ++i) WriteFile(src + "/2026-03-1" + std::to_string(i) + " a.jpg", "a");
   ::mkdir(dst.c_str(), 0755);
   int creations = 0;
-  platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+  faults_.Set([&](platform::Call call, std::string_view path) {
     if (call == platform::Call::MakeFolder && path.ends_with(kMarch)) ++creations;
     return 0;
   });
@@ -273,7 +273,7 @@ TEST_F(SortWalkTest, MonthFolderThatCannotBeMadeFailsEachFileAndTheRunGoesOn) {
   WriteFile(src + "/2026-03-15 a.jpg", "a");
   WriteFile(src + "/2026-04-15 b.jpg", "b");
   const std::string march = dst + "/" + kMarch;
-  platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+  faults_.Set([&](platform::Call call, std::string_view path) {
     return call == platform::Call::MakeFolder && path == march ? ENOSPC : 0;
   });
   Sorter sorter;

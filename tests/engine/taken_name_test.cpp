@@ -12,6 +12,7 @@
 
 #include "Platform.h"
 #include "SortWalk.h"
+#include "run_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -311,3 +312,89 @@ TEST(TimeStep, TheSystemDiskKeepsTimesFinely) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a run did with a name taken: its lines, its counts, its checksum lines, and what
+// the month folder holds.
+struct TakenOutcome {
+  std::vector<std::string> lines;
+  int32_t copied, already_there, conflicts, failed;
+  std::vector<std::string> checksums;
+  std::vector<std::string> held;
+
+  bool operator==(const TakenOutcome&) const = default;
+};
+
+void PrintTo(const TakenOutcome& o, std::ostream* out) {
+  *out << ::testing::PrintToString(o.lines) << " copied " << o.copied << " there "
+       << o.already_there << " conflicts " << o.conflicts << " failed " << o.failed << " "
+       << ::testing::PrintToString(o.checksums) << " " << ::testing::PrintToString(o.held);
+}
+
+}  // namespace
+
+// A name found taken by the look before the copy, and one taken by another program
+// between that look and the copy's rename, are judged alike: the same file is already
+// there, another one is a conflict, or with keep both the next number; a verified run
+// proves the same file by all its bytes and notes its checksum either way.
+TEST(TakenNameDuringTheCopy, JudgedAsANameFoundTakenBeforeTheCopy) {
+  const std::time_t when = LocalTime(2026, 3, 15);
+  const std::string name = "2026-03-15 a.jpg";
+  const struct {
+    const char* label;
+    std::string theirs;
+    std::time_t time;
+  } held[] = {
+      {"the same file", "ours", when},
+      {"the same bytes, another time", "ours", when + 3600},
+      {"another file of that length and time", "ouch", when},
+      {"another file", "theirs", when},
+  };
+  for (const bool verify : {false, true}) {
+    for (const bool keep_both : {false, true}) {
+      for (const auto& h : held) {
+        SCOPED_TRACE(std::string(h.label) + (verify ? ", verified" : "") +
+                     (keep_both ? ", keep both" : ""));
+        TempDir tmp;
+        const std::string src = tmp / "src", dst = tmp / "dst";
+        const std::string month = dst + kMonth;
+        WriteFile(src + "/" + name, "ours", when);
+        const auto run = [&](bool meanwhile) {
+          std::filesystem::remove_all(dst);
+          if (!meanwhile) WriteFile(month + name, h.theirs, h.time);
+          platform::ScopedFaultHook faults([&](platform::Call call, std::string_view path) {
+            if (meanwhile &&
+                (call == platform::Call::Link || call == platform::Call::RenameNoReplace ||
+                 call == platform::Call::LinkThenUnlink) &&
+                path == name && !Exists(month + name))
+              WriteFile(month + name, h.theirs, h.time);
+            return 0;
+          });
+          SayingSorter sorter;
+          std::vector<std::string> checksums;
+          sorter.options = [&](SortRun& r) {
+            r.KeepBoth(keep_both);
+            if (verify) r.Verify(&checksums);
+          };
+          sorter.Run(src, dst);
+          faults.Restore();
+          std::vector<std::string> files;
+          for (const std::string& file : TreeOf(month)) files.push_back(file + ": " + ReadFile(month + file));
+          return TakenOutcome{sorter.view.lines,          sorter.state.CopiedCount,
+                              sorter.state.AlreadyThereCount, sorter.state.ConflictCount,
+                              sorter.state.FailedCount,   checksums,
+                              files};
+        };
+        const TakenOutcome before_the_copy = run(false);
+        const TakenOutcome meanwhile = run(true);
+        EXPECT_EQ(meanwhile, before_the_copy);
+        const bool same = h.theirs == "ours";
+        EXPECT_EQ(before_the_copy.already_there, same ? 1 : 0);
+        EXPECT_EQ(before_the_copy.conflicts, !same && !keep_both ? 1 : 0);
+        EXPECT_EQ(before_the_copy.copied, !same && keep_both ? 1 : 0);
+        EXPECT_EQ(before_the_copy.checksums.size(), verify && (same || keep_both) ? 1u : 0u);
+      }
+    }
+  }
+}

@@ -64,7 +64,7 @@ TEST_P(VerifiedCard, ACopyTheDiskAltersAfterItsWriteIsCaughtRemovedAndNamed) {
   WriteFile(src + "/2026-03-15 b.jpg", Photo("card-b"), LocalTime(2026, 3, 15));
   bool altered = false;
   const std::string device = image->Device();
-  platform::SetFaultHook([&](platform::Call call, std::string_view path) {
+  faults_.Set([&](platform::Call call, std::string_view path) {
     if (call == platform::Call::ReadBack && path.find("a.jpg") != path.npos)
       altered = AlterOnDevice(device, "<<card-a>>");
     return 0;

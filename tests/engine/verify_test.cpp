@@ -24,7 +24,7 @@ class VerifyTest : public RunFixture {};
 
 TEST_F(VerifyTest, ACopyThatCannotBeReadBackFailsWithItsReason) {
   WriteFile(src + "/2026-03-15 a.jpg", Photo("a"), LocalTime(2026, 3, 15));
-  platform::SetFaultHook([](platform::Call call, std::string_view) {
+  faults_.Set([](platform::Call call, std::string_view) {
     return call == platform::Call::ReadBack ? EIO : 0;
   });
   std::vector<std::string> sums;

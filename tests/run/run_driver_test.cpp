@@ -24,9 +24,9 @@ namespace {
 
 class RunDriverTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::SetMountTables("", "", ""); }
   // Takes away whatever fault hook a test sets, however it ends.
   platform::ScopedFaultHook faults_{nullptr};
+  platform::ScopedMountTables mounts_{{}};
 
   RunParams Params() const {
     RunParams params;
@@ -108,7 +108,7 @@ TEST_F(RunDriverTest, ADestinationThatCannotBeMadeIsRefusedBeforeAnythingIsWritt
   WriteFile(src + "/2026-03-15 a.jpg", "a");
   RunParams params = Params();
   params.create_destination = true;
-  platform::SetFaultHook([](platform::Call call, std::string_view) {
+  faults_.Set([](platform::Call call, std::string_view) {
     return call == platform::Call::MakeFolder ? EIO : 0;
   });
   RunDriver run(params, state, filter, view);
@@ -159,7 +159,7 @@ TEST_F(RunDriverTest, ADestinationOnAListedDiskThatIsNotMountedIsRefused) {
             "Where=/elsewhere\n; the disk of the backups\nWhere= " + backup + " \n");
   // A Where= other than the unit's name says: systemd refuses to mount it.
   WriteFile(tmp / "units/other.mount", "[Mount]\nWhat=/dev/sde1\nWhere=" + other + "\n");
-  platform::SetMountTables(tmp / "fstab", tmp / "units", tmp / "mounts");
+  mounts_.Set({tmp / "fstab", tmp / "units", tmp / "mounts"});
   const struct {
     const char* name;
     std::string destination;
@@ -204,7 +204,7 @@ TEST_F(RunDriverTest, ADestinationOnAListedDiskThatIsNotMountedIsRefused) {
 TEST_F(RunDriverTest, ALogThatCannotBeWrittenIsSaidAndTheCopiesStand) {
   WriteFile(src + "/2026-03-15 a.jpg", "a");
   ASSERT_EQ(platform::MakeFolders(dst), 0);
-  platform::SetFaultHook([](platform::Call call, std::string_view) {
+  faults_.Set([](platform::Call call, std::string_view) {
     return call == platform::Call::WriteOwnFile ? ENOSPC : 0;
   });
   RunDriver run(Params(), state, filter, view);
@@ -360,4 +360,56 @@ TEST_F(RunDriverTest, TheLogSaysAStopAFullDiskAndTheOptionsAfterTheRunsLine) {
       EXPECT_EQ(outcome.closing_lines[i + 1].rfind(c.after[i], 0), 0u) << outcome.closing_lines[i + 1];
     EXPECT_EQ(outcome.closing_lines.back(), "");
   }
+}
+
+// A whole dry run, from its checks to its closing lines, leaves the destination as it
+// found it: no month folder, no log or checksum list, no probe.
+TEST_F(RunDriverTest, ADryRunLeavesTheDestinationAsItFoundIt) {
+  const std::time_t when = LocalTime(2026, 3, 15);
+  WriteFile(src + "/2026-03-15 a.jpg", "a", when);
+  WriteFile(src + "/2026-03-15 b.jpg", "b", when);
+  WriteFile(src + "/2026-04-02 été: c.jpg", "c", LocalTime(2026, 4, 2));
+  WriteFile(dst + "/2026-03-01 tel= oppo/2026-03-15 b.jpg", "other b", when + 1);
+  const auto listing = [&] {
+    std::vector<std::string> files;
+    for (const std::string& path : TreeOf(dst))
+      files.push_back(path.ends_with("/") ? path : path + " " + ReadFile(dst + "/" + path));
+    return files;
+  };
+  const std::vector<std::string> before = listing();
+  RunParams params = Params();
+  params.dry_run = true;
+  params.keep_both = true;
+  params.verify = true;
+  params.log_path = dst + "/run.log";
+  params.checksums_path = dst + "/sums.xxh3";
+  RunDriver run(params, state, filter, view);
+  ASSERT_FALSE(run.Start());
+  SpaceFigures figures;
+  EXPECT_EQ(run.Space(figures), 0);
+  run.Walk();
+  run.Finish();
+  EXPECT_EQ(state.CopiedCount, 3);
+  EXPECT_EQ(listing(), before);
+}
+
+// The environment a run is given is the one its steps work in, whatever that of the
+// thread running them.
+TEST_F(RunDriverTest, ARunWorksInTheEnvironmentItIsGiven) {
+  WriteFile(src + "/2026-03-15 a.jpg", "a");
+  ASSERT_EQ(platform::MakeFolders(dst), 0);
+  RunParams params = Params();
+  params.env = std::make_shared<platform::Env>();
+  params.env->faults = [](platform::Call call, std::string_view) {
+    return call == platform::Call::Flush ? EIO : 0;
+  };
+  RunDriver run(params, state, filter, view);
+  ASSERT_FALSE(run.Start());
+  run.Walk();
+  EXPECT_EQ(run.Finish().flush_error, EIO);
+  EXPECT_EQ(state.CopiedCount, 1);
+  // This thread's own environment was not touched.
+  platform::Folder folder;
+  ASSERT_EQ(platform::OpenFolder(dst, folder), 0);
+  EXPECT_EQ(platform::FlushFileSystem(folder), 0);
 }

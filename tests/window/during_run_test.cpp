@@ -46,7 +46,7 @@ class DuringRunTest : public WindowTest {
   // the old one; the next run starts with the new one.
   void aFilterEditedDuringARunRulesTheRestOfItAndTheNextRun() {
     auto window = OpenOn(10, "jpg");
-    platform::SetTickSource(&SlowTicks);
+    ticks_.Set(&SlowTicks);
     AtPump(6, [&] {
       window->Options().filterBox->lineEdit()->selectAll();
       QTest::keyClicks(window->Options().filterBox->lineEdit(), u"png"_s);
@@ -69,7 +69,7 @@ class DuringRunTest : public WindowTest {
     // The log keeps the filter the run started with.
     QVERIFY(Lines(window->Progress().runLog).value(0).endsWith(u" jpg"_s));
 
-    platform::SetTickSource(nullptr);
+    ticks_.Set(nullptr);
     RunAndWait(*window);
     QVERIFY(Lines(window->Progress().runLog).value(5).endsWith(u" png"_s));
     for (int i = 1; i <= 10; ++i) QVERIFY(Copied(u"2026-03-%1 b.png"_s.arg(i, 2, 10, QChar(u'0'))));
@@ -79,7 +79,7 @@ class DuringRunTest : public WindowTest {
   // the walk meets after the edit.
   void aSuffixEditedDuringARunNamesTheFoldersOfTheRestOfIt() {
     auto window = OpenOn(10, "png");
-    platform::SetTickSource(&SlowTicks);
+    ticks_.Set(&SlowTicks);
     AtPump(6, [&] { window->Folders().suffixField->setText(u"neuf"_s); });
     RunAndWait(*window);
     const auto count = [&](const QString& folder) {
@@ -95,7 +95,7 @@ class DuringRunTest : public WindowTest {
   // while the run goes, not only at its end.
   void theListAndTheCountersFollowTheWalk() {
     auto window = OpenOn(10, "png");
-    platform::SetTickSource(&SlowTicks);
+    ticks_.Set(&SlowTicks);
     QStringList lines_then;
     int processed_then = 0;
     AtPump(12, [&] {
@@ -113,7 +113,7 @@ class DuringRunTest : public WindowTest {
   void commandsThatWouldChangeTheRunDoNothingDuringIt() {
     WriteBytes(scratch_->LogPath(), "old run\r\n");
     auto window = OpenOn(3, "jpg");
-    platform::SetTickSource(&SlowTicks);
+    ticks_.Set(&SlowTicks);
     dialogs_->folder = scratch_->Path(QStringLiteral("elsewhere"));
     const QString missing = scratch_->Path(QStringLiteral("missing"));
     bool was_running = false;

@@ -263,7 +263,7 @@ class RunTest : public WindowTest {
     for (int i = 0; i < 30; ++i)
       WriteBytes(source_ + QStringLiteral("/more/2026-01-%1 x.jpg").arg(i + 1), "x");
     auto window = OpenOnPhotos();
-    platform::SetTickSource(&SlowTicks);
+    ticks_.Set(&SlowTicks);
     AtPump(4, [&] { QTest::keyClick(window->Progress().progressList, Qt::Key_Escape); });
     RunAndWait(*window);
 
@@ -284,7 +284,7 @@ class RunTest : public WindowTest {
 
   void closingDuringARunStopsItThenCloses() {
     auto window = OpenOnPhotos();
-    platform::SetTickSource(&SlowTicks);
+    ticks_.Set(&SlowTicks);
     bool closed_at_once = true;
     AtPump(2, [&] { closed_at_once = window->close(); });
     RunAndWait(*window);

@@ -45,7 +45,7 @@ class VerifyTest : public WindowTest {
     QCOMPARE(window->Options().verifyBox->text(),
              QStringLiteral("vérifier chaque copie (relue sur le disque)"));
     QTest::mouseClick(window->Options().verifyBox, Qt::LeftButton);
-    platform::SetFaultHook([](platform::Call call, std::string_view path) {
+    faults_.Set([](platform::Call call, std::string_view path) {
       return call == platform::Call::ReadBack && path.find("c.jpg") != path.npos ? EIO : 0;
     });
     RunAndWait(*window);

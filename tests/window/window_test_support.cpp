@@ -115,8 +115,8 @@ void WindowTest::Fresh() {
 
 void WindowTest::RestorePlatform() {
   Release(true);
-  platform::SetTickSource(nullptr);
-  platform::SetFaultHook(nullptr);
+  ticks_.Set(nullptr);
+  faults_.Set(nullptr);
 #ifdef TRIMAGOR_HELPER_FOLDER
   platform::SetHelperFolder(TRIMAGOR_HELPER_FOLDER);
 #endif

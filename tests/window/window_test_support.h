@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "Dialogs.h"
+#include "Platform.h"
 #include "StoragePaths.h"
 #include "MainWindow.h"
 
@@ -70,6 +71,9 @@ class WindowTest : public QObject {
   // and opens the window.
   std::unique_ptr<MainWindow> OpenOnFolders(const QByteArray& filter);
 
+  // The clock and the fault seam of this thread, which the window's runs take along.
+  platform::ScopedFaultHook faults_{nullptr};
+  platform::ScopedTickSource ticks_{nullptr};
   std::unique_ptr<Scratch> scratch_;
   std::unique_ptr<FakeDialogs> dialogs_;
   QString source_;
@@ -82,7 +86,7 @@ void TypeIntoWindow(QWidget* window, const QString& text);
 void PressInWindow(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Lets the walk pump events at every entry, as if each one took a quarter of a second
-// (see platform::SetTickSource).
+// (see WindowTest::ticks_).
 uint32_t SlowTicks();
 
 // With SlowTicks: holds the walk of the run started next at its `n`th look at the clock,

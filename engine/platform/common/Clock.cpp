@@ -2,17 +2,13 @@
 #include "platform/Clock.h"
 
 #include "Shared.h"
+#include "platform/Faults.h"
 
 namespace platform {
-namespace {
-
-uint32_t (*g_tick_source)() = nullptr;
-
-}  // namespace
-
-uint32_t Ticks() { return g_tick_source != nullptr ? g_tick_source() : shared::SystemTicks(); }
-
-void SetTickSource(uint32_t (*ticks)()) { g_tick_source = ticks; }
+uint32_t Ticks() {
+  const TickSource ticks = CurrentEnv().ticks;
+  return ticks != nullptr ? ticks() : shared::SystemTicks();
+}
 
 bool LocalYearMonth(std::time_t t, int& year, int& month) {
   LocalClock clock;

@@ -10,40 +10,35 @@
 namespace platform {
 namespace {
 
-FaultHook& Hook() {
-  static FaultHook hook;
-  return hook;
-}
-
-SpaceHook& SpaceReportHook() {
-  static SpaceHook hook;
-  return hook;
-}
+thread_local std::shared_ptr<Env> t_env;
 
 }  // namespace
 
-void SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
+const std::shared_ptr<Env>& InstalledEnv() { return t_env; }
 
-FaultHook ExchangeHook(FaultHook hook) { return std::exchange(Hook(), std::move(hook)); }
-
-SpaceHook ExchangeHook(SpaceHook hook) {
-  return std::exchange(SpaceReportHook(), std::move(hook));
+const Env& CurrentEnv() {
+  static const Env kSystem;
+  return t_env ? *t_env : kSystem;
 }
+
+ScopedEnv::ScopedEnv(std::shared_ptr<Env> env) : previous_(std::exchange(t_env, std::move(env))) {}
+
+ScopedEnv::~ScopedEnv() { t_env = std::move(previous_); }
 
 namespace shared {
 
 int Injected(Call call, std::string_view path) {
-  const FaultHook& hook = Hook();
+  const FaultHook& hook = CurrentEnv().faults;
   return hook ? hook(call, path) : 0;
 }
 
 int InjectedAt(Call call, const Folder& folder, const std::string& name) {
-  const FaultHook& hook = Hook();
+  const FaultHook& hook = CurrentEnv().faults;
   return hook ? hook(call, PathIn(folder, name)) : 0;
 }
 
 void SpaceFrom(const Folder& folder, SpaceReport report, VolumeSpace& space) {
-  if (const SpaceHook& hook = SpaceReportHook()) hook(folder.path(), report);
+  if (const SpaceHook& hook = CurrentEnv().space) hook(folder.path(), report);
   space.known = report.total > 0;
   space.free = report.available;
   space.used = report.total - std::min(report.free, report.total);

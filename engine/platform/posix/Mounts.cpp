@@ -20,18 +20,18 @@
 #include <vector>
 
 #include "Paths.h"
+#include "platform/Faults.h"
 #include "platform/Folders.h"
 
 namespace platform {
 namespace {
 
-struct MountTables {
-  std::string fstab = "/etc/fstab";
-  std::string units = "/etc/systemd/system";
-  std::string mounted = "/proc/self/mounts";
-};
-MountTables& Tables() {
-  static MountTables tables;
+// The tables of this thread's environment, the system's where it names none.
+MountTables Tables() {
+  MountTables tables = CurrentEnv().mounts;
+  if (tables.fstab.empty()) tables.fstab = "/etc/fstab";
+  if (tables.units.empty()) tables.units = "/etc/systemd/system";
+  if (tables.mounted.empty()) tables.mounted = "/proc/self/mounts";
   return tables;
 }
 
@@ -232,7 +232,7 @@ dev_t SourceDevice(const std::string& folder) {
 
 std::string UnmountedMountPoint(const std::string& path) {
   if (path.empty() || path.front() != '/') return std::string();
-  const MountTables& tables = Tables();
+  const MountTables tables = Tables();
   std::vector<std::string> listed;
   AddMountPoints(tables.fstab, true, listed);
   AddUnitMountPoints(tables.units, listed);
@@ -266,14 +266,6 @@ std::string FileSystemIdentity(const std::string& path) {
   std::snprintf(text, sizeof text, "fsid:%08x%08x:%u:%u", fsid[0], fsid[1], major(st.st_dev),
                 minor(st.st_dev));
   return text;
-}
-
-void SetMountTables(std::string fstab, std::string units, std::string mounted) {
-  MountTables& tables = Tables();
-  const MountTables system;
-  tables.fstab = fstab.empty() ? system.fstab : std::move(fstab);
-  tables.units = units.empty() ? system.units : std::move(units);
-  tables.mounted = mounted.empty() ? system.mounted : std::move(mounted);
 }
 
 }  // namespace platform

@@ -25,6 +25,5 @@ std::string FileSystemIdentity(const std::string& path) {
 // Windows mounts its disks on drive letters of their own: a missing disk is a missing
 // destination.
 std::string UnmountedMountPoint(const std::string&) { return std::string(); }
-void SetMountTables(std::string, std::string, std::string) {}
 
 }  // namespace platform
