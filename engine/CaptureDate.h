@@ -4,6 +4,7 @@
 // stay behind `MetadataReader`, so the engine links none of them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,8 +63,9 @@ class MetadataReader {
   // Whether that date is ready, waiting at most `ms` milliseconds for it.
   virtual bool Ready(const platform::Folder&, const std::string&, uint32_t) { return true; }
   // Whether the reader can read dates at all, asked before a run starts; when it cannot,
-  // `why` says why.
-  virtual bool Usable(ReaderFailure& /*why*/) { return true; }
+  // `why` says why. False at once, with no fault, once `stop` is set: a run given up
+  // while a reader starts does not wait for it.
+  virtual bool Usable(const std::atomic<bool>& /*stop*/, ReaderFailure& /*why*/) { return true; }
   // Nothing while the reader reads. Once it has stopped reading for the rest of the run,
   // because it failed on too many files, why: every later file is Unreadable.
   virtual ReaderGivenUp GivenUp() const { return {}; }

@@ -7,7 +7,6 @@
 
 #include "HelperClock.h"
 #include "MediaKinds.h"
-#include "platform/Clock.h"
 
 using namespace helper_clock;
 
@@ -28,8 +27,6 @@ HelperDateReader::HelperDateReader(std::string program, int helpers, HelperLimit
   for (int i = 0; i < helpers; ++i) workers_.push_back(std::make_unique<HelperWorker>());
 }
 
-HelperDateReader::~HelperDateReader() = default;
-
 DateRequest& HelperDateReader::Ask(const platform::Folder& folder, const std::string& name) {
   const std::string key = KeyOf(folder, name);
   if (const auto found = requests_.find(key); found != requests_.end()) return *found->second;
@@ -48,10 +45,9 @@ DateRequest& HelperDateReader::Ask(const platform::Folder& folder, const std::st
     request->video = true;
     videos_asked_ = true;
   }
-  DateRequest& added = *request;
-  requests_[key] = &added;
+  requests_[key] = request.get();
   waiting_.push_back(std::move(request));
-  return added;
+  return *waiting_.back();
 }
 
 bool HelperDateReader::Prefetch(const platform::Folder& folder, const std::string& name) {
@@ -112,13 +108,18 @@ DateRead HelperDateReader::CaptureMonth(const platform::Folder& folder, const st
   return result;
 }
 
-bool HelperDateReader::Usable(ReaderFailure& why) {
+bool HelperDateReader::Usable(const std::atomic<bool>& stop, ReaderFailure& why) {
   HelperWorker& worker = *workers_.front();
   if (!StartHelper(worker)) {
     why = failed_;
     return false;
   }
   while (worker.helper.running() && !worker.ready) {
+    if (stop) {  // it woke the wait (WakeWaits), or wakes the next one
+      worker.helper.Kill();
+      why = {};
+      return false;
+    }
     platform::Helper::WaitForAny({&worker.helper}, worker.Deadline(limits_, after_hang_));
     Drain(worker);
     if (worker.helper.running()) CheckTime(worker);

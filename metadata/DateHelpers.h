@@ -20,14 +20,14 @@ class HelperDateReader final : public MetadataReader {
  public:
   // Up to `helpers` copies of `program` read at once, each handed several files ahead.
   HelperDateReader(std::string program, int helpers, HelperLimits limits = {});
-  ~HelperDateReader() override;
+  ~HelperDateReader() override = default;
 
   bool Prefetch(const platform::Folder& folder, const std::string& name) override;
   bool Ready(const platform::Folder& folder, const std::string& name, uint32_t ms) override;
   DateRead CaptureMonth(const platform::Folder& folder, const std::string& name, int& year,
                         int& month, DateOrigin& origin, ReaderFailure& why) override;
   // Starts one helper and waits until it is ready.
-  bool Usable(ReaderFailure& why) override;
+  bool Usable(const std::atomic<bool>& stop, ReaderFailure& why) override;
   ReaderGivenUp GivenUp() const override { return failures_.GivenUp(); }
 
   // How many helpers were started so far.

@@ -175,10 +175,13 @@ Refusal RunDriver::Start() {
   dates_.reset();
   if (params_.capture_dates) {
     dates_ = MakeMetadataReader();
-    if (ReaderFailure why; !dates_->Usable(why))
+    static const std::atomic<bool> kNever{false};
+    if (ReaderFailure why; !dates_->Usable(cancelled_ != nullptr ? *cancelled_ : kNever, why)) {
+      if (Cancelled()) return Refuse(Refusal::Reason::Cancelled, {});
       return Refuse(Refusal::Reason::NoDateReader, NoDateReaderText(ReaderFaultText(why)));
+    }
   }
-  if (cancelled_ != nullptr && *cancelled_) return Refuse(Refusal::Reason::Cancelled, {});
+  if (Cancelled()) return Refuse(Refusal::Reason::Cancelled, {});
   if (!params_.dry_run) {
     // The run works inside the folder it opens here, whatever becomes of its path.
     int error = platform::IsFolder(params_.destination) ? 0 : platform::MakeFolders(params_.destination);

@@ -119,8 +119,10 @@ class RunDriver {
   // missing destination when allowed, starts the clock and takes the censuses. Nothing
   // is written when it refuses.
   Refusal Start();
-  // Start gives up, before it creates the destination, once `flag` is set.
+  // Start gives up, before it creates the destination, once `flag` is set, and does not
+  // wait for a reader of capture dates still starting.
   void CancelledBy(const std::atomic<bool>& flag) { cancelled_ = &flag; }
+  bool Cancelled() const { return cancelled_ != nullptr && *cancelled_; }
   // The run log's first three lines, known after Start.
   const std::vector<std::string>& OpeningLines() const { return opening_; }
   // The destination census of the third line.

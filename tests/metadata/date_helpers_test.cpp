@@ -307,7 +307,8 @@ TEST_F(DateHelpersTest, HelpersLoadTheVideoLibrariesOnlyOnceAVideoComes) {
   Sample(kDebian + "movie1/VID_20191220_170832.mp4", "video.mp4");
   HelperDateReader helpers(TRIMAGOR_DATES_HELPER, 1);
   ReaderFailure why;
-  ASSERT_TRUE(helpers.Usable(why)) << ReaderFaultText(why);
+  const std::atomic<bool> never{false};
+  ASSERT_TRUE(helpers.Usable(never, why)) << ReaderFaultText(why);
   EXPECT_EQ(Read(helpers, src, "photo.jpg").year, 2013);
   EXPECT_EQ(ChildrenMapping("libavformat"), std::vector<bool>{false});
   EXPECT_EQ(Read(helpers, src, "video.mp4").year * 100 + Read(helpers, src, "video.mp4").month,

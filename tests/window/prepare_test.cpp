@@ -25,10 +25,18 @@ class PrepareTest : public WindowTest {
   // A reader of capture dates that takes two seconds to start: the real one, started
   // late by a script in its place; capture dates asked, into `destination`.
   std::unique_ptr<MainWindow> OpenWithSlowReader(const QString& destination) {
+    return OpenWithReader(destination,
+                          "#!/bin/sh\nsleep 2\nexec '" TRIMAGOR_DATE_HELPER "' \"$@\"\n");
+  }
+  // The same with a reader that never says it is ready: its start fails only once its
+  // time is up, long after a user gives up waiting.
+  std::unique_ptr<MainWindow> OpenWithSilentReader(const QString& destination) {
+    return OpenWithReader(destination, "#!/bin/sh\nexec sleep 600\n");
+  }
+  std::unique_ptr<MainWindow> OpenWithReader(const QString& destination, const QByteArray& script) {
     WriteBytes(source_ + u"/2026-03-15 a.jpg"_s, "a");
     const QString helpers = scratch_->Path(u"slow"_s);
-    WriteBytes(helpers + u"/trimagor-dates"_s,
-               "#!/bin/sh\nsleep 2\nexec '" TRIMAGOR_DATE_HELPER "' \"$@\"\n");
+    WriteBytes(helpers + u"/trimagor-dates"_s, script);
     QFile::setPermissions(helpers + u"/trimagor-dates"_s,
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     platform::SetHelperFolder(helpers.toStdString());
@@ -77,15 +85,23 @@ class PrepareTest : public WindowTest {
   }
 
   // Esc while the run prepares: nothing is made, logged or sounded, and the window is
-  // as it was before "Traiter".
+  // as it was before "Traiter". The reader's start is not waited for: one that would
+  // fail only after its time is up says nothing of its failure.
+  void escapeGivesUpThePreparation_data() {
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("slow reader") << false;
+    QTest::newRow("reader never ready") << true;
+  }
   void escapeGivesUpThePreparation() {
+    QFETCH(bool, silent);
     const QString missing = scratch_->Path(u"new/photos"_s);
-    auto window = OpenWithSlowReader(missing);
+    auto window = silent ? OpenWithSilentReader(missing) : OpenWithSlowReader(missing);
     QTest::mouseClick(window->RunControls().runButton, Qt::LeftButton);
     QVERIFY(window->Running());
     QTest::qWait(300);
     PressInWindow(window.get(), Qt::Key_Escape);
-    QVERIFY(RunEnds(*window));
+    // Well before the 20 s a reader has to say it is ready.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Running(), 15000);
     QVERIFY(!QFileInfo::exists(scratch_->Path(u"new"_s)));
     QVERIFY(Lines(window->Progress().runLog).isEmpty());
     QVERIFY(ReadBytes(scratch_->LogPath()).isEmpty());

@@ -88,6 +88,33 @@ std::wstring WideOf(std::string_view text) {
   return wide;
 }
 
+namespace {
+
+// `rest` with its "." and ".." resolved and its empty parts left out, as the system
+// does before it opens a path, since a "\\?\" path is taken as it stands.
+std::wstring Normalized(std::wstring_view rest) {
+  std::vector<std::wstring_view> parts;
+  for (std::size_t start = 0; start <= rest.size();) {
+    std::size_t end = rest.find(L'\\', start);
+    if (end == std::wstring_view::npos) end = rest.size();
+    const std::wstring_view part = rest.substr(start, end - start);
+    if (part == L"..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != L".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::wstring joined;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) joined += L'\\';
+    joined += parts[i];
+  }
+  return joined;
+}
+
+}  // namespace
+
 std::wstring SystemPath(std::string_view path) {
   std::wstring text = WideOf(path);
   if (text.starts_with(L"\\\\?\\") || text.starts_with(L"\\\\.\\")) return text;
@@ -120,25 +147,7 @@ std::wstring SystemPath(std::string_view path) {
     return SystemPath(EncodeWtf8(absolute));
   }
 
-  std::vector<std::wstring_view> parts;
-  const std::wstring_view all(rest);
-  for (std::size_t start = 0; start <= all.size();) {
-    std::size_t end = all.find(L'\\', start);
-    if (end == std::wstring_view::npos) end = all.size();
-    const std::wstring_view part = all.substr(start, end - start);
-    if (part == L"..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != L".") {
-      parts.push_back(part);
-    }
-    start = end + 1;
-  }
-  std::wstring result = L"\\\\?\\" + root;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) result += L'\\';
-    result += parts[i];
-  }
-  return result;
+  return L"\\\\?\\" + root + Normalized(rest);
 }
 
 std::wstring Child(std::wstring folder, std::string_view name) {
