@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A run whose preparation, walk and finish go on threads of their own, so that the front
+// A run whose preparation, walk and finish go on a thread of their own, so that the front
 // end that started it keeps answering. The preparation (the checks, the start of the
 // capture-date reader, the destination made, the censuses and the space check) reports
-// back; the front end asks its questions on its own thread, then launches the walk.
+// back; the front end asks its questions on its own thread, then launches the walk on
+// the same thread: a date helper ends with the thread that started it.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -35,7 +38,8 @@ class BackgroundRun {
   RunRelay& Relay() { return relay_; }
 
   // Starts the run and learns the space on a new thread; `prepared` is called on that
-  // thread once Prepared() has the answer.
+  // thread once Prepared() has the answer. The thread then waits for Launch, or for the
+  // run to be dropped.
   void Prepare(std::function<void()> prepared);
   // Waits for the preparation; what it found.
   const Preparation& Prepared();
@@ -44,8 +48,8 @@ class BackgroundRun {
   void Cancel() { cancelled_ = true; }
   bool Cancelled() const { return cancelled_; }
 
-  // Walks and finishes on a new thread, after Prepared(); `ended` is called on that
-  // thread once the outcome is there.
+  // Walks and finishes on the preparation's thread, after Prepared(), or on a new one
+  // when there was none; `ended` is called on that thread once the outcome is there.
   void Launch(std::function<void()> ended);
   // Waits for the thread; the outcome of the run.
   RunOutcome Join();
@@ -57,7 +61,16 @@ class BackgroundRun {
   FilterState filter_;
   RunRelay relay_;
   RunDriver driver_;
+  // Lets a preparation's thread go on: to walk when `ended_` is set, else to end.
+  void Release();
+  void WalkAndFinish();
+
   std::atomic<bool> cancelled_{false};
+  std::mutex lock_;
+  std::condition_variable told_;
+  bool prepared_said_ = false;  // under lock_
+  bool released_ = false;       // under lock_
+  std::function<void()> ended_;  // set before the release, when the walk is to go
   Preparation prepared_;
   RunOutcome outcome_;
   std::thread thread_;

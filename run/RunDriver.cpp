@@ -173,7 +173,7 @@ Refusal RunDriver::Start() {
   // Sorting by file times when the user asked for capture dates would put photos in the
   // wrong months without a word.
   dates_.reset();
-  if (params_.capture_dates) {
+  if (params_.capture_dates && !Cancelled()) {
     dates_ = MakeMetadataReader();
     static const std::atomic<bool> kNever{false};
     if (ReaderFailure why; !dates_->Usable(cancelled_ != nullptr ? *cancelled_ : kNever, why)) {

@@ -102,6 +102,34 @@ TEST(BackgroundRun, WalksAndFinishesOnAThreadOfItsOwn) {
   EXPECT_NE(report.lines.find("2026-03-15 a.jpg"), std::string::npos);
 }
 
+// The walk goes on the preparation's thread: what the preparation started there (a date
+// helper, which the system ends with the thread that started it) lasts through the walk.
+// A run given up after its preparation walks nowhere.
+TEST(BackgroundRun, WalksOnThePreparationsThreadOrNotAtAll) {
+  TempDir dir;
+  WriteFile(dir / "src/2026-03-15 a.jpg", "a");
+  RunState state;
+  FilterState filter;
+  ParseFilter("", filter);
+  std::thread::id prepared_on, ended_on;
+  {
+    BackgroundRun run(WholeRunParams(dir / "src", dir / "dst"), state, filter, "x");
+    run.Prepare([&] { prepared_on = std::this_thread::get_id(); });
+    ASSERT_FALSE(run.Prepared().refusal);
+    run.Launch([&] { ended_on = std::this_thread::get_id(); });
+    EXPECT_EQ(run.Join().census_after, "1 fichiers dans 1 dossiers");
+  }
+  EXPECT_NE(prepared_on, std::this_thread::get_id());
+  EXPECT_EQ(ended_on, prepared_on);
+
+  {
+    BackgroundRun run(WholeRunParams(dir / "src", dir / "again"), state, filter, "x");
+    run.Prepare([] {});
+    ASSERT_FALSE(run.Prepared().refusal);
+  }
+  EXPECT_FALSE(Exists(dir / "again/2026-03-01 x"));
+}
+
 // A run dropped while its walk goes (the window destroyed) stops and is waited for.
 TEST(BackgroundRun, DroppedWhileWalkingStopsAndWaits) {
   TempDir dir;
