@@ -12,8 +12,8 @@ namespace {
 
 class Census {
  public:
-  Census(int32_t& files, int32_t& folders, SortedIndex* index)
-      : files_(files), folders_(folders), index_(index) {}
+  Census(int32_t& files, int32_t& folders, SortedIndex* index, const std::atomic<bool>* stop)
+      : files_(files), folders_(folders), index_(index), stop_(stop) {}
 
   // A folder whose contents are not counted, as if counted already.
   void Skip(const platform::FolderId& id) { counted_.insert(id); }
@@ -21,6 +21,7 @@ class Census {
   // Counts what `folder` holds; `month` names it when it is a month folder directly
   // under the top, whose files the index notes.
   void Count(const platform::Folder& folder, const std::string* month, int depth) {
+    if (stop_ != nullptr && *stop_) return;
     const platform::Listing listing = platform::ListFolder(folder);
     if (listing.error != 0) return;
     // A folder reached again through a link, be it a loop or a second way down, was
@@ -50,6 +51,7 @@ class Census {
   int32_t& files_;
   int32_t& folders_;
   SortedIndex* index_;
+  const std::atomic<bool>* stop_;
   std::unordered_set<platform::FolderId, platform::FolderIdHash> counted_;
 };
 
@@ -64,10 +66,10 @@ std::optional<platform::FolderId> FolderIdOf(const std::string& path) {
 }
 
 void CountTree(const std::string& folder, int32_t& files, int32_t& folders, SortedIndex* index,
-               const std::string* skip) {
+               const std::string* skip, const std::atomic<bool>* stop) {
   platform::Folder top;
   if (platform::OpenFolder(folder, top) != 0) return;
-  Census census(files, folders, index);
+  Census census(files, folders, index, stop);
   if (skip != nullptr)
     if (const std::optional<platform::FolderId> id = FolderIdOf(*skip)) census.Skip(*id);
   census.Count(top, nullptr, 0);

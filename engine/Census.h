@@ -2,6 +2,7 @@
 // How many files and folders a tree holds, at every depth.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,9 +17,11 @@ class SortedIndex;
 // (a loop, or a second link to it): each real folder's contents count once.
 // With `index`, also notes the files of the month folders directly under `folder`.
 // With `skip`, the contents of that folder (a destination inside the source, which a run
-// does not walk) are not counted.
+// does not walk) are not counted. Once `stop` is set, no more folders are listed: the
+// counts are then partial.
 void CountTree(const std::string& folder, int32_t& files, int32_t& folders,
-               SortedIndex* index = nullptr, const std::string* skip = nullptr);
+               SortedIndex* index = nullptr, const std::string* skip = nullptr,
+               const std::atomic<bool>* stop = nullptr);
 
 // Which folder `path` leads to; nothing when it cannot be opened and listed.
 std::optional<platform::FolderId> FolderIdOf(const std::string& path);

@@ -155,11 +155,11 @@ std::string LogDateTime(std::time_t when) {
 }
 
 std::string CensusOf(const std::string& folder, SortedIndex* index, int32_t* files_out,
-                     const std::string* skip) {
+                     const std::string* skip, const std::atomic<bool>* stop) {
   int32_t files = 0;
   int32_t folders = 0;
   // An empty field names no folder; Windows would list the current one.
-  if (!TrimBlanks(folder).empty()) CountTree(folder, files, folders, index, skip);
+  if (!TrimBlanks(folder).empty()) CountTree(folder, files, folders, index, skip, stop);
   if (files_out != nullptr) *files_out = files;
   return CensusText(files, folders);
 }
@@ -196,10 +196,13 @@ Refusal RunDriver::Start() {
   const std::string source_census = params_.source_census
                                         ? *params_.source_census
                                         : CensusOf(params_.source, nullptr, &source_files_,
-                                                   &params_.destination);
+                                                   &params_.destination, cancelled_);
   opening_.push_back(LogSourceLine(ShowablePath(params_.source), source_census));
-  census_before_ = CensusOf(params_.destination, params_.skip_sorted ? &sorted_ : nullptr);
+  census_before_ = CensusOf(params_.destination, params_.skip_sorted ? &sorted_ : nullptr,
+                            nullptr, nullptr, cancelled_);
   opening_.push_back(LogDestinationLine(ShowablePath(params_.destination), census_before_));
+  // A census of a whole disk may take long: a run given up meanwhile says nothing more.
+  if (Cancelled()) return Refuse(Refusal::Reason::Cancelled, {});
   return {};
 }
 

@@ -160,6 +160,7 @@ class RunDriver {
 
 // A folder's census text: "12 fichiers dans 3 dossiers". With `index`, also notes what
 // the month folders hold; with `files_out`, gives the file count too; with `skip`, the
-// contents of that folder are left out.
+// contents of that folder are left out; once `stop` is set, the count stops short.
 std::string CensusOf(const std::string& folder, SortedIndex* index = nullptr,
-                     int32_t* files_out = nullptr, const std::string* skip = nullptr);
+                     int32_t* files_out = nullptr, const std::string* skip = nullptr,
+                     const std::atomic<bool>* stop = nullptr);

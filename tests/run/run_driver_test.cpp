@@ -118,6 +118,28 @@ TEST_F(RunDriverTest, ADestinationThatCannotBeMadeIsRefusedBeforeAnythingIsWritt
   EXPECT_EQ(TreeOf(tmp.path()), (std::vector<std::string>{"src/", "src/2026-03-15 a.jpg"}));
 }
 
+// A run given up while its censuses count a large tree stops counting at once and says
+// nothing more: no log entry, no opening lines.
+TEST_F(RunDriverTest, ARunGivenUpDuringItsCensusStopsCounting) {
+  for (const char* folder : {"a", "a/b", "a/b/c", "a/b/c/d"})
+    WriteFile(src + "/" + folder + "/2026-03-15 x.jpg", "x");
+  std::atomic<bool> cancelled{false};
+  int listed_after = 0;
+  faults_.Set([&](platform::Call call, std::string_view path) {
+    if (call != platform::Call::List || path.find("/src") == path.npos) return 0;
+    if (cancelled) ++listed_after;
+    cancelled = true;  // the user gives up as the count begins
+    return 0;
+  });
+  RunParams params = Params();
+  params.create_destination = true;
+  RunDriver run(params, state, filter, view);
+  run.CancelledBy(cancelled);
+  EXPECT_EQ(run.Start().reason, Refusal::Reason::Cancelled);
+  EXPECT_EQ(listed_after, 0);
+  EXPECT_FALSE(Exists(tmp / "run.log"));
+}
+
 // The name systemd gives the mount unit of `path`, as `systemd-escape --path` makes it.
 std::string UnitName(const std::string& path) {
   std::string name;
