@@ -18,7 +18,7 @@ class SmokeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void sortsAnAccentedTreeFromTheOriginalsSettings() {
+  void sortsAnAccentedTreeFromAnEarlierVersionsSettings() {
     Scratch scratch;
     FakeDialogs dialogs;
     const QString source = QDir::toNativeSeparators(scratch.Path(u"Été 2024"_s));
@@ -77,7 +77,8 @@ class SmokeTest : public QObject {
     QTest::keyClicks(window->Folders().destinationField, scratch.Path(u"here"_s));
     QTest::keyClick(window->Folders().destinationField, Qt::Key_Return);
     QDir::setCurrent(before);
-    QCOMPARE(window->Folders().destinationCensus->text(), u"2 fichiers dans 1 dossiers"_s);
+    // Counted on a thread of its own.
+    QTRY_COMPARE(window->Folders().destinationCensus->text(), u"2 fichiers dans 1 dossiers"_s);
     QVERIFY(dialogs.confirmations.isEmpty());
     window->close();
   }
