@@ -12,6 +12,7 @@
 
 #include "platform/Faults.h"
 #include "platform/Folders.h"
+#include "platform/Walk.h"
 
 namespace platform {
 class Hash64;
@@ -73,6 +74,12 @@ uint32_t SystemTicks();
 // Opens `name` inside `folder` (or the path `name` when `folder` is null) for reading
 // only, links followed, without waiting on a FIFO. No fault hook is asked.
 int OpenReadOnly(const Folder* folder, const std::string& name, intptr_t& handle);
+// Whether the open `handle` is a regular file; its size and time in `info` when it is.
+// A folder gives EISDIR, anything else but a regular file EINVAL.
+int RegularFileInfo(intptr_t handle, FileInfo& info);
+// Reads up to `count` bytes at `offset`; fewer only at the end of the file.
+int ReadFileAt(intptr_t handle, uint64_t offset, void* buffer, std::size_t count, std::size_t& got);
+void CloseFile(intptr_t handle);
 
 // Creates the one folder `path`: 0 when made or already a folder, ENOTDIR when a file
 // holds the name, ENOENT when its parent is missing, else the errno of the failure.

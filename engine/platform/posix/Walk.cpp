@@ -31,11 +31,16 @@ int StatOpen(int fd, struct stat& st) {
 
 Kind KindOfDirent(unsigned char type) {
   switch (type) {
-    case DT_REG: return Kind::File;
-    case DT_DIR: return Kind::Folder;
-    case DT_LNK: return Kind::Link;
-    case DT_UNKNOWN: return Kind::Unknown;
-    default: return Kind::Special;
+    case DT_REG:
+      return Kind::File;
+    case DT_DIR:
+      return Kind::Folder;
+    case DT_LNK:
+      return Kind::Link;
+    case DT_UNKNOWN:
+      return Kind::Unknown;
+    default:
+      return Kind::Special;
   }
 }
 
@@ -100,28 +105,26 @@ int shared::OpenReadOnly(const Folder* folder, const std::string& name, intptr_t
   return 0;
 }
 
-ReadOnlyFile::~ReadOnlyFile() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+void shared::CloseFile(intptr_t handle) {
+  ::close(static_cast<int>(handle));
 }
 
-int ReadOnlyFile::Adopt(intptr_t handle) {
-  posix::Fd fd(static_cast<int>(handle));
+int shared::RegularFileInfo(intptr_t handle, FileInfo& info) {
   struct stat st;
-  if (posix::StatOpen(fd.get(), st) != 0) return errno;
+  if (posix::StatOpen(static_cast<int>(handle), st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
-  handle_ = fd.release();
-  info_.kind = Kind::File;
-  info_.size = static_cast<uint64_t>(st.st_size);
-  info_.mtime = st.st_mtim.tv_sec;
-  info_.mtime_nsec = st.st_mtim.tv_nsec;
+  info.kind = Kind::File;
+  info.size = static_cast<uint64_t>(st.st_size);
+  info.mtime = st.st_mtim.tv_sec;
+  info.mtime_nsec = st.st_mtim.tv_nsec;
   return 0;
 }
 
-int ReadOnlyFile::ReadAt(uint64_t offset, void* buffer, std::size_t count, std::size_t& got) const {
+int shared::ReadFileAt(intptr_t handle, uint64_t offset, void* buffer, std::size_t count,
+                       std::size_t& got) {
   got = 0;
   while (got < count) {
-    const ssize_t n = ::pread(static_cast<int>(handle_), static_cast<char*>(buffer) + got,
+    const ssize_t n = ::pread(static_cast<int>(handle), static_cast<char*>(buffer) + got,
                               count - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;

@@ -12,7 +12,8 @@ namespace {
 
 int StatWide(const std::wstring& wide, FileInfo& info) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return win32::LastError();
+  if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
+    return win32::LastError();
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     // What a link leads to, not the link.
     win32::Handle handle(win32::OpenForInfo(wide));
@@ -43,9 +44,9 @@ Listing ListFolder(const Folder& folder) {
   listing.id = {info.dwVolumeSerialNumber,
                 (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileExW(win32::PathIn(folder, "*").c_str(), FindExInfoBasic,
-                                           &found, FindExSearchNameMatch, nullptr,
-                                           FIND_FIRST_EX_LARGE_FETCH);
+  const HANDLE search =
+      ::FindFirstFileExW(win32::PathIn(folder, "*").c_str(), FindExInfoBasic, &found,
+                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) {
     const int error = win32::LastError();
     if (error != ENOENT) listing.error = error;  // an empty drive root has no entry at all
@@ -78,7 +79,8 @@ int StatAt(const Folder& folder, const std::string& name, FileInfo& info) {
 
 int shared::OpenReadOnly(const Folder* folder, const std::string& name, intptr_t& handle) {
   // Others may go on reading and writing the file; those who read it check its size.
-  const std::wstring path = folder != nullptr ? win32::PathIn(*folder, name) : win32::SystemPath(name);
+  const std::wstring path =
+      folder != nullptr ? win32::PathIn(*folder, name) : win32::SystemPath(name);
   const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, win32::kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return win32::LastError();
@@ -86,25 +88,24 @@ int shared::OpenReadOnly(const Folder* folder, const std::string& name, intptr_t
   return 0;
 }
 
-ReadOnlyFile::~ReadOnlyFile() {
-  if (handle_ >= 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+void shared::CloseFile(intptr_t handle) {
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
-int ReadOnlyFile::Adopt(intptr_t handle) {
-  win32::Handle file(reinterpret_cast<HANDLE>(handle));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(file.get(), &info)) return win32::LastError();
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return EINVAL;
-  if (handle_ >= 0) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  handle_ = reinterpret_cast<intptr_t>(file.release());
-  info_.kind = Kind::File;
-  info_.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  win32::SetTimeOf(info.ftLastWriteTime, info_);
+int shared::RegularFileInfo(intptr_t handle, FileInfo& info) {
+  const HANDLE file = reinterpret_cast<HANDLE>(handle);
+  BY_HANDLE_FILE_INFORMATION got;
+  if (!::GetFileInformationByHandle(file, &got)) return win32::LastError();
+  if ((got.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+  if (::GetFileType(file) != FILE_TYPE_DISK) return EINVAL;
+  info.kind = Kind::File;
+  info.size = (static_cast<uint64_t>(got.nFileSizeHigh) << 32) | got.nFileSizeLow;
+  win32::SetTimeOf(got.ftLastWriteTime, info);
   return 0;
 }
 
-int ReadOnlyFile::ReadAt(uint64_t offset, void* buffer, std::size_t count, std::size_t& got) const {
+int shared::ReadFileAt(intptr_t handle, uint64_t offset, void* buffer, std::size_t count,
+                       std::size_t& got) {
   got = 0;
   while (got < count) {
     OVERLAPPED at{};
@@ -112,7 +113,7 @@ int ReadOnlyFile::ReadAt(uint64_t offset, void* buffer, std::size_t count, std::
     at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
     DWORD n = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
-    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), static_cast<char*>(buffer) + got, chunk, &n,
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle), static_cast<char*>(buffer) + got, chunk, &n,
                     &at)) {
       if (::GetLastError() == ERROR_HANDLE_EOF) break;
       return win32::LastError();
@@ -123,8 +124,7 @@ int ReadOnlyFile::ReadAt(uint64_t offset, void* buffer, std::size_t count, std::
   return 0;
 }
 
-int ProbeOpen(const Folder& folder, const std::string& name, Presence& presence,
-              ReadOnlyFile&) {
+int ProbeOpen(const Folder& folder, const std::string& name, Presence& presence, ReadOnlyFile&) {
   return Probe(folder, name, presence);
 }
 
