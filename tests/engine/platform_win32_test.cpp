@@ -140,7 +140,8 @@ TEST_F(PlatformWin32Test, EachFailedStepNamesTheFileLeavesNothingAndTheRunGoesOn
   };
   const Case cases[] = {
       {Call::OpenSource, EACCES, "accès refusé"},
-      {Call::NamedTemp, ENOSPC, "plus de place sur le disque"},
+      // Not a full disk: that stops the copies still to come, and b.jpg may come later.
+      {Call::NamedTemp, EFBIG, "fichier trop gros pour ce support"},
       {Call::CopyData, EIO, "erreur d'entrée-sortie"},
       {Call::SetMode, EPERM, "opération non permise"},
       {Call::SetTimes, EPERM, "opération non permise"},
