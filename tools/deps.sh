@@ -9,9 +9,10 @@ set -euo pipefail
 # MS Sans Serif: Liberation Sans and FreeSans are their metric twins; Qt's own dialogs
 # speak French with qt6-translations-l10n. Exiv2 and libavformat read the capture
 # dates, in a helper program that libseccomp locks down. libxxhash-dev's header hashes
-# the copies of a verified run (compiled in, for Windows too).
+# the copies of a verified run (compiled in, for Windows too). gettext's msgfmt compiles
+# the catalogues of the texts into the programs (its xgettext and msgcmp check them).
 run=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config gettext
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   fonts-liberation fonts-freefont-ttf
   libexiv2-dev libavformat-dev libseccomp-dev libxxhash-dev
