@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "Language.h"
+
 namespace {
 
 // Long options without a letter of their own.
@@ -21,6 +23,7 @@ enum LongOnly : int {
   kChecksums,
   kNoSpaceCheck,
   kProgress,
+  kLang,
 };
 
 constexpr option kLongOptions[] = {
@@ -37,6 +40,7 @@ constexpr option kLongOptions[] = {
     {"dry-run", no_argument, nullptr, 'n'},
     {"quiet", no_argument, nullptr, 'q'},
     {"progress", no_argument, nullptr, kProgress},
+    {"lang", required_argument, nullptr, kLang},
     {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -57,21 +61,26 @@ std::string LongName(int value) {
   return "-" + std::string(1, static_cast<char>(value));
 }
 
-// What was wrong with the long option `arg` ("--name" or "--name=value"), which
-// getopt_long refused without a word (opterr is 0 so that the words are French).
-std::string LongOptionProblem(std::string_view arg) {
-  const std::string_view typed = arg.substr(0, arg.find('='));
-  const std::string_view name = typed.substr(2);
-  std::vector<std::string> matches;
+// The long options that `name` (without its "--") may stand for, as getopt_long reads
+// it: the one of that very name, else every one it starts.
+std::vector<const option*> LongOptionsNamed(std::string_view name) {
+  std::vector<const option*> matches;
   for (const option& each : kLongOptions) {
     if (each.name == nullptr) continue;
     const std::string_view full = each.name;
-    if (full == name) {
-      matches = {"--" + std::string(full)};
-      break;
-    }
-    if (full.substr(0, name.size()) == name) matches.push_back("--" + std::string(full));
+    if (full == name) return {&each};
+    if (full.substr(0, name.size()) == name) matches.push_back(&each);
   }
+  return matches;
+}
+
+// What was wrong with the long option `arg` ("--name" or "--name=value"), which
+// getopt_long refused without a word (opterr is 0 so that the words are the program's).
+std::string LongOptionProblem(std::string_view arg) {
+  const std::string_view typed = arg.substr(0, arg.find('='));
+  std::vector<std::string> matches;
+  for (const option* each : LongOptionsNamed(typed.substr(2)))
+    matches.push_back("--" + std::string(each->name));
   if (matches.empty()) return UnknownOptionText(typed);
   if (matches.size() == 1) return OptionTakesNoValueText(matches[0]);
   return AmbiguousOptionText(typed, matches);
@@ -82,6 +91,14 @@ bool TakeFileName(const char* option, std::string& into, std::string& error) {
   into = optarg;
   if (!into.empty()) return true;
   error = OptionWantsFileText(option);
+  return false;
+}
+
+// Takes the value of --lang, a language of the program.
+bool TakeLanguage(std::string& into, std::string& error) {
+  into = optarg;
+  if (LanguageNamed(into)) return true;
+  error = Tr(kLanguageWords);
   return false;
 }
 
@@ -114,6 +131,7 @@ bool TakeOption(int code, CliOptions& options, std::string& error) {
     case 'n': options.dry_run = true; return true;
     case 'q': options.output = Output::Quiet; return true;
     case kProgress: options.output = Output::Progress; return true;
+    case kLang: return TakeLanguage(options.language, error);
     case 'v': options.output = Output::Verbose; return true;
     case 'h': options.help = true; return true;
     case 'V': options.version = true; return true;
@@ -124,21 +142,40 @@ bool TakeOption(int code, CliOptions& options, std::string& error) {
 // What the options and the folders left after them make together.
 std::string CheckTogether(CliOptions& options, const std::vector<std::string>& folders) {
   if (options.date_source != "name" && options.date_source != "metadata")
-    return kDateSourceWords;
+    return Tr(kDateSourceWords);
   if (options.help || options.version) return {};
-  if (!options.checksums_path.empty() && !options.verify)
-    return kChecksumsWithoutVerify;
+  if (!options.checksums_path.empty() && !options.verify) return Tr(kChecksumsWithoutVerify);
   // A filter that cannot match would copy nothing and call it a success.
   if (std::string typed = options.filter, refused; !FilterFromTyped(typed, options.filter, refused))
     return NotAnExtensionText(refused);
-  if (folders.size() != 2)
-    return folders.size() < 2 ? kTooFewFolders : kTooManyFolders;
+  if (folders.size() != 2) return Tr(folders.size() < 2 ? kTooFewFolders : kTooManyFolders);
   options.source = folders[0];
   options.destination = folders[1];
   return {};
 }
 
 }  // namespace
+
+std::string LanguageAsked(const std::vector<std::string>& args) {
+  std::string asked;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") break;
+    // Short options take no value: only a long one may hide the next argument.
+    if (arg.substr(0, 2) != "--") continue;
+    const std::size_t equals = arg.find('=');
+    const std::vector<const option*> named = LongOptionsNamed(arg.substr(2, equals - 2));
+    if (named.size() != 1 || named[0]->has_arg != required_argument) continue;
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    }
+    if (named[0]->val == kLang) asked = value;
+  }
+  return asked;
+}
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;

@@ -25,6 +25,7 @@ struct CliOptions {
   std::string filter = kEveryFile;   // written so in the run log
   std::string log_path;              // empty: no run log
   std::string date_source = "name";  // "metadata": capture dates first
+  std::string language;              // --lang: "fr" or "en"; empty: the user's
   bool dry_run = false;
   bool make_destination = false;  // --mkdir: create a missing destination
   bool keep_both = false;         // --keep-both: "NAME (2).EXT" for a different file
@@ -46,5 +47,10 @@ struct ParsedOptions {
 // other command-line programs read theirs: bundled short options ("-nq"), "--name value"
 // and "--name=value", any unambiguous start of a long name ("--dry"), options before or
 // after the folders; "--" ends the options, so a folder may start with "-". Errors are
-// told in French.
+// told in the current language.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+// The value of the last --lang (or an unambiguous start of it) among `args`, read
+// before the options themselves so that what is wrong with them is told in the language
+// asked; empty when none is given.
+std::string LanguageAsked(const std::vector<std::string>& args);

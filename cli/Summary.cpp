@@ -7,20 +7,18 @@
 
 namespace {
 
+void PrintLine(std::FILE* out, const std::string& line) {
+  std::fprintf(out, "%s\n", line.c_str());
+}
+
 // The lines that say what went wrong, of the summary or alone.
 void PrintProblemCounts(std::FILE* to, const RunState& state, bool dry_run) {
   // A dry run tells what it foresees.
-  const char* foreseen = dry_run ? kForeseenWord : "";
   if (state.FailedCount > 0)
-    std::fprintf(to, "%s%s\n", FailedFilesText(state.FailedCount).c_str(), foreseen);
+    PrintLine(to, (dry_run ? FailuresForeseenText : FailedFilesText)(state.FailedCount));
   if (state.ConflictCount > 0)
-    std::fprintf(to, "%s%s\n", ConflictFilesText(state.ConflictCount).c_str(), foreseen);
-  if (state.DatesUnreadableCount > 0)
-    std::fprintf(to, "%s\n", ByFileTimeText(state.DatesUnreadableCount).c_str());
-}
-
-void PrintLine(std::FILE* out, const std::string& line) {
-  std::fprintf(out, "%s\n", line.c_str());
+    PrintLine(to, (dry_run ? ConflictsForeseenText : ConflictFilesText)(state.ConflictCount));
+  if (state.DatesUnreadableCount > 0) PrintLine(to, ByFileTimeText(state.DatesUnreadableCount));
 }
 
 }  // namespace
@@ -37,7 +35,7 @@ void PrintSummary(std::FILE* out, std::FILE* err, const RunState& state,
     if (outcome.stopped) Complain(err, EndText(true, outcome.elapsed_ms));
     return;
   }
-  if (dry_run) PrintLine(out, kDryRunNote);
+  if (dry_run) PrintLine(out, Tr(kDryRunNote));
   PrintLine(out, ProcessedText(state.ProcessedCount));
   PrintLine(out, (dry_run ? ToCopyText : CopiedText)(state.CopiedCount));
   PrintLine(out, ClosingCountsText(state.AlreadyThereCount, state.BytesCopied, dry_run));

@@ -8,6 +8,7 @@
 
 #include "CommandLineTexts.h"
 #include "ConsoleView.h"
+#include "Language.h"
 #include "Options.h"
 #include "Paths.h"
 #include "Platform.h"
@@ -48,7 +49,7 @@ RunParams ParamsOf(const CliOptions& options) {
 int Refused(const Refusal& refusal) {
   Complain(stderr, refusal.message);
   if (refusal.reason == Refusal::Reason::MissingDestination)
-    std::fprintf(stderr, "%s\n", kMkdirHint);
+    std::fprintf(stderr, "%s\n", Tr(kMkdirHint));
   return kRefused;
 }
 
@@ -56,7 +57,7 @@ int Refused(const Refusal& refusal) {
 std::optional<int> AnsweredWithoutRun(const ParsedOptions& parsed) {
   if (!parsed.error.empty()) {
     Complain(stderr, parsed.error);
-    std::fprintf(stderr, "%s\n", kSeeHelpHint);
+    std::fprintf(stderr, "%s\n", Tr(kSeeHelpHint));
     return kRefused;
   }
   if (parsed.options.help) {
@@ -91,7 +92,11 @@ std::FILE* StatusLineStream(Output output) {
 
 int main(int argc, char* argv[]) {
   platform::UseUtf8Console();
-  const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Before a word is said, even of a command line that cannot be taken: a --lang that
+  // names no language leaves the user's, to say so in.
+  SetLanguage(LanguageNamed(LanguageAsked(args)).value_or(LanguageOfUser()));
+  const ParsedOptions parsed = ParseOptions(args);
   if (const std::optional<int> status = AnsweredWithoutRun(parsed)) return *status;
   const CliOptions& options = parsed.options;
   std::FILE* status_line = StatusLineStream(options.output);
@@ -108,7 +113,7 @@ int main(int argc, char* argv[]) {
   if (space_known && !options.dry_run && !space.known) Complain(stderr, SpaceUnknownText());
   if (space_known && !options.dry_run && !space.fits()) {
     Complain(stderr, NoRoomText(space.needed, space.free));
-    std::fprintf(stderr, "%s\n", kNoSpaceCheckHint);
+    std::fprintf(stderr, "%s\n", Tr(kNoSpaceCheckHint));
     return kRefused;
   }
   view.SetTotal(run.SourceFiles());

@@ -18,53 +18,63 @@ std::string TwoDigits(uint64_t n) {
 
 }  // namespace
 
+// French counts these in the plural whatever the number, as the run's counts.
+std::string FailuresForeseenText(int32_t count) {
+  const char* pattern = TrN("%1 fichiers en échec prévus", "%1 fichiers en échec prévus", count);
+  return Filled(pattern, {std::to_string(count)});
+}
+
+std::string ConflictsForeseenText(int32_t count) {
+  const char* pattern =
+      TrN("%1 fichiers en conflit prévus", "%1 fichiers en conflit prévus", count);
+  return Filled(pattern, {std::to_string(count)});
+}
+
 std::string ExtensionsLine(const FilterState& filter) {
   std::string text;
   for (const std::string& extension : filter.Extensions()) {
     if (!text.empty()) text += ", ";
-    text += extension.empty() ? "(sans extension)" : ShowablePath(extension);
+    text += extension.empty() ? Tr("(sans extension)") : ShowablePath(extension);
   }
   if (text.empty()) return text;
-  return std::string("extensions ") + FilterWord(filter) + " : " + text;
+  return filter.AcceptAll ? Trf("extensions retenues : %1", text)
+                          : Trf("extensions rejetées : %1", text);
 }
 
 std::string VerifiedText(bool verify, std::string_view list, int32_t written, int error) {
-  if (!verify) return "copies non vérifiées (--verify pour les relire sur le disque)";
-  std::string text = "copies vérifiées (relues sur le disque)";
-  if (list.empty()) return text + ", sans liste de sommes (--checksums)";
-  if (written == 0 || error != 0) return text + ", aucune somme ajoutée à " + Quoted(list);
-  return text + ", " + ChecksumsWrittenText(list);
+  if (!verify) return Tr("copies non vérifiées (--verify pour les relire sur le disque)");
+  if (list.empty())
+    return Tr("copies vérifiées (relues sur le disque), sans liste de sommes (--checksums)");
+  if (written == 0 || error != 0)
+    return Trf("copies vérifiées (relues sur le disque), aucune somme ajoutée à %1", Quoted(list));
+  return Trf("copies vérifiées (relues sur le disque), %1", ChecksumsWrittenText(list));
 }
 
 std::string DryRunSpaceText(const SpaceFigures& space) {
   if (!space.known) return SpaceUnknownText();
-  return SpaceFiguresText(space.needed, space.free) + (space.fits() ? "" : " : pas assez de place");
+  const std::string figures = SpaceFiguresText(space.needed, space.free);
+  return space.fits() ? figures : Trf("%1 : pas assez de place", figures);
 }
 
 std::string TimeLeftText(uint64_t ms) {
   const uint64_t seconds = (ms + 999) / 1000;
-  if (seconds < 60) return std::to_string(seconds) + " s";
-  if (seconds < 3600) return std::to_string(seconds / 60) + " min " + TwoDigits(seconds % 60) + " s";
-  return std::to_string(seconds / 3600) + " h " + TwoDigits(seconds / 60 % 60) + " min";
+  if (seconds < 60) return Trf("%1 s", seconds);
+  if (seconds < 3600) return Trf("%1 min %2 s", seconds / 60, TwoDigits(seconds % 60));
+  return Trf("%1 h %2 min", seconds / 3600, TwoDigits(seconds / 60 % 60));
 }
 
 std::string StatusText(const RunState& state, int32_t total, uint32_t elapsed_ms) {
   const int32_t met = state.FilesMetCount;
-  std::string text = std::to_string(met);
-  if (total >= 0) {
-    // Files added to the source during the run may take the count past the census.
-    const int32_t whole = std::max(total, met);
-    const int64_t percent = whole == 0 ? 100 : int64_t{met} * 100 / whole;
-    text += " sur " + std::to_string(whole) + " fichiers (" + std::to_string(percent) + " %)";
-  } else {
-    text += " fichiers";
+  const std::string copied = SizeText(state.BytesCopied);
+  const std::string speed = SizeText(elapsed_ms == 0 ? 0 : state.BytesCopied * 1000 / elapsed_ms);
+  if (total < 0) return Trf("%1 fichiers, %2 copiés, %3/s", met, copied, speed);
+  // Files added to the source during the run may take the count past the census.
+  const int32_t whole = std::max(total, met);
+  const int64_t percent = whole == 0 ? 100 : int64_t{met} * 100 / whole;
+  if (met > 0 && met < total && elapsed_ms >= kTimeLeftAfterMs && !state.StopRequested) {
+    const uint64_t left = uint64_t(total - met) * elapsed_ms / uint64_t(met);
+    return Trf("%1 sur %2 fichiers (%3 %), %4 copiés, %5/s, reste %6", met, whole, percent, copied,
+               speed, TimeLeftText(left));
   }
-  text += ", " + SizeText(state.BytesCopied) + " copiés";
-  text += ", " + SizeText(elapsed_ms == 0 ? 0 : state.BytesCopied * 1000 / elapsed_ms) + "/s";
-  if (total >= 0 && met > 0 && met < total && elapsed_ms >= kTimeLeftAfterMs &&
-      !state.StopRequested) {
-    const uint64_t left = total > met ? uint64_t(total - met) * elapsed_ms / uint64_t(met) : 0;
-    text += ", reste " + TimeLeftText(left);
-  }
-  return text;
+  return Trf("%1 sur %2 fichiers (%3 %), %4 copiés, %5/s", met, whole, percent, copied, speed);
 }

@@ -12,19 +12,23 @@
 #include "Filter.h"
 #include "SortWalk.h"
 #include "SpaceNeeded.h"
+#include "Translate.h"
 
 // The program's name, which starts each line of its error stream.
 inline constexpr char kProgramName[] = "trimagor-cli";
 
-// The hints that follow a refusal on the error stream, each on its own line.
-inline constexpr char kSeeHelpHint[] = "Voir : trimagor-cli --help";
-inline constexpr char kMkdirHint[] = "(--mkdir pour le créer)";
-inline constexpr char kNoSpaceCheckHint[] = "(--no-space-check pour copier quand même)";
+// The hints that follow a refusal on the error stream, each on its own line, and a dry
+// run's first summary line: Tr(kSeeHelpHint) where they are written.
+inline constexpr const char* kSeeHelpHint = Marked("Voir : trimagor-cli --help");
+inline constexpr const char* kMkdirHint = Marked("(--mkdir pour le créer)");
+inline constexpr const char* kNoSpaceCheckHint =
+    Marked("(--no-space-check pour copier quand même)");
+inline constexpr const char* kDryRunNote = Marked("Simulation : rien n'a été créé.");
 
-// A dry run's first summary line.
-inline constexpr char kDryRunNote[] = "Simulation : rien n'a été créé.";
-// What a dry run adds to its counts of failures and conflicts: they are foreseen.
-inline constexpr char kForeseenWord[] = " prévus";
+// A dry run's counts of failures and conflicts, which it foresees: "2 fichiers en échec
+// prévus", "1 fichiers en conflit prévus" (the plural always, as the run's own counts).
+std::string FailuresForeseenText(int32_t count);
+std::string ConflictsForeseenText(int32_t count);
 
 // "extensions rejetées : jpg, (sans extension)": the extensions the walk met, with the
 // filter's word; empty when it met none.
@@ -60,7 +64,13 @@ std::string OptionWantsFileText(std::string_view name);     // "... attend un no
 std::string AmbiguousOptionText(std::string_view typed, const std::vector<std::string>& matches);
 // "filtre : « jpg mp4 » n'est pas une extension (écrire par exemple ...)".
 std::string NotAnExtensionText(std::string_view refused);
-inline constexpr char kDateSourceWords[] = "l'option --date-source attend « name » ou « metadata »";
-inline constexpr char kChecksumsWithoutVerify[] = "l'option --checksums va avec --verify";
-inline constexpr char kTooFewFolders[] = "il faut un dossier source et un dossier destination";
-inline constexpr char kTooManyFolders[] = "trop de dossiers : seulement SOURCE et DESTINATION";
+// Tr(kDateSourceWords) where they are told.
+inline constexpr const char* kDateSourceWords =
+    Marked("l'option --date-source attend « name » ou « metadata »");
+inline constexpr const char* kLanguageWords = Marked("l'option --lang attend « fr » ou « en »");
+inline constexpr const char* kChecksumsWithoutVerify =
+    Marked("l'option --checksums va avec --verify");
+inline constexpr const char* kTooFewFolders =
+    Marked("il faut un dossier source et un dossier destination");
+inline constexpr const char* kTooManyFolders =
+    Marked("trop de dossiers : seulement SOURCE et DESTINATION");

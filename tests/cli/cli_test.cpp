@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "refusal_cases.h"
+#include "shell_run.h"
 #include "test_support.h"
 
 namespace {
@@ -45,13 +46,17 @@ int StatusOf(int wait_status) {
 // The program the tests run: the build's, or a copy placed beside another helper.
 std::string g_cli = TRIMAGOR_CLI;
 
-// In a child process: becomes trimagor-cli with `args`.
+// In a child process: becomes trimagor-cli with `args`, in the tests' French environment.
 [[noreturn]] void ExecCli(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.push_back(g_cli.data());
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  ::execv(g_cli.c_str(), argv.data());
+  std::vector<std::string> environment = FrenchEnvironment();
+  std::vector<char*> envp;
+  for (std::string& each : environment) envp.push_back(each.data());
+  envp.push_back(nullptr);
+  ::execve(g_cli.c_str(), argv.data(), envp.data());
   ::_exit(127);
 }
 

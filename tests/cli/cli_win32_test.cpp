@@ -35,8 +35,10 @@ std::wstring ProgramPath() {
   return path;
 }
 
+// Runs the program in French, the language of what the tests expect: Windows gives no
+// variable to ask it, and Wine's interface language is English in the C locale.
 Result RunCli(const std::vector<std::string>& arguments, const std::string& scratch) {
-  std::wstring command = Quoted(ProgramPath());
+  std::wstring command = Quoted(ProgramPath()) + L" --lang fr";
   for (const std::string& argument : arguments) command += L" " + Quoted(PathOf(argument).wstring());
   // A file of its own for each run: nothing of an earlier run can be read back.
   static int runs = 0;
