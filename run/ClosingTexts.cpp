@@ -33,11 +33,10 @@ std::string DestinationNotWalkedText() {
 }
 
 std::string EndWriteFailedText(EndWrite what, std::string_view path, int error) {
-  const char* pattern = what == EndWrite::Flush
-                            ? Tr("échec de l'écriture sur disque de %1  (%2)")
-                        : what == EndWrite::Checksums
-                            ? Tr("échec de l'écriture de la liste des sommes de contrôle %1  (%2)")
-                            : Tr("échec de l'écriture du journal %1  (%2)");
+  const char* pattern = Tr("échec de l'écriture du journal %1  (%2)");
+  if (what == EndWrite::Flush) pattern = Tr("échec de l'écriture sur disque de %1  (%2)");
+  if (what == EndWrite::Checksums)
+    pattern = Tr("échec de l'écriture de la liste des sommes de contrôle %1  (%2)");
   return Filled(pattern, {ShowablePath(path), ReasonText(error)});
 }
 

@@ -36,7 +36,8 @@ bool AppendFileLine(std::string& out, const RunEvent& event) {
     case Kind::SortedElsewhere: FileLine(out, Tr("  déjà trié "), event); return true;
     case Kind::Conflict:
     case Kind::WouldConflict:
-      FileLine(out, event.kind == Kind::Conflict ? Tr("  conflit ") : Tr("  conflit prévu "), event);
+      FileLine(out, event.kind == Kind::Conflict ? Tr("  conflit ") : Tr("  conflit prévu "),
+               event);
       Bracketed(out, ConflictReason());
       return true;
     case Kind::Failed:
@@ -152,7 +153,8 @@ std::string ReaderFaultText(const ReaderFailure& failure) {
 std::string GivenUpText(const ReaderGivenUp& given_up) {
   if (!given_up) return {};
   const std::string last = ReaderFaultText(given_up.last);
-  if (given_up.files == 0) return Trf("%1 échecs de suite, le dernier : %2", given_up.failures, last);
+  if (given_up.files == 0)
+    return Trf("%1 échecs de suite, le dernier : %2", given_up.failures, last);
   return Trf("%1 échecs sur %2 fichiers lus, le dernier : %3", given_up.failures, given_up.files,
              last);
 }

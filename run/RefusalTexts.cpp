@@ -19,7 +19,8 @@ constexpr const char* kSuffixText =
 constexpr const char* kAbsoluteHint =
     Marked("la destination doit être un chemin absolu (commençant par /) : %1");
 constexpr const char* kRootText = Marked("la destination ne peut pas être la racine /");
-constexpr const char* kSuffixText = Marked("le suffixe des dossiers ne peut pas contenir « / » : %1");
+constexpr const char* kSuffixText =
+    Marked("le suffixe des dossiers ne peut pas contenir « / » : %1");
 #endif
 
 }  // namespace

@@ -61,7 +61,9 @@ std::string ToCopyText(int32_t count) {
 }
 
 std::string SizeText(uint64_t bytes) {
-  if (bytes < 1000) return CountText(TrN("%1 octets", "%1 octets", static_cast<int64_t>(bytes)), static_cast<int64_t>(bytes));
+  if (bytes < 1000)
+    return CountText(TrN("%1 octets", "%1 octets", static_cast<int64_t>(bytes)),
+                     static_cast<int64_t>(bytes));
   static constexpr const char* kUnits[] = {Marked(" ko"), Marked(" Mo"), Marked(" Go"),
                                            Marked(" To"), Marked(" Po"), Marked(" Eo")};
   uint64_t unit = 1000;
