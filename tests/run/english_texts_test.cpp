@@ -69,6 +69,11 @@ TEST(EnglishTexts, EachOutcomeReadsAsItsFrenchLineDoesInEnglish) {
        "answer from the date reader)"},
   };
   for (const auto& [event, line] : cases) EXPECT_EQ(EventLine(event), line);
+  const RunProblem conflict{Kind::Conflict, "/s/a.jpg", "/d/m/a.jpg"};
+  const RunProblem full{.kind = Kind::DestinationFull, .failures = 12};
+  EXPECT_EQ(ProblemsText({conflict, full}),
+            "conflict: /s/a.jpg  ==> /d/m/a.jpg  (a different file already has this name)\n"
+            "destination full  (12 remaining files not copied)\n");
   EXPECT_EQ(ReaderFaultText({ReaderFault::CannotStart, ENOENT}),
             "the date reader could not be started: not found");
   EXPECT_EQ(WriteFailureText(EFBIG), "file too big to be read back whole");
