@@ -3,6 +3,7 @@
 
 #include "ReasonTexts.h"
 #include "RunTexts.h"
+#include "Translate.h"
 #include "Util.h"
 
 std::string LogArrowLine(std::string_view text) {
@@ -16,27 +17,27 @@ std::string OptionsText(const OptionsUsed& options) {
     if (!text.empty()) text += ", ";
     text += words;
   };
-  add(options.verify, "copies vérifiées");
-  add(options.capture_dates, "dates de prise de vue");
-  add(options.keep_both, "garder les deux");
-  add(options.skip_sorted, "déjà triées non recopiées");
+  add(options.verify, Tr("copies vérifiées"));
+  add(options.capture_dates, Tr("dates de prise de vue"));
+  add(options.keep_both, Tr("garder les deux"));
+  add(options.skip_sorted, Tr("déjà triées non recopiées"));
   return text;
 }
 
 std::string ChecksumsWrittenText(std::string_view list) {
-  return "sommes de contrôle ajoutées à " + Quoted(list);
+  return Trf("sommes de contrôle ajoutées à %1", Quoted(list));
 }
 
 std::string DestinationNotWalkedText() {
-  return "dossier destination dans la source : non parcouru";
+  return Tr("dossier destination dans la source : non parcouru");
 }
 
 std::string EndWriteFailedText(EndWrite what, std::string_view path, int error) {
-  const char* written = what == EndWrite::Flush       ? "sur disque de "
-                        : what == EndWrite::Checksums ? "de la liste des sommes de contrôle "
-                                                      : "du journal ";
-  return std::string("échec de l'écriture ") + written + ShowablePath(path) + "  (" +
-         ReasonText(error) + ")";
+  const char* pattern = Tr("échec de l'écriture du journal %1  (%2)");
+  if (what == EndWrite::Flush) pattern = Tr("échec de l'écriture sur disque de %1  (%2)");
+  if (what == EndWrite::Checksums)
+    pattern = Tr("échec de l'écriture de la liste des sommes de contrôle %1  (%2)");
+  return Filled(pattern, {ShowablePath(path), ReasonText(error)});
 }
 
 std::vector<std::string> LogClosingLines(const RunState& state, const RunEnd& end) {
@@ -48,7 +49,7 @@ std::vector<std::string> LogClosingLines(const RunState& state, const RunEnd& en
   if (state.LeftCount != 0) lines.push_back(LogArrowLine(FullStopText(state.LeftCount)));
   if (end.stopped) lines.push_back(LogArrowLine(EndText(true, end.elapsed_ms)));
   if (const std::string options = OptionsText(end.options); !options.empty())
-    lines.push_back(LogArrowLine("options : " + options));
+    lines.push_back(LogArrowLine(Trf("options : %1", options)));
   if (!end.checksums_list.empty())
     lines.push_back(LogArrowLine(ChecksumsWrittenText(end.checksums_list)));
   return lines;

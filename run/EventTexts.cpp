@@ -3,6 +3,7 @@
 
 #include "ReasonTexts.h"
 #include "RunTexts.h"
+#include "Translate.h"
 #include "Util.h"
 
 namespace {
@@ -26,24 +27,25 @@ void FileLine(std::string& out, std::string_view head, const RunEvent& event) {
 bool AppendFileLine(std::string& out, const RunEvent& event) {
   using Kind = RunEvent::Kind;
   switch (event.kind) {
-    case Kind::Copied: FileLine(out, "  copie ", event); break;
-    case Kind::WouldCopy: FileLine(out, "  copierait ", event); break;
+    case Kind::Copied: FileLine(out, Tr("  copie "), event); break;
+    case Kind::WouldCopy: FileLine(out, Tr("  copierait "), event); break;
     case Kind::AlreadyThere:
-      FileLine(out, "  déjà présent ", event);
-      Bracketed(out, "le même fichier y est déjà");
+      FileLine(out, Tr("  déjà présent "), event);
+      Bracketed(out, Tr("le même fichier y est déjà"));
       return true;
-    case Kind::SortedElsewhere: FileLine(out, "  déjà trié ", event); return true;
+    case Kind::SortedElsewhere: FileLine(out, Tr("  déjà trié "), event); return true;
     case Kind::Conflict:
     case Kind::WouldConflict:
-      FileLine(out, event.kind == Kind::Conflict ? "  conflit " : "  conflit prévu ", event);
-      Bracketed(out, kConflictReason);
+      FileLine(out, event.kind == Kind::Conflict ? Tr("  conflit ") : Tr("  conflit prévu "),
+               event);
+      Bracketed(out, ConflictReason());
       return true;
     case Kind::Failed:
     case Kind::WouldFail:
-      FileLine(out, event.kind == Kind::Failed ? "  échec " : "  échec prévu ", event);
+      FileLine(out, event.kind == Kind::Failed ? Tr("  échec ") : Tr("  échec prévu "), event);
       Bracketed(out, ReasonText(event.error));
       return true;
-    case Kind::Interrupted: FileLine(out, "  interrompue ", event); return true;
+    case Kind::Interrupted: FileLine(out, Tr("  interrompue "), event); return true;
     default: return false;
   }
   if (event.says_origin) Bracketed(out, OriginWord(event.origin));
@@ -54,12 +56,12 @@ bool AppendFileLine(std::string& out, const RunEvent& event) {
 
 const char* OriginWord(DateOrigin origin) {
   switch (origin) {
-    case DateOrigin::Exif: return "exif";
-    case DateOrigin::Video: return "vidéo";
-    case DateOrigin::Name: return "nom";
+    case DateOrigin::Exif: return Tr("exif");
+    case DateOrigin::Video: return Tr("vidéo");
+    case DateOrigin::Name: return Tr("nom");
     case DateOrigin::FileTime: break;
   }
-  return "date du fichier";
+  return Tr("date du fichier");
 }
 
 void AppendEventLine(std::string& out, const RunEvent& event) {
@@ -67,23 +69,23 @@ void AppendEventLine(std::string& out, const RunEvent& event) {
   if (AppendFileLine(out, event)) return;
   switch (event.kind) {
     case Kind::Met: out += "SourceFile = "; break;
-    case Kind::FolderUnreadable: out += "  illisible "; break;
-    case Kind::FolderLoop: out += "  ignoré (boucle) "; break;
-    case Kind::FolderWalkedBefore: out += "  ignoré (déjà parcouru) "; break;
-    case Kind::SpecialFile: out += "  ignoré (fichier spécial) "; break;
-    case Kind::DateUnreadable: out += "  date illisible "; break;
+    case Kind::FolderUnreadable: out += Tr("  illisible "); break;
+    case Kind::FolderLoop: out += Tr("  ignoré (boucle) "); break;
+    case Kind::FolderWalkedBefore: out += Tr("  ignoré (déjà parcouru) "); break;
+    case Kind::SpecialFile: out += Tr("  ignoré (fichier spécial) "); break;
+    case Kind::DateUnreadable: out += Tr("  date illisible "); break;
     case Kind::DatesGivenUp:
       out += "  " + DatesGivenUpText(GivenUpText({event.number, event.fault, event.among}));
       return;
-    case Kind::DestinationSkipped: out += "  ignoré (dossier destination) "; break;
-    case Kind::ChecksumLeftOut: out += "  hors de la liste des sommes "; break;
+    case Kind::DestinationSkipped: out += Tr("  ignoré (dossier destination) "); break;
+    case Kind::ChecksumLeftOut: out += Tr("  hors de la liste des sommes "); break;
     case Kind::DestinationFull: out += "  " + FullStopText(event.number); return;
     default: return;
   }
   out += ShowablePath(event.path);
   if (event.kind == Kind::FolderUnreadable) Bracketed(out, ReasonText(event.error));
   if (event.kind == Kind::DateUnreadable) Bracketed(out, ReaderFaultText(event.fault));
-  if (event.kind == Kind::ChecksumLeftOut) Bracketed(out, kChecksumLeftOutReason);
+  if (event.kind == Kind::ChecksumLeftOut) Bracketed(out, ChecksumLeftOutReason());
 }
 
 bool IsProblem(const RunEvent& event) {
@@ -101,12 +103,21 @@ bool IsProblem(const RunEvent& event) {
   }
 }
 
+const char* ConflictReason() {
+  return Tr("un fichier différent porte déjà ce nom");
+}
+
+const char* ChecksumLeftOutReason() {
+  return Tr("fin de ligne dans le nom");
+}
+
 std::string FilesLeftText(int32_t left) {
-  return std::to_string(left) + " fichiers restants non copiés";
+  return CountText(TrN("%1 fichiers restants non copiés", "%1 fichiers restants non copiés", left),
+                   left);
 }
 
 std::string FullStopText(int32_t left) {
-  return "arrêt : destination pleine, " + FilesLeftText(left);
+  return Trf("arrêt : destination pleine, %1", FilesLeftText(left));
 }
 
 std::string EventLine(const RunEvent& event) {
@@ -115,37 +126,48 @@ std::string EventLine(const RunEvent& event) {
   return line;
 }
 
+namespace {
+
+// Why the reader could not start: "lecteur de dates impossible à lancer : " and `why`.
+std::string CannotStartText(std::string_view why) {
+  return Trf("lecteur de dates impossible à lancer : %1", why);
+}
+
+}  // namespace
+
 std::string ReaderFaultText(const ReaderFailure& failure) {
-  static constexpr char kCannotStart[] = "lecteur de dates impossible à lancer : ";
   switch (failure.fault) {
     case ReaderFault::None: break;
-    case ReaderFault::CannotStart: return kCannotStart + ReasonText(failure.error);
-    case ReaderFault::StoppedAtStart:
-      return std::string(kCannotStart) + "arrêté dès son démarrage";
-    case ReaderFault::NotReady: return std::string(kCannotStart) + "ne répondait pas";
-    case ReaderFault::Nonsense: return "réponse incohérente du lecteur de dates";
-    case ReaderFault::StoppedOnFile: return "le lecteur de dates s'est arrêté sur ce fichier";
-    case ReaderFault::Hung: return "le lecteur de dates ne répondait plus";
-    case ReaderFault::GivenUp: return "lecture des dates abandonnée";
-    case ReaderFault::Slow: return "le lecteur de dates a répondu trop lentement";
+    case ReaderFault::CannotStart: return CannotStartText(ReasonText(failure.error));
+    case ReaderFault::StoppedAtStart: return CannotStartText(Tr("arrêté dès son démarrage"));
+    case ReaderFault::NotReady: return CannotStartText(Tr("ne répondait pas"));
+    case ReaderFault::Nonsense: return Tr("réponse incohérente du lecteur de dates");
+    case ReaderFault::StoppedOnFile: return Tr("le lecteur de dates s'est arrêté sur ce fichier");
+    case ReaderFault::Hung: return Tr("le lecteur de dates ne répondait plus");
+    case ReaderFault::GivenUp: return Tr("lecture des dates abandonnée");
+    case ReaderFault::Slow: return Tr("le lecteur de dates a répondu trop lentement");
   }
   return {};
 }
 
 std::string GivenUpText(const ReaderGivenUp& given_up) {
   if (!given_up) return {};
-  const std::string count =
-      given_up.files == 0 ? " échecs de suite"
-                          : " échecs sur " + std::to_string(given_up.files) + " fichiers lus";
-  return std::to_string(given_up.failures) + count + ", le dernier : " +
-         ReaderFaultText(given_up.last);
+  const std::string last = ReaderFaultText(given_up.last);
+  if (given_up.files == 0)
+    return Trf("%1 échecs de suite, le dernier : %2", given_up.failures, last);
+  return Trf("%1 échecs sur %2 fichiers lus, le dernier : %3", given_up.failures, given_up.files,
+             last);
 }
 
 std::string DatesGivenUpText(std::string_view why) {
-  return "lecture des dates abandonnée  (" + std::string(why) + ")";
+  return Trf("lecture des dates abandonnée  (%1)", why);
 }
 
 std::string ByFileTimeText(int32_t count) {
-  return std::to_string(count) + " fichiers classés par la date du fichier, leur date de prise "
-                                 "de vue illisible";
+  return CountText(TrN("%1 fichiers classés par la date du fichier, leur date de prise de vue "
+                       "illisible",
+                       "%1 fichiers classés par la date du fichier, leur date de prise de vue "
+                       "illisible",
+                       count),
+                   count);
 }

@@ -31,10 +31,11 @@ std::string ByFileTimeText(int32_t count);
 // "exif", "vidéo", "nom", "date du fichier".
 const char* OriginWord(DateOrigin origin);
 
-// Why a file is not copied when a different file holds its name.
-inline constexpr char kConflictReason[] = "un fichier différent porte déjà ce nom";
-// Why a verified copy has no line in the checksum list.
-inline constexpr char kChecksumLeftOutReason[] = "fin de ligne dans le nom";
+// Why a file is not copied when a different file holds its name: "un fichier différent
+// porte déjà ce nom".
+const char* ConflictReason();
+// Why a verified copy has no line in the checksum list: "fin de ligne dans le nom".
+const char* ChecksumLeftOutReason();
 
 // The progress line that tells `event`, as the window's list, the command line and the
 // tests show it: "SourceFile = PATH", "  copie 12  ==> PATH  (exif)", "  échec 3  ==>

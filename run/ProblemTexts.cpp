@@ -3,20 +3,21 @@
 
 #include "ReasonTexts.h"
 #include "RunTexts.h"
+#include "Translate.h"
 #include "Util.h"
 
 std::string ProblemWhat(const RunProblem& problem) {
   using Kind = RunEvent::Kind;
   switch (problem.kind) {
-    case Kind::Conflict: return "conflit";
-    case Kind::WouldConflict: return "conflit prévu";
-    case Kind::WouldFail: return "échec prévu";
-    case Kind::FolderUnreadable: return "dossier illisible";
-    case Kind::DateUnreadable: return "date illisible";
-    case Kind::DatesGivenUp: return "dates de prise de vue abandonnées";
-    case Kind::DestinationFull: return "destination pleine";
-    case Kind::ChecksumLeftOut: return "hors de la liste des sommes";
-    default: return "échec";
+    case Kind::Conflict: return Tr("conflit");
+    case Kind::WouldConflict: return Tr("conflit prévu");
+    case Kind::WouldFail: return Tr("échec prévu");
+    case Kind::FolderUnreadable: return Tr("dossier illisible");
+    case Kind::DateUnreadable: return Tr("date illisible");
+    case Kind::DatesGivenUp: return Tr("dates de prise de vue abandonnées");
+    case Kind::DestinationFull: return Tr("destination pleine");
+    case Kind::ChecksumLeftOut: return Tr("hors de la liste des sommes");
+    default: return Tr("échec");
   }
 }
 
@@ -24,30 +25,31 @@ std::string ProblemReason(const RunProblem& problem) {
   using Kind = RunEvent::Kind;
   switch (problem.kind) {
     case Kind::Conflict:
-    case Kind::WouldConflict: return kConflictReason;
+    case Kind::WouldConflict: return ConflictReason();
     case Kind::DateUnreadable: return ReaderFaultText(problem.fault);
     case Kind::DatesGivenUp: return GivenUpText({problem.failures, problem.fault});
     case Kind::DestinationFull: return FilesLeftText(problem.failures);
-    case Kind::ChecksumLeftOut: return kChecksumLeftOutReason;
+    case Kind::ChecksumLeftOut: return ChecksumLeftOutReason();
     default: return ReasonText(problem.error);
   }
 }
 
 std::string ProblemsButtonText(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " problème" : " problèmes") + " : voir la liste";
+  const auto n = static_cast<int64_t>(count);
+  return CountText(TrN("%1 problème : voir la liste", "%1 problèmes : voir la liste", n), n);
 }
 
 std::string ProblemsTitle(std::size_t count) {
-  return "Fichiers non copiés comme demandé (" + std::to_string(count) + ")";
+  return Trf("Fichiers non copiés comme demandé (%1)", count);
 }
 
 std::vector<std::string> ProblemColumns() {
-  return {"problème", "fichier source", "raison", "cible"};
+  return {Tr("problème"), Tr("fichier source"), Tr("raison"), Tr("cible")};
 }
 
 std::string ProblemLine(const RunProblem& problem) {
   std::string line = ProblemWhat(problem);
-  if (!problem.source.empty()) line += " : " + ShowablePath(problem.source);
+  if (!problem.source.empty()) line = Trf("%1 : %2", line, ShowablePath(problem.source));
   if (!problem.target.empty()) line += "  ==> " + ShowablePath(problem.target);
   return line + "  (" + ProblemReason(problem) + ")";
 }

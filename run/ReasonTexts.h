@@ -6,7 +6,7 @@
 
 #include <string>
 
-// A short French text for a reason code of the platform module: "accès refusé",
+// A short text for a reason code of the platform module: "accès refusé",
 // "plus de place sur le disque"...
 std::string ReasonText(int error);
 

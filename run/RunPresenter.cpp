@@ -57,7 +57,7 @@ OutcomeTexts TextsOfOutcome(const RunOutcome& outcome, const RunState& state,
   texts.processed = ProcessedText(state.ProcessedCount);
   texts.panel =
       PanelText(outcome.stopped, outcome.elapsed_ms, state.FailedCount, state.ConflictCount);
-  if (!outcome.dates_given_up.empty()) texts.panel += kDatesGivenUpNote;
+  if (!outcome.dates_given_up.empty()) texts.panel += DatesGivenUpNote();
   texts.census = outcome.census_after;
   texts.log_lines = outcome.closing_lines;
   return texts;

@@ -6,6 +6,7 @@
 
 #include "Platform.h"
 #include "ReasonTexts.h"
+#include "Translate.h"
 #include "Util.h"
 
 namespace {
@@ -14,32 +15,57 @@ std::string Blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
-// "1 échec", "2 conflits": the panel says it in words, singular where it is one.
-std::string Counted(int32_t count, const char* one, const char* many) {
-  return std::to_string(count) + (count == 1 ? one : many);
+// A whole number as printf's "%2u" writes it: " 7", "42".
+std::string TwoWide(uint32_t number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%2u", number);
+  return text;
 }
 
 }  // namespace
 
+std::string CountText(const char* pattern, int64_t count) {
+  return Filled(pattern, {std::to_string(count)});
+}
+
+const char* ProcessedWords() {
+  return Tr(" images traitées");
+}
+
+const char* CopiedWords() {
+  return Tr(" images copiées");
+}
+
+const char* PreparingText() {
+  return Tr("Préparation...");
+}
+
+const char* DatesGivenUpNote() {
+  return Tr("  (dates de prise de vue abandonnées)");
+}
+
 const char* FilterWord(const FilterState& filter) {
-  return filter.AcceptAll ? "retenues" : "rejetées";
+  return filter.AcceptAll ? Tr("retenues") : Tr("rejetées");
 }
 
 std::string ProcessedText(int32_t count) {
-  return std::to_string(count) + kProcessedWords;
+  return CountText(TrN("%1 images traitées", "%1 images traitées", count), count);
 }
 
 std::string CopiedText(int32_t count) {
-  return std::to_string(count) + kCopiedWords;
+  return CountText(TrN("%1 images copiées", "%1 images copiées", count), count);
 }
 
 std::string ToCopyText(int32_t count) {
-  return std::to_string(count) + " images à copier";
+  return CountText(TrN("%1 images à copier", "%1 images à copier", count), count);
 }
 
 std::string SizeText(uint64_t bytes) {
-  if (bytes < 1000) return std::to_string(bytes) + " octets";
-  static constexpr const char* kUnits[] = {" ko", " Mo", " Go", " To", " Po", " Eo"};
+  if (bytes < 1000)
+    return CountText(TrN("%1 octets", "%1 octets", static_cast<int64_t>(bytes)),
+                     static_cast<int64_t>(bytes));
+  static constexpr const char* kUnits[] = {Marked(" ko"), Marked(" Mo"), Marked(" Go"),
+                                           Marked(" To"), Marked(" Po"), Marked(" Eo")};
   uint64_t unit = 1000;
   std::size_t index = 0;
   while (index + 1 < std::size(kUnits) && bytes / unit >= 1000) {
@@ -48,69 +74,63 @@ std::string SizeText(uint64_t bytes) {
   }
   const uint64_t tenths = bytes / (unit / 10);
   // A tenth is worth showing on small numbers only: "12,3 Mo", but "123 Mo".
-  if (tenths >= 1000) return std::to_string(tenths / 10) + kUnits[index];
-  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + kUnits[index];
+  if (tenths >= 1000) return std::to_string(tenths / 10) + Tr(kUnits[index]);
+  // The decimal comma, a point in English: "12,3".
+  return Trf("%1,%2", tenths / 10, tenths % 10) + Tr(kUnits[index]);
 }
 
 std::string ClosingCountsText(int32_t already_there, uint64_t bytes_copied, bool dry_run) {
-  std::string text = std::to_string(already_there) + " déjà présents";
-  if (!dry_run) text += ", " + SizeText(bytes_copied) + " copiés";
-  return text;
+  if (dry_run) return Trf("%1 déjà présents", already_there);
+  return Trf("%1 déjà présents, %2 copiés", already_there, SizeText(bytes_copied));
 }
 
 std::string SpaceFiguresText(uint64_t needed, uint64_t free) {
-  return SizeText(needed) + " à copier, " + SizeText(free) + " libres sur la destination";
+  return Trf("%1 à copier, %2 libres sur la destination", SizeText(needed), SizeText(free));
 }
 
 std::string SpaceUnknownText() {
-  return "place libre inconnue : le système de fichiers de la destination ne donne pas sa "
-         "taille, la place n'est pas vérifiée";
+  return Tr("place libre inconnue : le système de fichiers de la destination ne donne pas sa "
+            "taille, la place n'est pas vérifiée");
 }
 
 std::string FailedFilesText(int32_t count) {
-  return std::to_string(count) + " fichiers en échec";
+  return CountText(TrN("%1 fichiers en échec", "%1 fichiers en échec", count), count);
 }
 
 std::string ConflictFilesText(int32_t count) {
-  return std::to_string(count) + " fichiers en conflit";
+  return CountText(TrN("%1 fichiers en conflit", "%1 fichiers en conflit", count), count);
 }
 
 std::string ElapsedText(uint32_t ms) {
   const uint32_t millis = ms % 1000;
   const uint32_t seconds = ms / 1000;
   const uint32_t minutes = seconds / 60;
-  const uint32_t second_part = seconds % 60;
-  char text[48];
-  if (seconds == 0) {
-    std::snprintf(text, sizeof text, "%ums", millis);
-  } else if (minutes == 0) {
-    std::snprintf(text, sizeof text, "%2us %ums", second_part, millis);
-  } else {
-    std::snprintf(text, sizeof text, "%umn %2us", minutes, second_part);
-  }
-  return text;
+  if (seconds == 0) return Trf("%1ms", millis);
+  if (minutes == 0) return Trf("%1s %2ms", TwoWide(seconds), millis);
+  return Trf("%1mn %2s", minutes, TwoWide(seconds % 60));
 }
 
 std::string CensusText(int32_t files, int32_t folders) {
-  return std::to_string(files) + " fichiers dans " + std::to_string(folders) + " dossiers";
+  return Trf("%1 fichiers dans %2 dossiers", files, folders);
 }
 
 std::string EndText(bool stopped, uint32_t elapsed_ms) {
-  return (stopped ? "Stoppé au bout de " : "Terminé en ") + ElapsedText(elapsed_ms);
+  return stopped ? Trf("Stoppé au bout de %1", ElapsedText(elapsed_ms))
+                 : Trf("Terminé en %1", ElapsedText(elapsed_ms));
 }
 
 std::string PanelText(bool stopped, uint32_t elapsed_ms, int32_t failed, int32_t conflicts) {
   std::string text = " " + EndText(stopped, elapsed_ms);
   if (failed == 0 && conflicts == 0) return text;
   text += "  (";
-  if (failed != 0) text += Counted(failed, " échec", " échecs");
+  if (failed != 0) text += CountText(TrN("%1 échec", "%1 échecs", failed), failed);
   if (failed != 0 && conflicts != 0) text += ", ";
-  if (conflicts != 0) text += Counted(conflicts, " conflit", " conflits");
+  if (conflicts != 0) text += CountText(TrN("%1 conflit", "%1 conflits", conflicts), conflicts);
   return text + ")";
 }
 
 std::string ProblemText(std::string_view message) {
-  return "Problème : " + std::string(message);
+  return Trf("Problème : %1", message);
 }
 
 std::string Quoted(std::string_view path) {
@@ -122,16 +142,16 @@ std::string LogStartLine(std::string_view date_time, std::string_view filter) {
 }
 
 std::string LogSourceLine(std::string_view source, std::string_view census) {
-  return Blanks(15) + "de <" + std::string(source) + ">  " + std::string(census);
+  return Blanks(15) + Trf("de <%1>  %2", source, census);
 }
 
 std::string LogDestinationLine(std::string_view destination, std::string_view census) {
-  return Blanks(15) + "vers <" + std::string(destination) + ">  " + std::string(census);
+  return Blanks(15) + Trf("vers <%1>  %2", destination, census);
 }
 
 std::string LogResultLine(std::string_view census, int32_t copied) {
-  return Blanks(39) + "---> " + std::string(census) + "   = " + std::to_string(copied) +
-         " fichiers copiés";
+  return Blanks(39) + "---> " + std::string(census) + "   = " +
+         CountText(TrN("%1 fichiers copiés", "%1 fichiers copiés", copied), copied);
 }
 
 std::string LogFailureLine(int32_t failed) {

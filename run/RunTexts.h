@@ -18,24 +18,24 @@
 inline constexpr char kDefaultSuffix[] = "tel= oppo";
 
 // The counters' words; at a run's start the window shows them alone, for 0.
-inline constexpr char kProcessedWords[] = " images traitées";
-inline constexpr char kCopiedWords[] = " images copiées";
+const char* ProcessedWords();  // " images traitées"
+const char* CopiedWords();     // " images copiées"
 
 // "12 images traitées", "3 images copiées", and "3 images à copier" for a dry run.
 std::string ProcessedText(int32_t count);
 std::string CopiedText(int32_t count);
 std::string ToCopyText(int32_t count);
 
-// A length in bytes as a French reader reads it: "512 octets", "1,5 ko", "12,3 Mo",
-// "250 Go"; units of 1000, as file managers show them.
+// A length in bytes as a reader of the current language reads it: "512 octets", "1,5 ko",
+// "12,3 Mo", "250 Go" ("12.3 MB" in English); units of 1000, as file managers show them.
 std::string SizeText(uint64_t bytes);
 
 // The closing counts that the counters above leave out: "21 déjà présents, 12,3 Mo
 // copiés"; a dry run copies nothing and says only "21 déjà présents".
 std::string ClosingCountsText(int32_t already_there, uint64_t bytes_copied, bool dry_run);
 
-// "2 fichiers en échec", "1 fichiers en conflit": the plural always, as the log has
-// always written them.
+// "2 fichiers en échec", "1 fichiers en conflit": the plural always in French, as the
+// log has always written them; a language whose single form differs has it.
 std::string FailedFilesText(int32_t count);
 
 // The two figures of the space check: "1,2 Go à copier, 800 Mo libres sur la destination".
@@ -45,7 +45,8 @@ std::string SpaceFiguresText(uint64_t needed, uint64_t free);
 std::string SpaceUnknownText();
 std::string ConflictFilesText(int32_t count);
 
-// The duration text shown when a run ends: "250ms", " 7s 42ms", "3mn  5s".
+// The duration text shown when a run ends: "250ms", " 7s 42ms", "3mn  5s" ("3min  5s"
+// in English).
 std::string ElapsedText(uint32_t ms);
 
 // A folder tree's census: "12 fichiers dans 3 dossiers".
@@ -64,8 +65,9 @@ std::string ProblemText(std::string_view message);
 // A path as messages quote it: "<" and the path made showable on one line, ">".
 std::string Quoted(std::string_view path);
 
-// What the window's status panel adds when the reader of capture dates gave up.
-inline constexpr char kDatesGivenUpNote[] = "  (dates de prise de vue abandonnées)";
+// What the window's status panel adds when the reader of capture dates gave up:
+// "  (dates de prise de vue abandonnées)".
+const char* DatesGivenUpNote();
 
 // "retenues" when every file is taken, else "rejetées": the word over the extension list.
 const char* FilterWord(const FilterState& filter);
@@ -93,5 +95,8 @@ std::string LogByFileTimeLine(int32_t count);
 // 5 is an empty line.
 
 // What the status panel says while a run prepares (the capture-date reader starting,
-// the censuses, the space check), before its walk.
-inline constexpr char kPreparingText[] = "Préparation...";
+// the censuses, the space check), before its walk: "Préparation...".
+const char* PreparingText();
+
+// `pattern` (a form TrN chose) with %1 filled by `count`.
+std::string CountText(const char* pattern, int64_t count);

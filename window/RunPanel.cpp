@@ -42,7 +42,7 @@ void RunPanel::CreateStatus(QWidget* surface) {
 void RunPanel::ShowPreparing() {
   before_text_ = statusPanel->text();
   before_shown_ = statusPanel->isVisible();
-  statusPanel->setText(QString::fromUtf8(kPreparingText));
+  statusPanel->setText(QString::fromUtf8(PreparingText()));
   statusPanel->show();
 }
 
@@ -60,8 +60,8 @@ void RunPanel::ShowStart() {
   statusPanel->setText(QStringLiteral("..."));
   statusPanel->show();
   shown_processed_ = shown_copied_ = 0;  // the captions below stand for 0
-  SetCount(copiedCount, QString::fromUtf8(kCopiedWords));
-  SetCount(processedCount, QString::fromUtf8(kProcessedWords));
+  SetCount(copiedCount, QString::fromUtf8(CopiedWords()));
+  SetCount(processedCount, QString::fromUtf8(ProcessedWords()));
   problems_.clear();
   problemsButton->hide();
   statusPanel->setToolTip(QString());
