@@ -47,11 +47,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString&
   return label;
 }
 
-QLabel* MakeCaption(QWidget* parent, const char* name, QRect place, const QString& text,
-                    int pixels, const QColor* color) {
+QLabel* MakeCaption(QWidget* parent, const char* name, QRect place, int control_left,
+                    const QString& text, int pixels, const QColor* color) {
   QLabel* label = MakeLabel(parent, name, place, text, pixels, color);
-  const int wider = label->width() - place.width();
-  if (wider > 0) label->move(std::max(0, place.x() - wider), place.y());
+  constexpr int kGap = 6;
+  const int over = label->geometry().right() + 1 + kGap - control_left;
+  if (over > 0) label->move(std::max(0, place.x() - over), place.y());
   return label;
 }
 

@@ -32,13 +32,13 @@ FolderPanel::FolderPanel(QWidget* surface, Dialogs& dialogs)
 }
 
 void FolderPanel::CreateControls(QWidget* surface) {
-  sourceCaption = MakeCaption(surface, "sourceCaption", {117, 93, 181, 18},
+  sourceCaption = MakeCaption(surface, "sourceCaption", {117, 93, 181, 18}, 311,
                             Qtr("choix du répertoire origine"), 16, &kBlue);
   sourceButton = MakeFolderButton(surface, "sourceButton", {311, 87, 42, 36});
   sourceField = MakeEdit(surface, "sourceField", {368, 91, 905, 26}, QStringLiteral("C:\\a"));
   sourceField->setReadOnly(true);
   SetTextColor(sourceField, kBlue);
-  destinationCaption = MakeCaption(surface, "destinationCaption", {90, 186, 209, 18},
+  destinationCaption = MakeCaption(surface, "destinationCaption", {90, 186, 209, 18}, 311,
                                  Qtr("choix du répertoire destination"), 16);
   destinationButton = MakeFolderButton(surface, "destinationButton", {311, 180, 42, 36});
   destinationField =

@@ -43,7 +43,7 @@ OptionsPanel::OptionsPanel(QWidget* surface) : QObject(surface) {
 
 // The filter field and the two extension lists.
 void OptionsPanel::CreateFilterControls(QWidget* surface) {
-  filterCaption = MakeCaption(surface, "filterCaption", {392, 19, 154, 18},
+  filterCaption = MakeCaption(surface, "filterCaption", {392, 19, 154, 18}, 568,
                             Qtr("filtre (si vide = tous *.*)"), 16);
   filterBox = Place<QComboBox>(surface, "filterBox", 568, 16, 665, 26);
   filterBox->setEditable(true);
@@ -104,7 +104,8 @@ void OptionsPanel::CreateOptionBoxes(QWidget* surface) {
 
 // Beside the title, out of the way of a run's controls.
 void OptionsPanel::CreateLanguageBox(QWidget* surface) {
-  languageCaption = MakeCaption(surface, "languageCaption", {184, 19, 48, 18}, Qtr("langue"), 16);
+  languageCaption =
+      MakeCaption(surface, "languageCaption", {184, 19, 48, 18}, 250, Qtr("langue"), 16);
   languageBox = Place<QComboBox>(surface, "languageBox", 250, 16, 130, 26);
   languageBox->setFont(Font("Arial", 14));
   for (const LanguageItem& choice : kLanguages) {

@@ -18,12 +18,12 @@ ProgressPanel::ProgressPanel(QWidget* surface, Dialogs& dialogs, std::string log
   // What is typed here could never reach the file, which runs only append to.
   runLog->setReadOnly(true);
   runLogCaption =
-      MakeCaption(surface, "runLogCaption", {480, 496, 67, 18}, Qtr("fichier log"), 16);
+      MakeCaption(surface, "runLogCaption", {480, 496, 67, 18}, 560, Qtr("fichier log"), 16);
   resetLogButton =
       MakeButton(surface, "resetLogButton", {456, 544, 92, 32}, Qtr("reset log"));
   resetLogButton->setFont(Font("MS Sans Serif", 13));
   progressCaption =
-      MakeCaption(surface, "progressCaption", {508, 320, 31, 18}, Qtr("suivi"), 16);
+      MakeCaption(surface, "progressCaption", {508, 320, 31, 18}, 560, Qtr("suivi"), 16);
   connect(resetLogButton, &QPushButton::clicked, this, &ProgressPanel::resetLogClicked);
 }
 

@@ -41,9 +41,9 @@ english="Usage: Trimagor [options] [FOLDER]"
 french="Usage : Trimagor [options] [DOSSIER]"
 for case in "en_US.UTF-8|--help|$english" "fr_FR.UTF-8|--help|$french" "C.UTF-8|--lang en --help|$english" \
   "en_GB.UTF-8|--lang=fr -h|$french"; do
-  IFS='|' read -r LANG_OF_CASE arguments first_line <<<"$case"
+  IFS="|" read -r case_lang arguments first_line <<<"$case"
   read -r -a args <<<"$arguments"
-  LANG_OF_CASE=$LANG_OF_CASE run "${args[@]}" || fail "$case: exit status $?"
+  LANG_OF_CASE=$case_lang run "${args[@]}" || fail "$case: exit status $?"
   [ "$(head -n 1 "$work/out")" = "$first_line" ] || fail "$case: got $(head -n 1 "$work/out")"
 done
 status=0
