@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "WindowLook.h"
 
@@ -43,6 +44,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString&
   // Labels fit their text: the sizes given were measured with the Windows faces, and a
   // face that is a pixel wider must not cut a word.
   label->adjustSize();
+  return label;
+}
+
+QLabel* MakeCaption(QWidget* parent, const char* name, QRect place, int control_left,
+                    const QString& text, int pixels, const QColor* color) {
+  QLabel* label = MakeLabel(parent, name, place, text, pixels, color);
+  constexpr int kGap = 6;
+  const int over = label->geometry().right() + 1 + kGap - control_left;
+  if (over > 0) label->move(std::max(0, place.x() - over), place.y());
   return label;
 }
 

@@ -37,6 +37,10 @@ W* Place(QWidget* parent, const char* name, int left, int top, int width, int he
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect place, const QString& text, int pixels,
                   const QColor* color = nullptr);
+// A label before a control that begins at `control_left`: a text too long to end before
+// it (a longer language's) grows to the left instead.
+QLabel* MakeCaption(QWidget* parent, const char* name, QRect place, int control_left,
+                    const QString& text, int pixels, const QColor* color = nullptr);
 QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect place, const QString& text);
 QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, QRect place);
 QPushButton* MakeButton(QWidget* parent, const char* name, QRect place, const QString& text);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QFile>
 
+#include "QtTexts.h"
 #include "ReasonTexts.h"
 
 namespace {
@@ -28,10 +29,10 @@ namespace {
 
 // "&Oui" and "&Non"; Esc answers No. True only for Yes.
 bool AskYesNo(QWidget* owner, const QString& message, bool yes_by_default) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmation"), message,
+  QMessageBox box(QMessageBox::Question, Qtr("Confirmation"), message,
                   QMessageBox::NoButton, owner);
-  QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+  QPushButton* yes = box.addButton(Qtr("&Oui"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(Qtr("&Non"), QMessageBox::NoRole);
   box.setDefaultButton(yes_by_default ? yes : no);
   box.setEscapeButton(no);
   Ask(box, owner);
@@ -50,14 +51,14 @@ bool QtDialogs::ConfirmWarned(const QString& message) {
 
 void QtDialogs::Message(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::NoButton, owner_);
-  box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.addButton(Qtr("OK"), QMessageBox::AcceptRole);
   Ask(box, owner_);
 }
 
 std::optional<QString> QtDialogs::ChooseFolder(const QString& start) {
   const QString at = QFileInfo(start).isDir() ? start : QDir::homePath();
   const QString folder = QFileDialog::getExistingDirectory(
-      owner_, QStringLiteral("Choisir un dossier"), at, QFileDialog::ShowDirsOnly);
+      owner_, Qtr("Choisir un dossier"), at, QFileDialog::ShowDirsOnly);
   if (owner_ != nullptr) owner_->activateWindow();
   if (folder.isEmpty()) return std::nullopt;
   // Qt answers with "/" on Windows too; the field shows the folder the system's way.
@@ -66,11 +67,11 @@ std::optional<QString> QtDialogs::ChooseFolder(const QString& start) {
 
 Dialogs::SaveFailureAnswer QtDialogs::SaveFailed(const QString& file, const QString& reason) {
   QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
-                  QStringLiteral("Impossible d'écrire dans %1\n\n%2").arg(file, reason),
+                  Qtrf("Impossible d'écrire dans %1\n\n%2", file, reason),
                   QMessageBox::NoButton, owner_);
-  QPushButton* retry = box.addButton(QStringLiteral("&Réessayer"), QMessageBox::AcceptRole);
+  QPushButton* retry = box.addButton(Qtr("&Réessayer"), QMessageBox::AcceptRole);
   QPushButton* close =
-      box.addButton(QStringLiteral("&Fermer sans enregistrer"), QMessageBox::DestructiveRole);
+      box.addButton(Qtr("&Fermer sans enregistrer"), QMessageBox::DestructiveRole);
   box.setDefaultButton(retry);
   box.setEscapeButton(close);
   Ask(box, owner_);

@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "FolderChecks.h"
 #include "Paths.h"
+#include "QtTexts.h"
 #include "RunDriver.h"
 #include "RunTexts.h"
 #include "Util.h"
@@ -31,20 +32,20 @@ FolderPanel::FolderPanel(QWidget* surface, Dialogs& dialogs)
 }
 
 void FolderPanel::CreateControls(QWidget* surface) {
-  sourceCaption = MakeLabel(surface, "sourceCaption", {117, 93, 181, 18},
-                            QStringLiteral("choix du répertoire origine"), 16, &kBlue);
+  sourceCaption = MakeCaption(surface, "sourceCaption", {117, 93, 181, 18}, 311,
+                            Qtr("choix du répertoire origine"), 16, &kBlue);
   sourceButton = MakeFolderButton(surface, "sourceButton", {311, 87, 42, 36});
   sourceField = MakeEdit(surface, "sourceField", {368, 91, 905, 26}, QStringLiteral("C:\\a"));
   sourceField->setReadOnly(true);
   SetTextColor(sourceField, kBlue);
-  destinationCaption = MakeLabel(surface, "destinationCaption", {90, 186, 209, 18},
-                                 QStringLiteral("choix du répertoire destination"), 16);
+  destinationCaption = MakeCaption(surface, "destinationCaption", {90, 186, 209, 18}, 311,
+                                 Qtr("choix du répertoire destination"), 16);
   destinationButton = MakeFolderButton(surface, "destinationButton", {311, 180, 42, 36});
   destinationField =
       MakeEdit(surface, "destinationField", {368, 184, 897, 26}, QStringLiteral("C:\\b"));
   suffixCaption =
       MakeLabel(surface, "suffixCaption", {9, 251, 349, 18},
-                QStringLiteral("suffixe des dossiers créés (ex: 2026-03-01 suffixe)"), 16);
+                Qtr("suffixe des dossiers créés (ex: 2026-03-01 suffixe)"), 16);
   suffixField =
       MakeEdit(surface, "suffixField", {369, 247, 894, 26}, QString::fromUtf8(kDefaultSuffix));
   sourceCensus =
@@ -72,11 +73,10 @@ void FolderPanel::Wire() {
   connect(&destination_count_, &QTimer::timeout, this, &FolderPanel::destinationTyped);
 }
 
-bool FolderPanel::ChooseInto(QLineEdit* field, const QString& question, int blanks) {
+bool FolderPanel::ChooseInto(QLineEdit* field, const char* question) {
   const std::optional<QString> chosen = dialogs_.ChooseFolder(field->text().trimmed());
   if (!chosen) return false;
-  if (!dialogs_.Confirm(question + *chosen + QString(blanks, u' ') + QStringLiteral("\n\n")))
-    return false;
+  if (!dialogs_.Confirm(Qtrf(question, *chosen))) return false;
   field->setText(*chosen);
   return true;
 }
@@ -84,18 +84,20 @@ bool FolderPanel::ChooseInto(QLineEdit* field, const QString& question, int blan
 void FolderPanel::chooseFolder(QObject* sender) {
   // Changing a folder under a running walk would make its census and log lines lie.
   if (running_) return;
+  // The blanks after the folder widen the question's box.
   if (sender == sourceButton) {
-    if (ChooseInto(sourceField, QStringLiteral("Dossier origine choisi =>   "), 17)) CountSource();
-  } else if (ChooseInto(destinationField, QStringLiteral("Dossier destination choisi =>   "), 15)) {
+    if (ChooseInto(sourceField, Marked("Dossier origine choisi =>   %1                 \n\n")))
+      CountSource();
+  } else if (ChooseInto(destinationField,
+                        Marked("Dossier destination choisi =>   %1               \n\n"))) {
     CountDestination();
   }
 }
 
 void FolderPanel::TakeStartFolder(const QString& folder) {
   if (const Refusal refusal = CheckSource(PathOf(folder))) {
-    dialogs_.Message(QString::fromStdString(refusal.message) +
-                     QStringLiteral("\n\n Le dossier origine reste <") + sourceField->text() +
-                     QStringLiteral(">"));
+    dialogs_.Message(Qtrf("%1\n\n Le dossier origine reste <%2>",
+                          QString::fromStdString(refusal.message), sourceField->text()));
     return;
   }
   sourceField->setText(folder);
@@ -117,8 +119,8 @@ void FolderPanel::CheckDestination(const QString& folder) {
   checking_destination_ = true;
   if (!IsAbsolute(path)) {
     dialogs_.Message(QString::fromStdString(ProblemText(RelativeDestinationText(path))));
-  } else if (dialogs_.Confirm(QStringLiteral(" Le répertoire <") + shown +
-                              QStringLiteral("> n'existe pas \n\n Créer ce répertoire ?"))) {
+  } else if (dialogs_.Confirm(
+                 Qtrf(" Le répertoire <%1> n'existe pas \n\n Créer ce répertoire ?", shown))) {
     if (const int error = CreateFolder(path); error != 0) {
       dialogs_.Message(
           QString::fromStdString(ProblemText(CannotCreateDestinationText(path, error))));

@@ -62,7 +62,8 @@ class FolderPanel final : public QObject {
  private:
   void CreateControls(QWidget* surface);
   void Wire();
-  bool ChooseInto(QLineEdit* field, const QString& question, int blanks);
+  // Asks `question`, a marked text whose %1 is the chosen folder, before taking it.
+  bool ChooseInto(QLineEdit* field, const char* question);
 
   Dialogs& dialogs_;
   bool running_ = false;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "Controls.h"
+#include "QtTexts.h"
 #include "WindowLook.h"
 #include "Settings.h"
 
@@ -20,10 +21,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent),
       own_dialogs_(std::make_unique<QtDialogs>(this)),
       dialogs_(*own_dialogs_),
-      // Qt gives the program's path with "/" on Windows too: the settings and log
-      // paths that messages show read the system's way.
-      paths_(StoragePathsFor(QFile::encodeName(QDir::toNativeSeparators(
-          QCoreApplication::applicationFilePath())).toStdString())) {
+      paths_(ProgramStoragePaths()) {
   CreatePanels();
   Wire();
   Prepare();
@@ -34,6 +32,14 @@ MainWindow::MainWindow(Dialogs& dialogs, StoragePaths paths, QWidget* parent)
   CreatePanels();
   Wire();
   Prepare();
+}
+
+StoragePaths ProgramStoragePaths() {
+  // Qt gives the program's path with "/" on Windows too: the settings and log paths that
+  // messages show read the system's way.
+  return StoragePathsFor(
+      QFile::encodeName(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()))
+          .toStdString());
 }
 
 MainWindow::~MainWindow() {
@@ -64,7 +70,7 @@ void MainWindow::CreatePanels() {
       r.exitButton,    r.stopButton,         r.runButton,     progress_->runLog,
       progress_->resetLogButton, o.filterBox, o.filterEntries, o.extensionList,
       o.captureDatesBox, o.keepBothBox,      o.skipSortedBox, o.verifyBox,
-      r.problemsButton};
+      r.problemsButton, o.languageBox};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   fit_ = new WindowFit(this);
   using F = WindowFit;
@@ -166,7 +172,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // The run log file is left alone: each run appended its own lines to it.
   SaveSettings(paths_.settings, dialogs_, *folders_, *options_, run_->Disk(), *this);
-  progress_->progressList->AppendLines(" enregistrement initialisation");
+  progress_->progressList->AppendLines(Tr(" enregistrement initialisation"));
   event->accept();
 }
 

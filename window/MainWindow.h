@@ -18,6 +18,9 @@
 #include "StoragePaths.h"
 #include "WindowFit.h"
 
+// The settings file and run log of this program, next to it or in the user's folder.
+StoragePaths ProgramStoragePaths();
+
 class MainWindow final : public QWidget {
   Q_OBJECT
 

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QObject>
+#include <optional>
 #include <string>
 
 #include "Filter.h"
+#include "Language.h"
 
 class OptionsPanel final : public QObject {
   Q_OBJECT
@@ -28,6 +30,14 @@ class OptionsPanel final : public QObject {
   QCheckBox* keepBothBox;      // a different file kept as "NAME (2)"
   QCheckBox* skipSortedBox;    // a photo sorted into another month stays there
   QCheckBox* verifyBox;        // each copy read back from the disk
+  QLabel* languageCaption;
+  QComboBox* languageBox;  // the window's language: automatic (the user's), or one named
+
+  // The language the box names; none for the user's.
+  std::optional<Language> LanguageChoice() const;
+  void SetLanguageChoice(std::optional<Language> language);
+  // The language does not change during a run, which words its lines as it goes.
+  void SetRunning(bool running);
 
   // The drop-down's choices and the filter's hint, once the window is first active.
   void OfferChoices();
@@ -43,10 +53,13 @@ class OptionsPanel final : public QObject {
  signals:
   // The filter field now reads `text`.
   void filterTextChanged(const std::string& text);
+  // The user chose a language in the box (LanguageChoice()).
+  void languageChosen();
 
  private:
   void CreateFilterControls(QWidget* surface);
   void CreateOptionBoxes(QWidget* surface);
+  void CreateLanguageBox(QWidget* surface);
   void ParseFilterText();
 
   FilterState filter_;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <set>
 
+#include "QtTexts.h"
 #include "RunPresenter.h"
 #include "Util.h"
 
@@ -35,8 +36,8 @@ ProblemsView::ProblemsView(QWidget* parent) : QDialog(parent) {
   table->setWordWrap(false);
   table->verticalHeader()->hide();
   table->horizontalHeader()->setStretchLastSection(true);
-  copyButton = new QPushButton(QStringLiteral("&Copier"), this);
-  closeButton = new QPushButton(QStringLiteral("&Fermer"), this);
+  copyButton = new QPushButton(Qtr("&Copier"), this);
+  closeButton = new QPushButton(Qtr("&Fermer"), this);
   // Ctrl+C copies the selected rows as the button copies them.
   auto* copy = new QAction(table);
   copy->setShortcut(QKeySequence::Copy);

@@ -3,6 +3,7 @@
 
 #include "Controls.h"
 #include "Dialogs.h"
+#include "QtTexts.h"
 #include "RunLog.h"
 #include "TextFile.h"
 
@@ -17,12 +18,12 @@ ProgressPanel::ProgressPanel(QWidget* surface, Dialogs& dialogs, std::string log
   // What is typed here could never reach the file, which runs only append to.
   runLog->setReadOnly(true);
   runLogCaption =
-      MakeLabel(surface, "runLogCaption", {480, 496, 67, 18}, QStringLiteral("fichier log"), 16);
+      MakeCaption(surface, "runLogCaption", {480, 496, 67, 18}, 560, Qtr("fichier log"), 16);
   resetLogButton =
-      MakeButton(surface, "resetLogButton", {456, 544, 92, 32}, QStringLiteral("reset log"));
+      MakeButton(surface, "resetLogButton", {456, 544, 92, 32}, Qtr("reset log"));
   resetLogButton->setFont(Font("MS Sans Serif", 13));
   progressCaption =
-      MakeLabel(surface, "progressCaption", {508, 320, 31, 18}, QStringLiteral("suivi"), 16);
+      MakeCaption(surface, "progressCaption", {508, 320, 31, 18}, 560, Qtr("suivi"), 16);
   connect(resetLogButton, &QPushButton::clicked, this, &ProgressPanel::resetLogClicked);
 }
 
@@ -45,7 +46,7 @@ void ProgressPanel::AppendLog(const std::string& line) {
 // window) added meanwhile stay.
 void ProgressPanel::resetLogClicked() {
   if (running_) return;
-  if (!dialogs_.Confirm(QStringLiteral(" Effacer le fichier log ?"))) return;
+  if (!dialogs_.Confirm(Qtr(" Effacer le fichier log ?"))) return;
   SaveWithRetry(dialogs_, log_path_, [this] { return ReplaceFile(log_path_, {}); });
   runLog->clear();
 }

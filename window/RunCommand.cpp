@@ -152,6 +152,7 @@ void RunCommand::SetRunning(bool running) {
   running_ = running;
   panels_.folders.SetRunning(running);
   panels_.progress.SetRunning(running);
+  panels_.options.SetRunning(running);
 }
 
 void RunCommand::Stop() {

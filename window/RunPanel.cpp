@@ -2,19 +2,20 @@
 #include "RunPanel.h"
 
 #include "Controls.h"
+#include "QtTexts.h"
 #include "RunTexts.h"
 
 using namespace controls;
 
 RunPanel::RunPanel(QWidget* surface) : QObject(surface) {
-  exitButton = MakeButton(surface, "exitButton", {64, 584, 75, 25}, QStringLiteral("EXIT"));
+  exitButton = MakeButton(surface, "exitButton", {64, 584, 75, 25}, Qtr("EXIT"));
   CreateStatus(surface);
   copiedCount =
-      MakeLabel(surface, "copiedCount", {221, 336, 102, 32}, QStringLiteral("n copiés"), 27);
-  stopButton = MakeButton(surface, "stopButton", {408, 384, 92, 32}, QStringLiteral("STOP (Esc)"));
+      MakeLabel(surface, "copiedCount", {221, 336, 102, 32}, Qtr("n copiés"), 27);
+  stopButton = MakeButton(surface, "stopButton", {408, 384, 92, 32}, Qtr("STOP (Esc)"));
   processedCount =
-      MakeLabel(surface, "processedCount", {221, 298, 98, 32}, QStringLiteral("n traités"), 27);
-  runButton = MakeButton(surface, "runButton", {168, 376, 185, 49}, QStringLiteral("Traiter"));
+      MakeLabel(surface, "processedCount", {221, 298, 98, 32}, Qtr("n traités"), 27);
+  runButton = MakeButton(surface, "runButton", {168, 376, 185, 49}, Qtr("Traiter"));
   runButton->setFont(Font("Arial", 16));
   // Beside "EXIT", in the panel's colours: it speaks of the run the panel ends.
   problemsButton = MakeButton(surface, "problemsButton", {152, 584, 288, 25}, QString());
@@ -30,7 +31,7 @@ RunPanel::RunPanel(QWidget* surface) : QObject(surface) {
 
 void RunPanel::CreateStatus(QWidget* surface) {
   statusPanel = Place<QLabel>(surface, "statusPanel", 64, 440, 417, 41);
-  statusPanel->setText(QStringLiteral("Terminé"));
+  statusPanel->setText(Qtr("Terminé"));
   statusPanel->setAlignment(Qt::AlignCenter);
   statusPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   statusPanel->setFont(Font("MS Sans Serif", 16, true));

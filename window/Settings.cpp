@@ -31,6 +31,8 @@ constexpr Field kVerify{"CheckBox4.checked", "0"};  // read each copy back
 // The disk the last run sorted into, and the destination it sorted into there:
 // "IDENTITY PATH" (the identity has no blanks).
 constexpr Field kDestinationDisk{"DestinationDisk", ""};
+// The window's language, "fr" or "en"; none follows the user's.
+constexpr Field kLanguage{"Langue", ""};
 
 // Where the window was when it closed: its outer place and size in the desktop's
 // pixels, and "1" when it was maximised.
@@ -70,11 +72,22 @@ void LoadSettings(const std::string& file, FolderPanel& folders, OptionsPanel& o
   options.keepBothBox->setChecked(Value(ini, kKeepBoth) == u"1");
   options.skipSortedBox->setChecked(Value(ini, kSkipSorted) == u"1");
   options.verifyBox->setChecked(Value(ini, kVerify) == u"1");
+  options.SetLanguageChoice(LanguageNamed(Value(ini, kLanguage).toStdString()));
   const std::string disk =
       ini.Get(kSection, kDestinationDisk.key).value_or(kDestinationDisk.fallback);
   const std::size_t blank = disk.find(' ');
   last_disk.disk = blank == std::string::npos ? std::string() : disk.substr(0, blank);
   last_disk.path = blank == std::string::npos ? std::string() : disk.substr(blank + 1);
+}
+
+std::optional<Language> LoadLanguage(const std::string& file) {
+  int error = 0;
+  return LanguageNamed(Value(LoadIniFile(file, error), kLanguage).toStdString());
+}
+
+Language WindowLanguage(std::optional<Language> setting, std::optional<Language> asked) {
+  if (setting) return *setting;
+  return asked ? *asked : LanguageOfUser();
 }
 
 bool LoadPlace(const std::string& file, WindowFit& fit) {
@@ -105,6 +118,7 @@ bool SaveSettings(const std::string& file, Dialogs& dialogs, const FolderPanel& 
          {kKeepBoth.key, Checked(options.keepBothBox)},
          {kSkipSorted.key, Checked(options.skipSortedBox)},
          {kVerify.key, Checked(options.verifyBox)},
+         {kLanguage.key, options.LanguageChoice() ? LanguageName(*options.LanguageChoice()) : ""},
          {kDestinationDisk.key,
           last_disk.disk.empty() ? std::string() : last_disk.disk + " " + last_disk.path},
          {kPlaceKeys[0], std::to_string(place.x())},

@@ -4,7 +4,10 @@
 // closes.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "Language.h"
 
 class Dialogs;
 class FolderPanel;
@@ -23,6 +26,11 @@ struct LastDisk {
 // unreadable file gives the defaults.
 void LoadSettings(const std::string& file, FolderPanel& folders, OptionsPanel& options,
                   LastDisk& last_disk);
+// The window's own language as `file` keeps it; none when it follows the user's.
+std::optional<Language> LoadLanguage(const std::string& file);
+// The language the window speaks: the window's own, else the one its command line asked
+// for, else the user's.
+Language WindowLanguage(std::optional<Language> setting, std::optional<Language> asked);
 // The window's outer place as `file` kept it, handed to `fit`; true when it was
 // maximised.
 bool LoadPlace(const std::string& file, WindowFit& fit);

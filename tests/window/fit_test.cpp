@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window on a screen smaller than the form (this program's screen is 1152 x 648,
 // see CMakeLists.txt), and its controls in a window larger or smaller than the form.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
+#include "Language.h"
 #include "WindowFit.h"
 #include "window_test_support.h"
 
@@ -32,14 +37,36 @@ void CheckControlsFit(const MainWindow& window) {
   }
 }
 
+// Each shown caption, button, check box and drop-down is wide enough for its text.
+void CheckTextsFit(const MainWindow& window) {
+  for (const QWidget* control : ShownControls(window)) {
+    int wanted = 0;
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+      wanted = label->fontMetrics().horizontalAdvance(label->text());
+    else if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QComboBox*>(control))
+      wanted = control->sizeHint().width();
+    else if (const auto* button = qobject_cast<const QPushButton*>(control))
+      wanted = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&')) + 8;
+    QVERIFY2(wanted <= control->width(), qPrintable(QStringLiteral("%1: %2 px in %3")
+                                                        .arg(control->objectName())
+                                                        .arg(wanted)
+                                                        .arg(control->width())));
+  }
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Language)
 
 class FitTest : public WindowTest {
   Q_OBJECT
 
  private slots:
   void init() { Fresh(); }
-  void cleanup() { RestorePlatform(); }
+  void cleanup() {
+    SetLanguage(Language::French);
+    RestorePlatform();
+  }
 
   void opensWhollyOnASmallScreen() {
     const auto window = OpenWindow(*dialogs_, scratch_->Files());
@@ -84,6 +111,29 @@ class FitTest : public WindowTest {
     QCOMPARE(window->RunControls().runButton->geometry(), QRect(168, 376, 185, 49));
     QCOMPARE(window->RunControls().exitButton->geometry(), QRect(64, 584, 75, 25));
     CheckControlsFit(*window);
+  }
+
+  // In either language, at the form's size (a 1366 x 768 screen's) and on a 1280 x 720
+  // screen, every text has room and no control covers another.
+  void theTextsFitInEitherLanguage_data() {
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QSize>("client");
+    for (const auto& [name, language] :
+         {std::pair("French", Language::French), std::pair("English", Language::English)}) {
+      QTest::addRow("%s, 1366 x 768", name) << language << kFormClient;
+      QTest::addRow("%s, 1280 x 720", name) << language << QSize(1280, 675) - kWindowsFrame;
+    }
+  }
+
+  void theTextsFitInEitherLanguage() {
+    QFETCH(Language, language);
+    QFETCH(QSize, client);
+    SetLanguage(language);
+    const auto window = OpenWindow(*dialogs_, scratch_->Files());
+    window->resize(client);
+    QCOMPARE(window->size(), client);
+    CheckControlsFit(*window);
+    CheckTextsFit(*window);
   }
 
   // The outer frame: kept where it fits, moved or shrunk where it does not.
