@@ -37,8 +37,8 @@ constexpr const char* kUsage = Marked(
     "Options :\n"
     "  -h, --help     affiche cette aide\n"
     "  -V, --version  affiche la version\n"
-    "  --lang fr|en   la langue de la fenêtre, quand son réglage ne la fixe pas\n"
-    "                 (sinon celle du système)\n"
+    "  --lang fr|en   la langue de la fenêtre, avant celle de son réglage Langue\n"
+    "                 et celle du système\n"
     "Les options communes des programmes Qt (-platform, -style...) sont acceptées.\n"
     "\n"
     "Pour trier depuis un terminal ou un script : trimagor-cli --help\n");
@@ -103,7 +103,7 @@ LanguageArgument TakeLanguage(int& argc, char* argv[]) {
 // closed: the program's status, or none when it closed to open again in the language
 // then chosen in it.
 std::optional<int> RunWindow(QApplication& application, std::optional<QString>& start_folder,
-               std::optional<Language> asked, std::optional<Language>& setting) {
+               std::optional<Language>& asked, std::optional<Language>& setting) {
   SetLanguage(WindowLanguage(setting, asked));
   InstallQtTranslation(application);
   MainWindow window;
@@ -112,9 +112,11 @@ std::optional<int> RunWindow(QApplication& application, std::optional<QString>& 
   // The window is made again rather than worded again: every text it shows comes from
   // where it is made. The box is disabled during a run.
   QObject::connect(&window.Options(), &OptionsPanel::languageChosen, &window, [&] {
+    // What is chosen in the box now beats what the command line asked for.
     const std::optional<Language> chosen = window.Options().LanguageChoice();
-    if (WindowLanguage(chosen, asked) == CurrentLanguage()) return;
+    asked.reset();
     setting = chosen;
+    if (WindowLanguage(chosen, asked) == CurrentLanguage()) return;
     again = window.close();
   });
   window.show();
@@ -143,8 +145,9 @@ int main(int argc, char* argv[]) {
         folder.isEmpty() ? folder : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
   }
   std::optional<Language> setting = LoadLanguage(ProgramStoragePaths().settings);
+  std::optional<Language> asked_language = asked.language;
   for (;;) {
-    if (const auto status = RunWindow(application, start_folder, asked.language, setting))
+    if (const auto status = RunWindow(application, start_folder, asked_language, setting))
       return *status;
   }
 }

@@ -86,8 +86,8 @@ std::optional<Language> LoadLanguage(const std::string& file) {
 }
 
 Language WindowLanguage(std::optional<Language> setting, std::optional<Language> asked) {
-  if (setting) return *setting;
-  return asked ? *asked : LanguageOfUser();
+  if (asked) return *asked;
+  return setting ? *setting : LanguageOfUser();
 }
 
 bool LoadPlace(const std::string& file, WindowFit& fit) {

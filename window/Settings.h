@@ -28,8 +28,8 @@ void LoadSettings(const std::string& file, FolderPanel& folders, OptionsPanel& o
                   LastDisk& last_disk);
 // The window's own language as `file` keeps it; none when it follows the user's.
 std::optional<Language> LoadLanguage(const std::string& file);
-// The language the window speaks: the window's own, else the one its command line asked
-// for, else the user's.
+// The language the window speaks: the one its command line asked for (for this time
+// only), else the window's own setting, else the user's.
 Language WindowLanguage(std::optional<Language> setting, std::optional<Language> asked);
 // The window's outer place as `file` kept it, handed to `fit`; true when it was
 // maximised.

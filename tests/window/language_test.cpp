@@ -115,7 +115,7 @@ class LanguageTest : public WindowTest {
   }
 
   // The window's setting wins over its command line, which wins over the environment.
-  void theSettingChoosesOverTheEnvironment_data() {
+  void theCommandLineThenTheSettingThenTheEnvironment_data() {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QByteArray>("lang");
     QTest::addColumn<std::optional<Language>>("asked");
@@ -128,13 +128,13 @@ class LanguageTest : public WindowTest {
     QTest::newRow("English setting, French user")
         << "Langue=en\r\n"_ba << "fr_FR.UTF-8"_ba << none << Language::English;
     QTest::newRow("English setting, asked for French")
-        << "Langue=en\r\n"_ba << "fr_FR.UTF-8"_ba << std::optional(Language::French) << Language::English;
+        << "Langue=en\r\n"_ba << "en_US.UTF-8"_ba << std::optional(Language::French) << Language::French;
     QTest::newRow("automatic, asked for English")
         << "Langue=\r\n"_ba << "fr_FR.UTF-8"_ba << std::optional(Language::English) << Language::English;
     QTest::newRow("a setting of no language") << "Langue=de\r\n"_ba << "en_US"_ba << none << Language::English;
   }
 
-  void theSettingChoosesOverTheEnvironment() {
+  void theCommandLineThenTheSettingThenTheEnvironment() {
     QFETCH(QByteArray, settings);
     QFETCH(QByteArray, lang);
     QFETCH(std::optional<Language>, asked);
