@@ -21,17 +21,20 @@ fail() { echo "installer-test: $*" >&2; exit 1; }
 windows() { echo "Z:$(tr / '\\' <<<"$1")"; }
 [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1; winecfg -v win10 >/dev/null 2>&1; }
 
+# Whether FILE holds TEXT in UTF-16, as Windows writes resources and shortcuts.
+utf16_in() {
+  LC_ALL=C grep -qaP "$(printf '%s' "$2" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 |
+    tr -d '\n' | sed 's/ /\\x/g')" "$1"
+}
 # Both languages' version texts are in the installer's resources.
 for text in "Installation de Trimagor" "Trimagor setup"; do
-  strings -el "$setup" | grep -qxF "$text" || fail "the installer's version lacks '$text'"
+  utf16_in "$setup" "$text" || fail "the installer's version lacks '$text'"
 done
-# The Start-menu entry holds its comment in UTF-16, as the installer wrote it.
-hex() { od -An -v -tx1 | tr -d ' \n'; }
 expect_comment() {
   local shortcut
   shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu/Programs/Trimagor.lnk')
   [ -n "$shortcut" ] || fail "no Start-menu entry"
-  [[ $(hex <"$shortcut") == *$(printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | hex)* ]] ||
+  utf16_in "$shortcut" "$1" ||
     fail "the Start-menu entry's comment is not '$1': $(strings -el "$shortcut" | paste -sd' ')"
 }
 target=$scratch/Programmes/Trimagor
@@ -39,6 +42,10 @@ target=$scratch/Programmes/Trimagor
 LC_ALL=fr_FR.UTF-8 wine "$setup" /S "/D=$(windows "$target")" || fail "the installer failed ($?)"
 for file in Trimagor.exe trimagor-cli.exe uninstall.exe translations/qtbase_fr.qm platforms/qwindows.dll; do
   [ -f "$target/$file" ] || fail "$file is not installed"
+done
+# What Explorer says a program is, in both languages.
+for text in "Trie les photos et vidéos dans des dossiers mensuels" "Sorts photos and videos into month folders"; do
+  utf16_in "$target/Trimagor.exe" "$text" || fail "Trimagor.exe's version lacks '$text'"
 done
 # The program's licence and each bundled library's, in the installed folder and in the
 # zip, the same files; the program's is the GPL itself.
