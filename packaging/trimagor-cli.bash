@@ -1,5 +1,5 @@
-# bash completion for trimagor-cli: its options, the values of --date-source, and
-# folders for SOURCE and DESTINATION.
+# bash completion for trimagor-cli: its options, the values of --date-source and
+# --lang, and folders for SOURCE and DESTINATION.
 
 _trimagor_cli() {
   local cur prev words cword split
@@ -22,6 +22,10 @@ _trimagor_cli() {
       COMPREPLY=($(compgen -W 'name metadata' -- "$cur"))
       return
       ;;
+    --lang)
+      COMPREPLY=($(compgen -W 'fr en' -- "$cur"))
+      return
+      ;;
     --log | --checksums)
       _filedir
       return
@@ -32,7 +36,7 @@ _trimagor_cli() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--suffix --filter --date-source --keep-both --skip-sorted
       --verify --checksums --no-space-check --mkdir --dry-run --verbose --progress --quiet
-      --log --help --version' -- "$cur"))
+      --log --lang --help --version' -- "$cur"))
     return
   fi
   _filedir -d

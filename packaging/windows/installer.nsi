@@ -9,6 +9,9 @@
 ; uninstaller removes the files it installed, its Start-menu entry and its entry in
 ; "Apps", and nothing else: the settings and the run log stay where the program keeps
 ; them, beside it or in %APPDATA%\trimagor.
+;
+; Its pages speak the user's interface language when it is English, French otherwise,
+; as the programs do: NSIS takes the first language below for any other.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -31,10 +34,10 @@ BrandingText "${APP} ${VERSION}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Trimagor.exe"
-; The GPL asks for no acceptance: the page informs, and "Suivant" goes on.
-!define MUI_LICENSEPAGE_TEXT_TOP "Trimagor est un logiciel libre, publié sous la licence GNU GPL, version 3 ou ultérieure."
-!define MUI_LICENSEPAGE_TEXT_BOTTOM "Cette licence vous permet d'utiliser, d'étudier, de modifier et de redistribuer Trimagor. Les licences des bibliothèques qu'il contient sont installées dans le dossier licences."
-!define MUI_LICENSEPAGE_BUTTON "&Suivant >"
+; The GPL asks for no acceptance: the page informs, and the usual "Next" button goes on.
+!define MUI_LICENSEPAGE_TEXT_TOP "$(LicenceTop)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "$(LicenceBottom)"
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -42,13 +45,27 @@ BrandingText "${APP} ${VERSION}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "French"
+!insertmacro MUI_LANGUAGE "English"
+
+LangString LicenceTop ${LANG_FRENCH} "Trimagor est un logiciel libre, publié sous la licence GNU GPL, version 3 ou ultérieure."
+LangString LicenceTop ${LANG_ENGLISH} "Trimagor is free software, published under the GNU GPL licence, version 3 or later."
+LangString LicenceBottom ${LANG_FRENCH} "Cette licence vous permet d'utiliser, d'étudier, de modifier et de redistribuer Trimagor. Les licences des bibliothèques qu'il contient sont installées dans le dossier licences."
+LangString LicenceBottom ${LANG_ENGLISH} "This licence lets you use, study, change and share Trimagor. The licences of the libraries it contains are installed in the licences folder."
+LangString AllUsersNeedAdmin ${LANG_FRENCH} "L'installation pour tous les utilisateurs demande les droits d'administrateur."
+LangString AllUsersNeedAdmin ${LANG_ENGLISH} "Installing for all users needs administrator rights."
+LangString ShortcutComment ${LANG_FRENCH} "Trie les photos et vidéos dans des dossiers mensuels"
+LangString ShortcutComment ${LANG_ENGLISH} "Sorts photos and videos into month folders"
 
 VIProductVersion "${VERSION4}"
-VIAddVersionKey /LANG=${LANG_FRENCH} "ProductName" "${APP}"
-VIAddVersionKey /LANG=${LANG_FRENCH} "FileDescription" "Installation de ${APP}"
-VIAddVersionKey /LANG=${LANG_FRENCH} "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_FRENCH} "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=${LANG_FRENCH} "LegalCopyright" "© 2026 Trimagor developers, GPL-3.0-or-later"
+!macro VersionKeys lang description
+  VIAddVersionKey /LANG=${lang} "ProductName" "${APP}"
+  VIAddVersionKey /LANG=${lang} "FileDescription" "${description}"
+  VIAddVersionKey /LANG=${lang} "FileVersion" "${VERSION}"
+  VIAddVersionKey /LANG=${lang} "ProductVersion" "${VERSION}"
+  VIAddVersionKey /LANG=${lang} "LegalCopyright" "© 2026 Trimagor developers, GPL-3.0-or-later"
+!macroend
+!insertmacro VersionKeys ${LANG_FRENCH} "Installation de ${APP}"
+!insertmacro VersionKeys ${LANG_ENGLISH} "${APP} setup"
 
 ; Everyone's install when /ALLUSERS is on the command line: only an administrator may
 ; write Program Files and the machine's entry in "Apps".
@@ -61,7 +78,7 @@ Function ${un}ChooseUsers
     UserInfo::GetAccountType
     Pop $1
     ${If} $1 != "Admin"
-      MessageBox MB_ICONSTOP "L'installation pour tous les utilisateurs demande les droits d'administrateur." /SD IDOK
+      MessageBox MB_ICONSTOP "$(AllUsersNeedAdmin)" /SD IDOK
       SetErrorLevel 740
       Quit
     ${EndIf}
@@ -97,7 +114,7 @@ Section
   !undef INSTALL
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\Trimagor.exe" "" "$INSTDIR\Trimagor.exe" 0 \
-    SW_SHOWNORMAL "" "Trie les photos et vidéos dans des dossiers mensuels"
+    SW_SHOWNORMAL "" "$(ShortcutComment)"
 
   ; The entry in "Apps" (and "Programs and Features"), for this user or for all.
   StrCpy $3 ""

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The manual pages and the bash completion of trimagor-cli:
+# The manual pages, French and English, and the bash completion of trimagor-cli:
 #   docs_test.sh TRIMAGOR_CLI PACKAGING_SOURCE_DIR PACKAGING_BUILD_DIR WORK_DIR
 set -euo pipefail
 cli=$1
@@ -15,21 +15,37 @@ fail() {
   problems=$((problems + 1))
 }
 
-echo "== manual pages render without warnings"
-for page in "$pages"/*.1.gz; do
+echo "== manual pages render without warnings, and apropos can index them"
+for page in "$pages"/*.1.gz "$pages"/en/*.1.gz; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  [ -z "$warnings" ] || fail "${page#"$pages"/}: $warnings"
+  # lexgrog reads the NAME (NOM) section as mandb does for whatis and apropos.
+  lexgrog "$page" >/dev/null || fail "${page#"$pages"/}: no name line that apropos can read"
 done
 [ -f "$pages/trimagor-cli.1.gz" ] || fail "no manual page for trimagor-cli"
+# Each French page has its English one, and the other way round.
+diff <(cd "$pages" && ls ./*.1.gz) <(cd "$pages/en" && ls ./*.1.gz) ||
+  fail "the French and English manual pages differ in number"
 
-echo "== every option of --help is documented and completed"
+echo "== every option of --help is documented in both languages and completed"
 help=$("$cli" --help)
-page=$(zcat "$pages/trimagor-cli.1.gz")
-for option in $(grep -oE '(^|[ ,])--?[a-zA-Z][a-z-]*' <<<"$help" | tr -d ' ,' | sort -u); do
-  grep -qF -- "${option//-/\\-}" <<<"$page" || fail "$option is missing from the manual page"
+options=$(grep -oE '(^|[ ,])--?[a-zA-Z][a-z-]*' <<<"$help" | tr -d ' ,' | sort -u)
+for page in trimagor-cli.1.gz en/trimagor-cli.1.gz; do
+  text=$(zcat "$pages/$page")
+  for option in $options --lang; do
+    grep -qF -- "${option//-/\\-}" <<<"$text" || fail "$option is missing from $page"
+  done
+done
+for option in $options --lang; do
   case $option in
     --*) grep -qE -- "(^|[ '])$option( |'|$)" "$completion" || fail "$option is not completed" ;;
   esac
+done
+# The pages of both languages name the same options.
+named() { zcat "$1" | grep -oE '\\-\\-[a-z]+(\\-[a-z]+)*' | sort -u; }
+for page in "$pages"/*.1.gz; do
+  diff <(named "$page") <(named "$pages/en/${page##*/}") ||
+    fail "${page##*/}: the French and English pages name different options"
 done
 
 echo "== completion"
@@ -69,6 +85,9 @@ expect_offers 'trimagor-cli -n photos p' 'photos prints'
 expect_offers 'trimagor-cli --log p' 'photo.jpg photos prints'
 expect_offers 'trimagor-cli --checksums p' 'photo.jpg photos prints'
 expect_offers 'trimagor-cli --veri' '--verify'
+expect_offers 'trimagor-cli --la' '--lang'
+expect_offers 'trimagor-cli --lang ' 'en fr'
+expect_offers 'trimagor-cli --lang=e' 'en'
 expect_offers 'trimagor-cli -- --' ''
 
 [ "$problems" -eq 0 ] || exit 1

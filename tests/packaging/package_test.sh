@@ -58,6 +58,7 @@ expected=(
   usr/share/doc/trimagor/changelog.Debian.gz
   usr/share/doc/trimagor/copyright
   usr/share/lintian/overrides/trimagor
+  usr/share/man/en/man1/trimagor-cli.1.gz
   usr/share/man/man1/trimagor-cli.1.gz
 )
 if [ -n "$close_soon" ]; then
@@ -65,6 +66,7 @@ if [ -n "$close_soon" ]; then
     usr/bin/Trimagor
     usr/share/applications/trimagor.desktop
     usr/share/icons/hicolor/scalable/apps/trimagor.svg
+    usr/share/man/en/man1/Trimagor.1.gz
     usr/share/man/man1/Trimagor.1.gz
     usr/share/metainfo/io.github.trimagor.trimagor.metainfo.xml
   )
@@ -73,6 +75,29 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . ! -type d |
   fail "the package's files are not the expected ones"
 [ "$("$root/usr/bin/trimagor-cli" --version)" = "trimagor-cli $(dpkg-deb -f "$deb" Version | cut -d- -f1)" ] ||
   fail "trimagor-cli --version does not give the package's version"
+
+echo "== man gives the page of the user's language"
+# The locales are made here, so that man can set them as on a user's system.
+mkdir -p "$work/locales"
+for locale in en_US fr_FR; do
+  localedef -i $locale -f UTF-8 "$work/locales/$locale.UTF-8" || fail "localedef $locale"
+done
+while read -r page folder settings; do
+  [ -n "$close_soon" ] || [ "$page" != Trimagor ] || continue
+  read -r -a variables <<<"$settings"
+  found=$(env -i PATH=/usr/bin:/bin MANPATH="$root/usr/share/man" LOCPATH="$work/locales" \
+    "${variables[@]}" man -w "$page" 2>&1)
+  [ "$found" = "$root/usr/share/man/$folder/$page.1.gz" ] ||
+    fail "man -w $page with $settings: $found, not the page in $folder"
+done <<'CASES'
+trimagor-cli man1 LANG=C.UTF-8
+trimagor-cli man1 LANG=fr_FR.UTF-8
+trimagor-cli en/man1 LANG=en_US.UTF-8
+trimagor-cli en/man1 LC_MESSAGES=en_US.UTF-8 LANG=fr_FR.UTF-8
+trimagor-cli en/man1 LANGUAGE=en LANG=fr_FR.UTF-8
+Trimagor man1 LANG=C.UTF-8
+Trimagor en/man1 LANG=en_US.UTF-8
+CASES
 
 echo "== capture dates through the installed helper, and programs that load no reader"
 for program in "$root"/usr/bin/*; do
@@ -107,9 +132,24 @@ for type in "${declared[@]}"; do
 done
 exec_line=$(entry Exec)
 [[ $exec_line == *' %f' ]] || fail "Exec does not take the card's folder: '$exec_line'"
+# French for French users and the C locale, English for English ones.
+for key in GenericName Comment Keywords; do
+  if [ -z "$(entry "$key")" ] || [ -z "$(entry "${key}[en]")" ]; then
+    fail "$key lacks its French or English text"
+  fi
+done
 appstreamcli validate --no-net --strict \
   "$root/usr/share/metainfo/io.github.trimagor.trimagor.metainfo.xml" || fail "appstreamcli validate"
 appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+# The texts as a software centre reads them: French as the default, English for "en".
+appstreamcli convert "$root/usr/share/metainfo/io.github.trimagor.trimagor.metainfo.xml" \
+  "$work/metainfo.yml" >/dev/null || fail "appstreamcli convert"
+for field in Summary Description; do
+  languages=$(awk -v field="$field:" '$1 == field { on = 1; next } /^[^ ]/ { on = 0 }
+    on && /^  [A-Za-z_]+:/ { sub(/:.*/, ""); sub(/^ */, ""); print }' "$work/metainfo.yml" | paste -sd' ')
+  [ "$languages" = "C en" ] || fail "AppStream $field in: '$languages', not C (French) and en"
+done
+grep -q '^  C: Trie les photos' "$work/metainfo.yml" || fail "the AppStream summary is not French by default"
 
 echo "== the window, run by a user with an empty home"
 # Settings that an older version left beside the executable are carried over.

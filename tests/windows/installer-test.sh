@@ -6,7 +6,9 @@
 # folder, both installed programs started, the real sample photos and videos sorted by
 # their capture dates with the installed trimagor-cli.exe and with the Linux build, month
 # for month the same, then the silent uninstall, which must leave no program file and
-# keep the user's settings and run log.
+# keep the user's settings and run log. The installer speaks the user's language: French
+# for a French user, then English for an English one, its Start-menu entry's comment
+# showing which.
 set -euo pipefail
 setup=$(realpath "$1")
 linux_cli=$(realpath "$2")
@@ -19,10 +21,31 @@ fail() { echo "installer-test: $*" >&2; exit 1; }
 windows() { echo "Z:$(tr / '\\' <<<"$1")"; }
 [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1; winecfg -v win10 >/dev/null 2>&1; }
 
+# Whether FILE holds TEXT in UTF-16, as Windows writes resources and shortcuts.
+utf16_in() {
+  LC_ALL=C grep -qaP "$(printf '%s' "$2" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 |
+    tr -d '\n' | sed 's/ /\\x/g')" "$1"
+}
+# Both languages' version texts are in the installer's resources.
+for text in "Installation de Trimagor" "Trimagor setup"; do
+  utf16_in "$setup" "$text" || fail "the installer's version lacks '$text'"
+done
+expect_comment() {
+  local shortcut
+  shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu/Programs/Trimagor.lnk')
+  [ -n "$shortcut" ] || fail "no Start-menu entry"
+  utf16_in "$shortcut" "$1" ||
+    fail "the Start-menu entry's comment is not '$1': $(strings -el "$shortcut" | paste -sd' ')"
+}
 target=$scratch/Programmes/Trimagor
-wine "$setup" /S "/D=$(windows "$target")" || fail "the installer failed ($?)"
+# Wine takes the user's interface language from the locale variables.
+LC_ALL=fr_FR.UTF-8 wine "$setup" /S "/D=$(windows "$target")" || fail "the installer failed ($?)"
 for file in Trimagor.exe trimagor-cli.exe uninstall.exe translations/qtbase_fr.qm platforms/qwindows.dll; do
   [ -f "$target/$file" ] || fail "$file is not installed"
+done
+# What Explorer says a program is, in both languages.
+for text in "Trie les photos et vidéos dans des dossiers mensuels" "Sorts photos and videos into month folders"; do
+  utf16_in "$target/Trimagor.exe" "$text" || fail "Trimagor.exe's version lacks '$text'"
 done
 # The program's licence and each bundled library's, in the installed folder and in the
 # zip, the same files; the program's is the GPL itself.
@@ -40,8 +63,7 @@ for file in "$target"/licences/*.txt; do
   [ "$(head -c 200 "$file" | tr -cd '\r' | wc -c)" -gt 0 ] || fail "$file has no CR LF line ends"
 done
 echo "== licences in the installed folder and the zip: $installed"
-shortcut=$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu/Programs/Trimagor.lnk')
-[ -n "$shortcut" ] || fail "no Start-menu entry"
+expect_comment "Trie les photos et vidéos dans des dossiers mensuels"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Trimagor'
 wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no entry in Apps"
 echo "== installed into $target: $(find "$target" -type f | wc -l) files, Start-menu entry, entry in Apps"
@@ -87,13 +109,16 @@ printf 'log\r\n' >"$target/Trimagor.log"
 appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -path '*/AppData/Roaming' | head -1)
 mkdir -p "$appdata/trimagor"
 printf 'settings\r\n' >"$appdata/trimagor/Trimagor.ini"
-wine "$target/uninstall.exe" /S || fail "the uninstaller failed"
 # The uninstaller runs from a copy of itself, which it starts and leaves to finish.
-for _ in $(seq 60); do
-  [ -e "$target/uninstall.exe" ] || break
-  sleep 1
-done
-wineserver -w
+uninstall() {
+  wine "$1/uninstall.exe" /S || fail "the uninstaller failed"
+  for _ in $(seq 60); do
+    [ -e "$1/uninstall.exe" ] || break
+    sleep 1
+  done
+  wineserver -w
+}
+uninstall "$target"
 left=$(cd "$target" && find . -type f | sort | tr '\n' ' ')
 [ "$left" = "./Trimagor.ini ./Trimagor.log " ] || fail "after uninstalling, left: $left"
 [ -f "$appdata/trimagor/Trimagor.ini" ] || fail "the settings in %APPDATA% are gone"
@@ -101,4 +126,11 @@ left=$(cd "$target" && find . -type f | sort | tr '\n' ' ')
   fail "the Start-menu entry is still there"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "the entry in Apps is still there"
 echo "== uninstalled: no program file left, the settings and the run log kept"
+
+english=$scratch/Programs/Trimagor
+LC_ALL=en_US.UTF-8 wine "$setup" /S "/D=$(windows "$english")" || fail "the English installer failed ($?)"
+expect_comment "Sorts photos and videos into month folders"
+uninstall "$english"
+[ ! -e "$english" ] || fail "the English uninstaller left $(cd "$english" && find . | tr '\n' ' ')"
+echo "== in English: the Start-menu entry's comment in English, uninstalled"
 echo "== the installer test passed"
