@@ -111,7 +111,9 @@ std::string ElapsedText(uint32_t ms) {
 }
 
 std::string CensusText(int32_t files, int32_t folders) {
-  return Trf("%1 fichiers dans %2 dossiers", files, folders);
+  // Each count takes its own form: "1 file in 3 folders".
+  return Trf("%1 dans %2", CountText(TrN("%1 fichiers", "%1 fichiers", files), files),
+             CountText(TrN("%1 dossiers", "%1 dossiers", folders), folders));
 }
 
 std::string EndText(bool stopped, uint32_t elapsed_ms) {

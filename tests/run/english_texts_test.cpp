@@ -144,8 +144,10 @@ TEST(EnglishTexts, TheRunLogsClosingLinesKeepTheirColumns) {
       arrow + "checksums added to </d/sums.xxh3>",
   };
   EXPECT_EQ(LogClosingLines(state, end), expected);
-  EXPECT_EQ(LogSourceLine("/s", "4 files in 1 folders"),
-            std::string(15, ' ') + "from </s>  4 files in 1 folders");
+  EXPECT_EQ(CensusText(1, 1), "1 file in 1 folder");
+  EXPECT_EQ(CensusText(0, 12), "0 files in 12 folders");
+  EXPECT_EQ(LogSourceLine("/s", "4 files in 1 folder"),
+            std::string(15, ' ') + "from </s>  4 files in 1 folder");
   EXPECT_EQ(LogDestinationLine("/d", "0 files in 0 folders"),
             std::string(15, ' ') + "to </d>  0 files in 0 folders");
 }
@@ -209,9 +211,9 @@ TEST_F(EnglishRun, TheRunLogHoldsTheFrenchLinesTranslated) {
       {in + "de <TMP/src>  4 fichiers dans 0 dossiers",
        in + "from <TMP/src>  4 files in 0 folders"},
       {in + "vers <TMP/dst>  2 fichiers dans 1 dossiers",
-       in + "to <TMP/dst>  2 files in 1 folders"},
+       in + "to <TMP/dst>  2 files in 1 folder"},
       {arrow + "3 fichiers dans 1 dossiers   = 1 fichiers copiés",
-       arrow + "3 files in 1 folders   = 1 file copied"},
+       arrow + "3 files in 1 folder   = 1 file copied"},
       {arrow + "1 fichiers en échec", arrow + "1 file failed"},
       {arrow + "1 fichiers en conflit", arrow + "1 file in conflict"},
       {"", ""},
