@@ -33,35 +33,32 @@ uint32_t Catalogue::Word(std::size_t offset) const {
   return word;
 }
 
-const char* Catalogue::String(uint32_t table, uint32_t index) const {
+std::string_view Catalogue::String(uint32_t table, uint32_t index) const {
   const uint64_t length = Word(table + std::size_t{index} * 8);
   const uint64_t offset = Word(table + std::size_t{index} * 8 + 4);
   // msgfmt ends every string with a zero byte it does not count.
-  if (offset + length >= size_ || bytes_[offset + length] != '\0') return nullptr;
-  return reinterpret_cast<const char*>(bytes_ + offset);
+  if (offset + length >= size_ || bytes_[offset + length] != '\0') return {};
+  return {reinterpret_cast<const char*>(bytes_ + offset), static_cast<std::size_t>(length)};
 }
 
-const char* Catalogue::Find(const char* key) const {
+std::string_view Catalogue::Find(const char* key) const {
   // The empty key holds the catalogue's header, which is no text of the program.
-  if (*key == '\0') return nullptr;
+  if (*key == '\0') return {};
   uint32_t low = 0;
   uint32_t high = count_;
   while (low < high) {
     const uint32_t middle = low + (high - low) / 2;
-    const char* candidate = String(keys_, middle);
-    if (candidate == nullptr) return nullptr;
-    const int order = std::strcmp(key, candidate);
-    if (order == 0) {
-      const char* translation = String(translations_, middle);
-      return translation != nullptr && *translation != '\0' ? translation : nullptr;
-    }
+    const std::string_view candidate = String(keys_, middle);
+    if (candidate.data() == nullptr) return {};
+    const int order = std::strcmp(key, candidate.data());
+    if (order == 0) return String(translations_, middle);
     if (order < 0) {
       high = middle;
     } else {
       low = middle + 1;
     }
   }
-  return nullptr;
+  return {};
 }
 
 const Catalogue& EnglishCatalogue() {

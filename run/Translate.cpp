@@ -9,16 +9,18 @@
 
 const char* Tr(const char* french) {
   if (CurrentLanguage() == Language::French) return french;
-  const char* translated = EnglishCatalogue().Find(french);
-  return translated != nullptr ? translated : french;
+  const std::string_view translated = EnglishCatalogue().Find(french);
+  return translated.empty() ? french : translated.data();
 }
 
 const char* TrN(const char* one, const char* many, int64_t count) {
   if (CurrentLanguage() != Language::French) {
-    // English has the same two forms, told apart the same way.
-    if (const char* forms = EnglishCatalogue().Find(one)) {
-      return count == 1 ? forms : forms + std::strlen(forms) + 1;
-    }
+    // English has the same two forms, told apart the same way. Both must be there: a
+    // text given one form only stays French.
+    const std::string_view forms = EnglishCatalogue().Find(one);
+    const std::size_t end = forms.find('\0');
+    if (end != std::string_view::npos && end > 0 && end + 1 < forms.size())
+      return count == 1 ? forms.data() : forms.data() + end + 1;
   }
   return count == 1 ? one : many;
 }

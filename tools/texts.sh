@@ -37,5 +37,12 @@ for po in po/*.po; do
     echo "$po: a translation above does not keep the placeholders of its text" >&2
     status=1
   fi
+  # A text given in the wrong shape (one form where the code asks for two, or the
+  # other way round) comes out of the merge marked fuzzy.
+  if [ -n "$(msgattrib --only-fuzzy --no-wrap "$work/merged.po")" ]; then
+    echo "$po: these translations do not have the shape of their text:" >&2
+    msgattrib --only-fuzzy --no-wrap "$work/merged.po" >&2
+    status=1
+  fi
 done
 exit $status

@@ -49,15 +49,13 @@ TEST(Language, TheFirstLanguageWithATranslationDecidesAndTheCLocaleStaysFrench) 
 
 TEST(Catalogue, FindsEachTextAndItsFormsAndNothingElse) {
   const Catalogue sample(kSampleCatalogue, kSampleCatalogueSize);
-  EXPECT_STREQ(sample.Find("accès refusé"), "access denied");
-  EXPECT_STREQ(sample.Find("zèbre"), "zebra");
-  EXPECT_STREQ(sample.Find("%1 fichiers dans %2 dossiers"), "%1 files in %2 folders");
-  const char* forms = sample.Find("%1 échec");
-  ASSERT_NE(forms, nullptr);
-  EXPECT_STREQ(forms, "%1 failure");
-  EXPECT_STREQ(forms + std::string(forms).size() + 1, "%1 failures");
+  EXPECT_EQ(sample.Find("accès refusé"), "access denied");
+  EXPECT_STREQ(sample.Find("zèbre").data(), "zebra");
+  EXPECT_EQ(sample.Find("%1 fichiers dans %2 dossiers"), "%1 files in %2 folders");
+  using std::string_view_literals::operator""sv;
+  EXPECT_EQ(sample.Find("%1 échec"), "%1 failure\0%1 failures"sv);
   for (const char* absent : {"pas encore traduit", "accès", "accès refusé ", "", "zz"})
-    EXPECT_EQ(sample.Find(absent), nullptr) << absent;
+    EXPECT_EQ(sample.Find(absent), "") << absent;
 }
 
 TEST(Catalogue, BytesThatAreNotACatalogueTranslateNothing) {
@@ -76,8 +74,8 @@ TEST(Catalogue, BytesThatAreNotACatalogueTranslateNothing) {
   };
   for (const auto& some : spoilt) {
     const Catalogue catalogue(some.data(), some.size());
-    EXPECT_EQ(catalogue.Find("accès refusé"), nullptr);
-    EXPECT_EQ(catalogue.Find("zèbre"), nullptr);
+    EXPECT_EQ(catalogue.Find("accès refusé"), "");
+    EXPECT_EQ(catalogue.Find("zèbre"), "");
   }
 }
 
