@@ -44,6 +44,8 @@ struct RunEvent {
   // DatesGivenUp: the files read, when the failures were counted among them rather
   // than in a row.
   int32_t among = 0;
+  // WouldCopy: the length of the file the run would copy.
+  uint64_t bytes = 0;
 
   // An event about the entry or folder `path`.
   static RunEvent About(Kind kind, std::string_view path, int error = 0) {

@@ -254,11 +254,14 @@ void SortRun::Act(const FileMet& file, const Decision& decision) {
   switch (decision.verdict) {
     case Verdict::Copy:
       if (mode_ == Mode::Copy) return StartCopy(file, decision);
-      Foresee(file);
+    {
+      RunEvent would =
+          reporter_.said.As(RunEvent::Kind::WouldCopy, state_.ProcessedCount, decision.target);
+      would.bytes = Foresee(file);
       ++state_.CopiedCount;
       view_.ShowCopied(state_.CopiedCount);
-      return reporter_.Say(
-          reporter_.said.As(RunEvent::Kind::WouldCopy, state_.ProcessedCount, decision.target));
+      return reporter_.Say(would);
+    }
     case Verdict::AlreadyThere:
       return reporter_.AlreadyThere(state_.ProcessedCount, decision.target);
     case Verdict::SortedElsewhere:
@@ -283,7 +286,9 @@ void SortRun::StartCopy(const FileMet& file, const Decision& decision) {
   copies_.Copying(job);
 }
 
-void SortRun::Foresee(const FileMet& file) {
+uint64_t SortRun::Foresee(const FileMet& file) {
   platform::FileInfo info;
-  if (platform::StatAt(*file.folder, file.name, info) == 0) state_.BytesForeseen += info.size;
+  if (platform::StatAt(*file.folder, file.name, info) != 0) return 0;
+  state_.BytesForeseen += info.size;
+  return info.size;
 }

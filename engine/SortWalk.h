@@ -120,8 +120,8 @@ class SortRun {
   // Turns a decision into its line, its counts, its copy.
   void Act(const FileMet& file, const Decision& decision);
   void StartCopy(const FileMet& file, const Decision& decision);
-  // Adds the length of a file a dry run would copy to the figure it foresees.
-  void Foresee(const FileMet& file);
+  // Adds the length of a file a dry run would copy to the figure it foresees; returns it.
+  uint64_t Foresee(const FileMet& file);
 
   RunState& state_;
   FilterState& filter_;

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "RunEvent.h"
+#include "RunState.h"
 
 // One file of the forecast, as the preview lists it when its month is selected.
 struct PreviewFile {
@@ -36,4 +38,35 @@ struct MonthPreview {
   MonthRow totals;               // `folder` empty, `files` empty
   uint64_t space_needed = 0;     // as the run's space check counts it
   std::optional<uint64_t> space_free;  // none when the file system does not say
+};
+
+// Gathers the forecast month by month from the events of a dry run, on their way to the
+// view that shows them: the table is made of the very decisions the run would take.
+class PreviewGatherer final : public SortView {
+ public:
+  // `destination` as the walk is given it: the events' targets start with it.
+  PreviewGatherer(SortView& shown, const std::string& destination);
+
+  void Tell(const RunEvent& event) override;
+  void ShowProcessed(int32_t count) override { shown_.ShowProcessed(count); }
+  void ShowCopied(int32_t count) override { shown_.ShowCopied(count); }
+  void ShowBytesCopied(uint64_t bytes) override { shown_.ShowBytesCopied(bytes); }
+  const std::string& SuffixText() override { return shown_.SuffixText(); }
+  void PumpEvents() override { shown_.PumpEvents(); }
+  // Heard whatever the view shows: a file already there counts in its month.
+  bool SaysAlreadyThere() const override { return true; }
+  void ExtensionAdded(const std::string& extension, std::size_t index) override {
+    shown_.ExtensionAdded(extension, index);
+  }
+
+  // The months in name order with their totals, each month folder's `exists` as the
+  // destination holds it now (a dry run made none); the space is left to the caller.
+  MonthPreview Take();
+
+ private:
+  SortView& shown_;
+  std::string prefix_;  // the destination and its separator
+  std::map<std::string, MonthRow> months_;
+  // Files that would fail before they have a month (no date to sort them by).
+  int32_t refused_unplaced_ = 0;
 };

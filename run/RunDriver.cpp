@@ -210,7 +210,10 @@ void RunDriver::Walk() {
   const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
   filter_.ClearExtensions();
   {
-    SortRun run(state_, filter_, view_,
+    // A dry run's events are gathered month by month on their way to the view.
+    std::optional<PreviewGatherer> gatherer;
+    if (params_.dry_run) gatherer.emplace(view_, params_.destination);
+    SortRun run(state_, filter_, gatherer ? static_cast<SortView&>(*gatherer) : view_,
                 params_.dry_run ? SortRun::Mode::Dry : SortRun::Mode::Copy, dates_.get());
     run.KeepBoth(params_.keep_both);
     if (params_.skip_sorted) run.SkipSorted(&sorted_);
@@ -222,6 +225,7 @@ void RunDriver::Walk() {
     run.SortFolder(params_.source, params_.destination,
                    destination_folder_.valid() ? &destination_folder_ : nullptr);
     write_behind_error_ = write_behind ? write_behind->Finish() : 0;
+    preview_ = gatherer ? gatherer->Take() : MonthPreview();
   }
   // The helpers end with the walk, a hung one included.
   if (dates_ != nullptr) dates_given_up_ = GivenUpText(dates_->GivenUp());
@@ -229,9 +233,13 @@ void RunDriver::Walk() {
 }
 
 int RunDriver::Space(SpaceFigures& figures) const {
-  const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
-  return EstimateSpace(params_.source, params_.destination, params_.suffix, filter_,
-                       params_.dry_run, figures);
+  if (!space_error_) {
+    const platform::ScopedEnv env(params_.env ? params_.env : platform::InstalledEnv());
+    space_error_ = EstimateSpace(params_.source, params_.destination, params_.suffix, filter_,
+                                 params_.dry_run, space_);
+  }
+  figures = space_;
+  return *space_error_;
 }
 
 std::vector<std::string> RunDriver::ClosingLines(const RunOutcome& outcome) const {
@@ -269,6 +277,13 @@ RunOutcome RunDriver::Finish() {
   outcome.census_after = census_after.get();
   outcome.dates_given_up = dates_given_up_;
   outcome.dates_unreadable = state_.DatesUnreadableCount;
+  if (params_.dry_run) {
+    outcome.preview = std::move(preview_);
+    SpaceFigures space;
+    const bool known = Space(space) == 0 && space.known;
+    outcome.preview.space_needed = known ? space.needed : outcome.preview.totals.bytes;
+    if (known) outcome.preview.space_free = space.free;
+  }
   outcome.closing_lines = ClosingLines(outcome);
   outcome.closing_lines.emplace_back();
   if (!params_.log_path.empty() && !params_.dry_run) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Filter.h"
+#include "MonthPreview.h"
 #include "RefusalTexts.h"
 #include "SortWalk.h"
 #include "SpaceNeeded.h"
@@ -104,6 +105,8 @@ struct RunOutcome {
   std::string dates_given_up;
   // Files sorted by the usual rule because the reader failed on their capture date.
   int32_t dates_unreadable = 0;
+  // A dry run's forecast, month folder by month folder; empty after a run that copies.
+  MonthPreview preview;
 };
 
 // A run in three steps, so that a front end can show each: Start (the destination is
@@ -132,6 +135,8 @@ class RunDriver {
   int32_t SourceFiles() const { return source_files_; }
   // What the run would copy against the destination's free space, asked after Start
   // and before Walk. Returns 0 or the errno of the failure to learn the free space.
+  // Asked once: a dry run's preview takes the same figures (Finish asks them when the
+  // front end did not).
   int Space(SpaceFigures& figures) const;
   // Resets the counters and the extension list, then walks the source.
   void Walk();
@@ -156,6 +161,9 @@ class RunDriver {
   std::string dates_given_up_;
   int write_behind_error_ = 0;             // what a flush during the walk met
   std::vector<std::string> checksums_;  // the run's lines for the checksum list
+  MonthPreview preview_;                 // what a dry run's walk gathered
+  mutable std::optional<int> space_error_;  // once Space was asked
+  mutable SpaceFigures space_;
 };
 
 // A folder's census text: "12 fichiers dans 3 dossiers". With `index`, also notes what
