@@ -45,3 +45,37 @@ class PreviewCli : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(PreviewCli, ADryRunEndsWithItsMonthFoldersBeforeTheSummary) {
+  const ShellOutcome dry = Cli({"--dry-run", src, dst});
+  EXPECT_EQ(dry.status, 1) << dry.err;  // the conflict, as the run would end
+  const std::vector<std::string> table = {
+      "Dossier               État      À copier    Taille  Déjà présents  Conflits  Refusés",
+      "2026-01-01 tel= oppo  nouveau          2    2,0 ko              0         0        0",
+      "2026-02-01 tel= oppo  existant         1    1,0 ko              1         0        0",
+      "2026-03-01 tel= oppo  existant         0  0 octets              0         1        0",
+      "Total                                  3    3,0 ko              1         1        0",
+      "Simulation : rien n'a été créé."};
+  EXPECT_EQ(LinesFrom(dry.out, "Dossier ", 6), table) << dry.out;
+  EXPECT_NE(dry.out.find("  copierait "), std::string::npos);  // the file lines stay
+  EXPECT_TRUE(dry.out.ends_with(" libres sur la destination\n")) << dry.out;
+}
+
+TEST_F(PreviewCli, QuietGivesTheTableAloneAndEnglishItsOwnWords) {
+  const ShellOutcome quiet = Cli({"--dry-run", "--quiet", "--skip-sorted", "--lang", "en", src, dst});
+  EXPECT_EQ(quiet.status, 1) << quiet.err;
+  const std::vector<std::string> table = {
+      "Folder                State     To copy     Size  Already there  Sorted elsewhere  Conflicts  Refused",
+      "2026-01-01 tel= oppo  new             2   2.0 kB              0                 0          0        0",
+      "2026-02-01 tel= oppo  existing        1   1.0 kB              1                 0          0        0",
+      "2026-03-01 tel= oppo  existing        0  0 bytes              0                 0          1        0",
+      "Total                                 3   3.0 kB              1                 0          1        0"};
+  EXPECT_EQ(LinesFrom(quiet.out, "", 5), table) << quiet.out;
+  // Then the space line, and nothing else.
+  std::size_t lines = 0;
+  for (const char c : quiet.out) lines += c == '\n';
+  EXPECT_EQ(lines, 6u) << quiet.out;
+  EXPECT_TRUE(quiet.out.ends_with(" free on the destination\n")) << quiet.out;
+  // What went wrong stays on the error stream, for the script's log.
+  EXPECT_NE(quiet.err.find("would be in conflict"), std::string::npos) << quiet.err;
+}
