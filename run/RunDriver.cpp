@@ -279,8 +279,9 @@ RunOutcome RunDriver::Finish() {
   outcome.dates_unreadable = state_.DatesUnreadableCount;
   if (params_.dry_run) {
     outcome.preview = std::move(preview_);
+    // A forecast given up is not held back by a walk of the source for its space.
     SpaceFigures space;
-    const bool known = Space(space) == 0 && space.known;
+    const bool known = (space_error_ || !outcome.stopped) && Space(space) == 0 && space.known;
     outcome.preview.space_needed = known ? space.needed : outcome.preview.totals.bytes;
     if (known) outcome.preview.space_free = space.free;
   }

@@ -151,3 +151,29 @@ TEST_P(PreviewTest, EachMonthOfTheForecastIsWhatTheRunThenDoesThere) {
     }
   }
 }
+
+TEST(Preview, MonthsComeFromTheCaptureDatesWhenTheRunReadsThem) {
+  TempDir tmp;
+  const std::string src = tmp / "src";
+  // Downloaded today: the file time says this month, the EXIF block February 2013.
+  WriteFile(src + "/test1.jpg", ReadFile(std::string(TRIMAGOR_TEST_DATA) + "/exif/test1.jpg"));
+  for (const bool capture_dates : {false, true}) {
+    RunParams params = WholeRunParams(src, tmp / "dst");
+    params.dry_run = true;
+    params.capture_dates = capture_dates;
+    RunState state;
+    FilterState filter;
+    ParseFilter("", filter);
+    RecordingView view;
+    RunDriver run(params, state, filter, view);
+    ASSERT_FALSE(run.Start());
+    run.Walk();
+    const MonthPreview preview = run.Finish().preview;
+    ASSERT_EQ(preview.months.size(), 1u);
+    EXPECT_EQ(preview.months[0].folder == "2013-02-01 tel= oppo", capture_dates);
+    EXPECT_FALSE(preview.months[0].exists);  // nor is the destination made
+    EXPECT_EQ(preview.months[0].files.at(0).name, "test1.jpg");
+    EXPECT_EQ(preview.totals.bytes, fs::file_size(src + "/test1.jpg"));
+  }
+  EXPECT_FALSE(Exists(tmp / "dst"));
+}
