@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Filter.h"
+#include "MonthPreview.h"
 #include "RefusalTexts.h"
 #include "SortWalk.h"
 #include "SpaceNeeded.h"
@@ -104,6 +105,7 @@ struct RunOutcome {
   std::string dates_given_up;
   // Files sorted by the usual rule because the reader failed on their capture date.
   int32_t dates_unreadable = 0;
+  MonthPreview preview;
 };
 
 // A run in three steps, so that a front end can show each: Start (the destination is
