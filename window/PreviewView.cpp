@@ -88,6 +88,9 @@ PreviewView::PreviewView(QWidget* parent) : QDialog(parent) {
   runButton = new QPushButton(Qtr("Traiter"), this);
   runButton->setObjectName(QStringLiteral("previewRun"));
   closeButton = new QPushButton(Qtr("&Fermer"), this);
+  // Enter closes: the run starts only from its own button, as it asks nothing more.
+  runButton->setAutoDefault(false);
+  closeButton->setDefault(true);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
   connect(runButton, &QPushButton::clicked, this, [this] {
     close();

@@ -220,6 +220,30 @@ class PreviewTest : public WindowTest {
     QCOMPARE(window->RunControls().copiedCount->text(), u"n copiés"_s);
   }
 
+  // A field edited while the forecast is made: what it found is no longer what "Traiter"
+  // would do, and it is not shown.
+  void aFieldEditedDuringTheForecastLeavesNoPreview() {
+    auto window = OpenOnCard();
+    ticks_.Set(&SlowTicks);
+    AtPump(2, [&] { window->Folders().suffixField->setText(u"autre"_s); });
+    PreviewAndWait(*window);
+    QVERIFY(!window->RunControls().previewView->isVisible());
+    ticks_.Set(nullptr);
+    PreviewAndWait(*window);
+    QVERIFY(window->RunControls().previewView->isVisible());
+  }
+
+  // Enter in the preview closes it; only its button starts the run.
+  void enterClosesThePreview() {
+    auto window = OpenOnCard();
+    PreviewAndWait(*window);
+    PreviewView& view = *window->RunControls().previewView;
+    QTest::keyClick(view.monthTable, Qt::Key_Return);
+    QTRY_VERIFY(!view.isVisible());
+    QVERIFY(!window->Running());
+    QVERIFY(!QFileInfo::exists(destination_ + u"/2026-03-01 tel= oppo"_s));
+  }
+
   // The months the forecast shows are those the run then makes. Needs the dry run's
   // month-by-month forecast in the run's outcome: skipped while it is empty.
   void thePreviewShowsTheMonthsTheRunMakes() {
