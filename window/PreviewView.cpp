@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PreviewView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSplitter>
@@ -66,7 +67,6 @@ QTableView* MakeTable(QWidget* parent, const char* name, QStandardItemModel* mod
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setWordWrap(false);
   table->verticalHeader()->hide();
-  table->horizontalHeader()->setStretchLastSection(true);
   return table;
 }
 
@@ -81,6 +81,8 @@ PreviewView::PreviewView(QWidget* parent) : QDialog(parent) {
   auto* split = new QSplitter(Qt::Vertical, this);
   monthTable = MakeTable(split, "previewMonths", months);
   fileTable = MakeTable(split, "previewFiles", files);
+  // A file's fate takes the room its name leaves.
+  fileTable->horizontalHeader()->setStretchLastSection(true);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
   spaceLabel = new QLabel(this);
@@ -129,6 +131,9 @@ void PreviewView::Show(const MonthPreview& preview, bool skip_sorted) {
   months->appendRow(totals);
   monthTable->setColumnHidden(kSorted, !skip_sorted);
   monthTable->resizeColumnsToContents();
+  // The month's name takes the room the counts leave (set again: a cleared model's
+  // columns are new ones).
+  monthTable->horizontalHeader()->setSectionResizeMode(kFolder, QHeaderView::Stretch);
   ShowSpace(preview);
   ShowFiles(-1);
   if (!preview.months.empty()) monthTable->selectRow(0);
@@ -136,15 +141,21 @@ void PreviewView::Show(const MonthPreview& preview, bool skip_sorted) {
 
 void PreviewView::ShowSpace(const MonthPreview& preview) {
   const QString needed = Size(preview.space_needed);
-  if (!preview.space_free) {
-    spaceLabel->setText(Qtrf("place nécessaire : %1, libre : inconnue", needed));
-    spaceLabel->setStyleSheet(QString());
-    return;
-  }
-  spaceLabel->setText(Qtrf("place nécessaire : %1, libre : %2", needed, Size(*preview.space_free)));
-  // A run that would not fit is said in red, as its question warns of it.
-  const bool fits = preview.space_needed <= *preview.space_free;
-  spaceLabel->setStyleSheet(fits ? QString() : QStringLiteral("color: #c00000; font-weight: bold"));
+  spaceLabel->setText(
+      preview.space_free
+          ? Qtrf("place nécessaire : %1, libre : %2", needed, Size(*preview.space_free))
+          : Qtrf("place nécessaire : %1, libre : inconnue", needed));
+  // A run that would not fit is said in red and bold, as its question warns of it (with
+  // palette and font: the Windows build of Qt has no style sheets).
+  const bool short_of_room = preview.space_free && preview.space_needed > *preview.space_free;
+  QPalette palette = spaceLabel->palette();
+  palette.setColor(QPalette::WindowText, short_of_room
+                                             ? QColor(0xc0, 0, 0)
+                                             : QApplication::palette().color(QPalette::WindowText));
+  spaceLabel->setPalette(palette);
+  QFont font = spaceLabel->font();
+  font.setBold(short_of_room);
+  spaceLabel->setFont(font);
 }
 
 void PreviewView::ShowFiles(int row) {

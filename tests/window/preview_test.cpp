@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
 
 #include "window_test_support.h"
 
@@ -108,6 +109,7 @@ class PreviewTest : public WindowTest {
                                                u"1"_s, u"1"_s, u"1"_s}));
     QVERIFY(view.months->item(3, 0)->font().bold());
     QCOMPARE(view.spaceLabel->text(), u"place nécessaire : 3,0 Mo, libre : 1,5 Mo"_s);
+    QVERIFY(view.spaceLabel->font().bold());  // short of room
     // Files sorted elsewhere are counted only with the option that skips them.
     QVERIFY(view.monthTable->isColumnHidden(5));
     MonthPreview unknown = Card();
@@ -115,6 +117,7 @@ class PreviewTest : public WindowTest {
     view.Show(unknown, true);
     QVERIFY(!view.monthTable->isColumnHidden(5));
     QCOMPARE(view.spaceLabel->text(), u"place nécessaire : 3,0 Mo, libre : inconnue"_s);
+    QVERIFY(!view.spaceLabel->font().bold());
   }
 
   void selectingAMonthListsItsFiles() {
