@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cerrno>
 
+#include "Language.h"
 #include "window_test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -91,7 +92,10 @@ class PreviewTest : public WindowTest {
 
  private slots:
   void init() { Fresh(); }
-  void cleanup() { RestorePlatform(); }
+  void cleanup() {
+    SetLanguage(Language::French);
+    RestorePlatform();
+  }
 
   void theTableShowsEachMonthTheTotalsAndTheSpace() {
     auto window = OpenWindow(*dialogs_, scratch_->Files());
@@ -118,6 +122,21 @@ class PreviewTest : public WindowTest {
     QVERIFY(!view.monthTable->isColumnHidden(5));
     QCOMPARE(view.spaceLabel->text(), u"place nécessaire : 3,0 Mo, libre : inconnue"_s);
     QVERIFY(!view.spaceLabel->font().bold());
+  }
+
+  void theTableSpeaksEnglish() {
+    auto window = OpenWindow(*dialogs_, scratch_->Files());
+    SetLanguage(Language::English);
+    PreviewView& view = *window->RunControls().previewView;
+    view.Show(Card(), true);
+    QCOMPARE(Heads(view.months), (QStringList{u"Month"_s, u"folder"_s, u"to copy"_s, u"size"_s,
+                                              u"already there"_s, u"already sorted"_s,
+                                              u"conflicts"_s, u"refused"_s}));
+    QCOMPARE(Row(view.months, 2).mid(0, 4),
+             (QStringList{u"2026-03-01 tel= oppo"_s, u"new"_s, u"2"_s, u"3.0 MB"_s}));
+    QCOMPARE(view.spaceLabel->text(), u"space needed: 3.0 MB, free: 1.5 MB"_s);
+    view.monthTable->selectRow(1);
+    QCOMPARE(view.files->item(0, 2)->text(), u"conflict: another file has this name"_s);
   }
 
   void selectingAMonthListsItsFiles() {
