@@ -105,6 +105,7 @@ struct RunOutcome {
   std::string dates_given_up;
   // Files sorted by the usual rule because the reader failed on their capture date.
   int32_t dates_unreadable = 0;
+  // A dry run's forecast, month folder by month folder; empty after a run that copies.
   MonthPreview preview;
 };
 
