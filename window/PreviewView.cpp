@@ -40,6 +40,11 @@ QList<QStandardItem*> RowCells(const MonthRow& row, const QString& name, const Q
           Count(row.refused)};
 }
 
+// The forecast knows the length of the files it would copy, and only theirs.
+bool ToCopy(const PreviewFile& file) {
+  return file.kind == RunEvent::Kind::WouldCopy || file.kind == RunEvent::Kind::Copied;
+}
+
 // What would become of a file of the forecast.
 QString Fate(const PreviewFile& file) {
   switch (file.kind) {
@@ -163,7 +168,7 @@ void PreviewView::ShowFiles(int row) {
   files->setHorizontalHeaderLabels({Qtr("fichier"), Qtr("taille"), Qtr("ce qu'il deviendrait")});
   if (row < 0 || row >= static_cast<int>(preview_.months.size())) return;
   for (const PreviewFile& file : preview_.months[static_cast<std::size_t>(row)].files)
-    files->appendRow({Cell(QString::fromStdString(file.name)), Cell(Size(file.bytes), true),
-                      Cell(Fate(file))});
+    files->appendRow({Cell(QString::fromStdString(file.name)),
+                      Cell(ToCopy(file) ? Size(file.bytes) : QString(), true), Cell(Fate(file))});
   fileTable->resizeColumnsToContents();
 }

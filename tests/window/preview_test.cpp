@@ -147,14 +147,15 @@ class PreviewTest : public WindowTest {
     // The first month is selected as the preview opens.
     QCOMPARE(view.files->rowCount(), 2);
     QCOMPARE(Row(view.files, 0),
-             (QStringList{u"2025-12-24 b.jpg"_s, u"1,0 ko"_s, u"déjà présent"_s}));
+             (QStringList{u"2025-12-24 b.jpg"_s, QString(), u"déjà présent"_s}));
+    QCOMPARE(Row(view.files, 1), (QStringList{u"2025-12-25 e.jpg"_s, u"2,0 ko"_s, u"à copier"_s}));
     view.monthTable->selectRow(1);
-    QCOMPARE(Row(view.files, 0), (QStringList{u"2026-01-05 d.jpg"_s, u"500 octets"_s,
+    QCOMPARE(Row(view.files, 0), (QStringList{u"2026-01-05 d.jpg"_s, QString(),
                                               u"conflit : un autre fichier porte ce nom"_s}));
     QCOMPARE(view.files->item(1, 2)->text(), u"déjà trié dans un autre mois"_s);
     view.monthTable->selectRow(2);
     QCOMPARE(view.files->rowCount(), 3);
-    QCOMPARE(view.files->item(0, 2)->text(), u"à copier"_s);
+    QCOMPARE(Row(view.files, 0), (QStringList{u"2026-03-15 a.jpg"_s, u"1,0 Mo"_s, u"à copier"_s}));
     QVERIFY2(view.files->item(2, 2)->text().startsWith(u"refusé : "_s),
              qPrintable(view.files->item(2, 2)->text()));
     // The totals have no files of their own.
