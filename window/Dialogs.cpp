@@ -49,6 +49,19 @@ bool QtDialogs::ConfirmWarned(const QString& message) {
   return AskYesNo(owner_, message, false);
 }
 
+Dialogs::RunAnswer QtDialogs::ConfirmRun(const QString& message) {
+  QMessageBox box(QMessageBox::Question, Qtr("Confirmation"), message,
+                  QMessageBox::NoButton, owner_);
+  QPushButton* yes = box.addButton(Qtr("&Oui"), QMessageBox::YesRole);
+  QPushButton* preview = box.addButton(Qtr("&Aperçu"), QMessageBox::ActionRole);
+  QPushButton* no = box.addButton(Qtr("&Non"), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  Ask(box, owner_);
+  if (box.clickedButton() == preview) return RunAnswer::Preview;
+  return box.clickedButton() == yes ? RunAnswer::Run : RunAnswer::No;
+}
+
 void QtDialogs::Message(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::NoButton, owner_);
   box.addButton(Qtr("OK"), QMessageBox::AcceptRole);

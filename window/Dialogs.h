@@ -13,6 +13,8 @@ class QWidget;
 class Dialogs {
  public:
   enum class SaveFailureAnswer { Retry, CloseWithoutSaving };
+  // The question before a run: run it, see its preview first, or neither.
+  enum class RunAnswer { Run, Preview, No };
 
   virtual ~Dialogs() = default;
 
@@ -22,6 +24,11 @@ class Dialogs {
   // The same question about a step the user was warned against (no room, another disk):
   // No is the default, so that Enter does not take the risk.
   virtual bool ConfirmWarned(const QString& message) = 0;
+  // The question before a run, as Confirm asks it, with a third button "&Aperçu".
+  // Answered by Confirm where a front end offers no preview.
+  virtual RunAnswer ConfirmRun(const QString& message) {
+    return Confirm(message) ? RunAnswer::Run : RunAnswer::No;
+  }
   // No icon, titled with the application's title, a single "OK".
   virtual void Message(const QString& text) = 0;
   // The folder browser, opened at `start` (the home folder when it is no folder);
@@ -41,6 +48,7 @@ class QtDialogs final : public Dialogs {
 
   bool Confirm(const QString& message) override;
   bool ConfirmWarned(const QString& message) override;
+  RunAnswer ConfirmRun(const QString& message) override;
   void Message(const QString& text) override;
   std::optional<QString> ChooseFolder(const QString& start) override;
   SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) override;

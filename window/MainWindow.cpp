@@ -67,7 +67,7 @@ void MainWindow::CreatePanels() {
   const OptionsPanel& o = *options_;
   QWidget* const order[] = {
       f.sourceField,   f.destinationField,   f.suffixField,   progress_->progressList,
-      r.exitButton,    r.stopButton,         r.runButton,     progress_->runLog,
+      r.exitButton,    r.stopButton,         r.runButton,     r.previewButton, progress_->runLog,
       progress_->resetLogButton, o.filterBox, o.filterEntries, o.extensionList,
       o.captureDatesBox, o.keepBothBox,      o.skipSortedBox, o.verifyBox,
       r.problemsButton, o.languageBox};
@@ -93,6 +93,10 @@ void MainWindow::CreatePanels() {
 void MainWindow::Wire() {
   connect(run_panel_, &RunPanel::runRequested, run_.get(), &RunCommand::Run);
   connect(run_panel_, &RunPanel::stopRequested, run_.get(), &RunCommand::Stop);
+  connect(run_panel_, &RunPanel::previewRequested, run_.get(), &RunCommand::Preview);
+  connect(run_panel_->previewView, &PreviewView::runRequested, run_.get(),
+          &RunCommand::RunPreviewed);
+  WireStalePreview();
   connect(run_panel_, &RunPanel::exitRequested, this, &QWidget::close);
   connect(folders_, &FolderPanel::suffixChanged, run_.get(), &RunCommand::SetSuffix);
   connect(options_, &OptionsPanel::filterTextChanged, run_.get(), &RunCommand::SetFilterText);
@@ -104,6 +108,18 @@ void MainWindow::Wire() {
   });
   // Every key, focus change and hint request of the window passes here first.
   qApp->installEventFilter(this);
+}
+
+// A preview shows the run of the fields and options it was made with: once they change,
+// it closes rather than show another run's months.
+void MainWindow::WireStalePreview() {
+  RunCommand* run = run_.get();
+  for (QLineEdit* field : {folders_->sourceField, folders_->destinationField, folders_->suffixField})
+    connect(field, &QLineEdit::textChanged, run, &RunCommand::PreviewStale);
+  for (QCheckBox* box : {options_->captureDatesBox, options_->keepBothBox, options_->skipSortedBox,
+                         options_->verifyBox})
+    connect(box, &QCheckBox::toggled, run, &RunCommand::PreviewStale);
+  connect(options_, &OptionsPanel::filterTextChanged, run, &RunCommand::PreviewStale);
 }
 
 void MainWindow::Prepare() {

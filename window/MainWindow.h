@@ -64,6 +64,7 @@ class MainWindow final : public QWidget {
  private:
   void CreatePanels();
   void Wire();
+  void WireStalePreview();
   // Before the window shows: its place, its colour.
   void Prepare();
   // Once, when it first becomes active: the settings, the log and the censuses.

@@ -75,18 +75,23 @@ RunParams RunCommand::ParamsFromFields() const {
   return WindowRunParams(std::move(params), log_path_);
 }
 
-bool RunCommand::Agreed(const RunParams& params) {
+Dialogs::RunAnswer RunCommand::Agreed(const RunParams& params, Start how) {
+  using Answer = Dialogs::RunAnswer;
   if (const Refusal refusal = CheckRun(params)) {
     // An empty field and the root are refused without a word, as they always were.
     if (refusal.reason != Refusal::Reason::EmptyField && refusal.reason != Refusal::Reason::Root)
       dialogs_.Message(QString::fromStdString(refusal.message));
-    return false;
+    return Answer::No;
   }
   const FolderPanel& folders = panels_.folders;
-  if (!dialogs_.Confirm(RunQuestion(folders.sourceField->text(), folders.destinationField->text(),
-                                    folders.suffixField->text())))
-    return false;
-  return ConfirmSameDisk(params.destination);
+  Answer answer = how == Start::Preview ? Answer::Preview : Answer::Run;
+  if (how == Start::Asked)
+    answer = dialogs_.ConfirmRun(RunQuestion(folders.sourceField->text(),
+                                             folders.destinationField->text(),
+                                             folders.suffixField->text()));
+  // A preview writes nothing: the disk it would write to is for the run to ask about.
+  if (answer != Answer::Run) return answer;
+  return ConfirmSameDisk(params.destination) ? Answer::Run : Answer::No;
 }
 
 bool RunCommand::ConfirmSameDisk(const std::string& destination) {
@@ -97,9 +102,33 @@ bool RunCommand::ConfirmSameDisk(const std::string& destination) {
 }
 
 void RunCommand::Run() {
+  Begin(Start::Asked);
+}
+
+void RunCommand::Preview() {
+  Begin(Start::Preview);
+}
+
+void RunCommand::RunPreviewed() {
+  Begin(Start::Previewed);
+}
+
+void RunCommand::PreviewStale() {
+  stale_ = true;
+  panels_.run.previewView->hide();
+}
+
+void RunCommand::Begin(Start how) {
   if (running_) return;
   RunParams params = ParamsFromFields();
-  if (!Agreed(params)) return;
+  const Dialogs::RunAnswer answer = Agreed(params, how);
+  if (answer == Dialogs::RunAnswer::No) return;
+  // What a preview showed is stale once a run or another preview starts.
+  panels_.run.previewView->hide();
+  preview_ = answer == Dialogs::RunAnswer::Preview;
+  stale_ = false;
+  params.dry_run = preview_;
+  skip_sorted_ = params.skip_sorted;
   destination_ = params.destination;
   run_ = std::make_unique<BackgroundRun>(std::move(params), state_, panels_.options.Filter(),
                                          panels_.folders.Suffix());
@@ -118,23 +147,31 @@ void RunCommand::Prepared() {
     return GiveUp();
   }
   const SpaceFigures& space = prepared.space;
-  if (prepared.space_said && !space.fits() &&
+  // A preview shows the space itself, against the space free.
+  if (!preview_ && prepared.space_said && !space.fits() &&
       !dialogs_.ConfirmWarned(QString::fromStdString(NoRoomQuestion(space))))
     return GiveUp();
   Walk(prepared.space_said && !space.known);
 }
 
 void RunCommand::Walk(bool space_unknown) {
-  // Once made, the destination tells which disk it is on.
-  last_disk_.disk = DiskOf(destination_);
-  last_disk_.path = last_disk_.disk.empty() ? std::string() : destination_;
   const RunDriver& driver = run_->Driver();
-  for (const std::string& line : driver.OpeningLines()) panels_.progress.AppendLog(line);
+  if (!preview_) {
+    // Once made, the destination tells which disk it is on.
+    last_disk_.disk = DiskOf(destination_);
+    last_disk_.path = last_disk_.disk.empty() ? std::string() : destination_;
+    // A preview's dry run writes no entry to the run log.
+    for (const std::string& line : driver.OpeningLines()) panels_.progress.AppendLog(line);
+  }
   panels_.folders.ShowDestinationCensus(driver.CensusBefore());
   panels_.progress.progressList->Clear();
   panels_.options.extensionList->clear();
-  panels_.run.ShowStart();
-  if (space_unknown) panels_.progress.AppendLog(SpaceUnknownText());
+  if (preview_) {
+    panels_.run.ShowPreviewStart();
+  } else {
+    panels_.run.ShowStart();
+    if (space_unknown) panels_.progress.AppendLog(SpaceUnknownText());
+  }
   emit walkStarted();
   // The end is shown at once; lines and counters a few times a second.
   run_->Launch([this] { QMetaObject::invokeMethod(this, &RunCommand::End, Qt::QueuedConnection); });
@@ -189,6 +226,7 @@ void RunCommand::End() {
   panels_.options.TakeWalkFilter(run_->WalkFilter());
   std::vector<RunProblem> problems = run_->Relay().Problems();
   run_.reset();
+  if (preview_) return EndPreview(outcome);
   const OutcomeTexts texts = TextsOfOutcome(
       outcome, state_, Path(panels_.folders.destinationField->text()), log_path_);
   panels_.progress.progressList->AppendLines(texts.closing_lines);
@@ -202,6 +240,22 @@ void RunCommand::End() {
   }
   quiet_ = false;
   SetRunning(false);
+  emit runEnded();
+}
+
+void RunCommand::EndPreview(const RunOutcome& outcome) {
+  panels_.run.Unprepared();
+  quiet_ = false;
+  SetRunning(false);
+  // A preview given up shows nothing: its months would be a part of the run's; nor does
+  // one whose fields changed as it was made.
+  if (!outcome.stopped && !stale_) {
+    PreviewView& view = *panels_.run.previewView;
+    view.Show(outcome.preview, skip_sorted_);
+    view.show();
+    view.raise();
+    view.activateWindow();
+  }
   emit runEnded();
 }
 

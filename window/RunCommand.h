@@ -9,9 +9,9 @@
 #include <string>
 
 #include "BackgroundRun.h"
+#include "Dialogs.h"
 #include "Settings.h"
 
-class Dialogs;
 class FolderPanel;
 class OptionsPanel;
 class ProgressPanel;
@@ -38,6 +38,14 @@ class RunCommand final : public QObject {
 
   // "Traiter": asks, then prepares the run off the window's thread.
   void Run();
+  // "Aperçu": the run's forecast, a dry run made as "Traiter" makes a run, shown month by
+  // month in the preview once it ends. Nothing is asked, written or created.
+  void Preview();
+  // "Traiter" in the preview: the run it forecast, without asking again.
+  void RunPreviewed();
+  // A field or an option changed: the preview shown closes, and one being made will not
+  // show, as it no longer tells what "Traiter" would do.
+  void PreviewStale();
   // "STOP" and Esc: a walk stops; a preparation is given up, and the run does nothing.
   void Stop();
   // The window closes once the run ends: its end sounds no beeps.
@@ -57,9 +65,12 @@ class RunCommand final : public QObject {
   void runEnded();
 
  private:
+  enum class Start { Asked, Preview, Previewed };
+  void Begin(Start how);
   RunParams ParamsFromFields() const;
-  // The refusals and the questions before a run; false when it is not to go.
-  bool Agreed(const RunParams& params);
+  // The refusals and the questions before a run (the one about copying only when
+  // Asked; none but the refusals for a preview): No when it is not to go.
+  Dialogs::RunAnswer Agreed(const RunParams& params, Start how);
   // False when the user would rather not sort into `destination`, which the last run
   // found on another disk.
   bool ConfirmSameDisk(const std::string& destination);
@@ -72,6 +83,8 @@ class RunCommand final : public QObject {
   void Drain();
   // The walk has ended: its outcome shown, the window free for the next run.
   void End();
+  // The dry run of a preview has ended: the window as it was, and the preview shown.
+  void EndPreview(const RunOutcome& outcome);
   void Beep();
 
   RunPanels panels_;
@@ -85,5 +98,8 @@ class RunCommand final : public QObject {
   QTimer beep_timer_;  // the beeps that end a run, a fifth of a second apart
   int beeps_left_ = 0;
   bool running_ = false;
+  bool preview_ = false;       // the run going is a preview's dry run
+  bool skip_sorted_ = false;   // of the preview going
+  bool stale_ = false;         // the fields changed since the preview going started
   bool quiet_ = false;
 };

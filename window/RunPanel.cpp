@@ -17,13 +17,17 @@ RunPanel::RunPanel(QWidget* surface) : QObject(surface) {
       MakeLabel(surface, "processedCount", {221, 298, 98, 32}, Qtr("n traités"), 27);
   runButton = MakeButton(surface, "runButton", {168, 376, 185, 49}, Qtr("Traiter"));
   runButton->setFont(Font("Arial", 16));
+  // Left of "Traiter", as "STOP (Esc)" is right of it.
+  previewButton = MakeButton(surface, "previewButton", {64, 384, 92, 32}, Qtr("Aperçu"));
   // Beside "EXIT", in the panel's colours: it speaks of the run the panel ends.
   problemsButton = MakeButton(surface, "problemsButton", {152, 584, 288, 25}, QString());
   SetColors(problemsButton, QPalette::Button, kYellow, QPalette::ButtonText, kMaroon);
   problemsButton->hide();
   problemsView = new ProblemsView(surface);
+  previewView = new PreviewView(surface);
 
   connect(runButton, &QPushButton::clicked, this, &RunPanel::runRequested);
+  connect(previewButton, &QPushButton::clicked, this, &RunPanel::previewRequested);
   connect(stopButton, &QPushButton::clicked, this, &RunPanel::stopRequested);
   connect(exitButton, &QPushButton::clicked, this, &RunPanel::exitRequested);
   connect(problemsButton, &QPushButton::clicked, this, &RunPanel::showProblems);
@@ -43,6 +47,8 @@ void RunPanel::CreateStatus(QWidget* surface) {
 void RunPanel::ShowPreparing() {
   before_text_ = statusPanel->text();
   before_shown_ = statusPanel->isVisible();
+  before_processed_ = processedCount->text();
+  before_copied_ = copiedCount->text();
   statusPanel->setText(QString::fromUtf8(PreparingText()));
   statusPanel->show();
 }
@@ -50,6 +56,16 @@ void RunPanel::ShowPreparing() {
 void RunPanel::Unprepared() {
   statusPanel->setText(before_text_);
   statusPanel->setVisible(before_shown_);
+  SetCount(processedCount, before_processed_);
+  SetCount(copiedCount, before_copied_);
+  shown_processed_ = shown_copied_ = -1;
+}
+
+void RunPanel::ShowPreviewStart() {
+  statusPanel->setText(Qtr("Aperçu..."));
+  shown_processed_ = shown_copied_ = 0;
+  SetCount(copiedCount, QString::fromUtf8(CopiedWords()));
+  SetCount(processedCount, QString::fromUtf8(ProcessedWords()));
 }
 
 void RunPanel::SetCount(QLabel* label, const QString& text) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PreviewView.h"
 #include "ProblemsView.h"
 #include "RunPresenter.h"
 
@@ -20,6 +21,7 @@ class RunPanel final : public QObject {
   explicit RunPanel(QWidget* surface);
 
   QPushButton* runButton;     // "Traiter"
+  QPushButton* previewButton;  // "Aperçu": what "Traiter" would do, month by month
   QPushButton* stopButton;    // "STOP (Esc)"
   QPushButton* exitButton;    // "EXIT"
   QLabel* processedCount;     // "n images traitées"
@@ -28,12 +30,16 @@ class RunPanel final : public QObject {
   // Shown after a run that left files not copied as asked; opens problemsView.
   QPushButton* problemsButton;
   ProblemsView* problemsView;  // those files, one row each
+  PreviewView* previewView;    // the last preview, until the fields change
 
   // While a run prepares: the panel says so, and what the last run showed is kept
   // for Unprepared.
   void ShowPreparing();
-  // A run given up before its walk: the panel as it was before.
+  // A run given up before its walk, or a preview that ended: the panel and the
+  // counters as they were before.
   void Unprepared();
+  // The walk of a preview begins: the counters count its files, the panel says so.
+  void ShowPreviewStart();
   // The emptied counters and panel of a run that starts its walk.
   void ShowStart();
   void ShowCounts(int32_t processed, int32_t copied);
@@ -44,6 +50,7 @@ class RunPanel final : public QObject {
 
  signals:
   void runRequested();
+  void previewRequested();
   void stopRequested();
   void exitRequested();
 
@@ -55,5 +62,7 @@ class RunPanel final : public QObject {
   int32_t shown_copied_ = -1;
   std::vector<RunProblem> problems_;  // the last run's
   QString before_text_;               // the panel before a run prepared
+  QString before_processed_;          // and the counters
+  QString before_copied_;
   bool before_shown_ = false;
 };

@@ -149,6 +149,14 @@ bool FakeDialogs::ConfirmWarned(const QString& message) {
   return Confirm(message);
 }
 
+Dialogs::RunAnswer FakeDialogs::ConfirmRun(const QString& message) {
+  if (run_answers.empty()) return Dialogs::ConfirmRun(message);
+  confirmations << message;
+  const RunAnswer answer = run_answers.front();
+  run_answers.pop_front();
+  return answer;
+}
+
 void FakeDialogs::Message(const QString& text) {
   messages << text;
 }

@@ -32,9 +32,12 @@ class FakeDialogs final : public Dialogs {
   int beeps = 0;
   QList<qint64> beep_times;  // in milliseconds, on a steady clock
   std::function<void()> on_confirm;  // runs inside Confirm, as a modal dialog would
+  // For the question before a run, in order; once they run out, Confirm answers it.
+  std::deque<RunAnswer> run_answers;
 
   bool Confirm(const QString& message) override;
   bool ConfirmWarned(const QString& message) override;
+  RunAnswer ConfirmRun(const QString& message) override;
   void Message(const QString& text) override;
   std::optional<QString> ChooseFolder(const QString& start) override;
   SaveFailureAnswer SaveFailed(const QString& file, const QString& reason) override;
