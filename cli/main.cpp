@@ -124,14 +124,15 @@ int main(int argc, char* argv[]) {
   view.EndLive();
   const RunOutcome outcome = run.Finish();
 
-  // A dry run shows its month folders first; quiet, that table and its space line alone.
+  // A dry run shows its month folders first; quiet, that table alone, for scripts.
   if (options.dry_run)
     for (const std::string& line : PreviewTableLines(outcome.preview, options.skip_sorted))
       std::printf("%s\n", line.c_str());
   PrintSummary(stdout, stderr, state, filter, options, outcome);
   // What the dry run found it would copy, not what the source holds.
   space.needed = state.BytesForeseen;
-  if (options.dry_run && space_known) std::printf("%s\n", DryRunSpaceText(space).c_str());
+  if (options.dry_run && space_known && options.output != Output::Quiet)
+    std::printf("%s\n", DryRunSpaceText(space).c_str());
   std::fflush(stdout);
   return ClosingStatus(stderr, state, outcome, options, std::ferror(stdout) != 0);
 }

@@ -44,6 +44,9 @@ struct RunEvent {
   // DatesGivenUp: the files read, when the failures were counted among them rather
   // than in a row.
   int32_t among = 0;
+  // SortedElsewhere: the month folder the file would have gone to (the name of its
+  // month under the destination); valid during the call only.
+  std::string_view month;
   // WouldCopy: the length of the file the run would copy.
   uint64_t bytes = 0;
 

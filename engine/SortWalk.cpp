@@ -264,10 +264,13 @@ void SortRun::Act(const FileMet& file, const Decision& decision) {
     }
     case Verdict::AlreadyThere:
       return reporter_.AlreadyThere(state_.ProcessedCount, decision.target);
-    case Verdict::SortedElsewhere:
+    case Verdict::SortedElsewhere: {
       ++state_.AlreadyThereCount;
-      return reporter_.Say(RunEvent::OfFile(RunEvent::Kind::SortedElsewhere, state_.ProcessedCount,
-                                  decision.target));
+      RunEvent sorted = RunEvent::OfFile(RunEvent::Kind::SortedElsewhere, state_.ProcessedCount,
+                                         decision.target);
+      sorted.month = file.month_name;
+      return reporter_.Say(sorted);
+    }
     case Verdict::Conflict:
       return reporter_.Conflict(state_.ProcessedCount, decision.target);
     case Verdict::Failure:

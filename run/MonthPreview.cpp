@@ -59,9 +59,14 @@ void PreviewGatherer::Tell(const RunEvent& event) {
     if (slash == std::string_view::npos) {
       if (kind == Kind::WouldFail) ++refused_unplaced_;
     } else {
-      MonthRow& row = months_[std::string(path.substr(prefix_.size(), slash - prefix_.size()))];
+      // A file sorted already lies in another month folder: it counts in the month the
+      // run would have filed it in, the one the run leaves it out of.
+      const std::string_view month = kind == Kind::SortedElsewhere && !event.month.empty()
+                                         ? event.month
+                                         : path.substr(prefix_.size(), slash - prefix_.size());
+      MonthRow& row = months_[std::string(month)];
       PreviewFile& file = row.files.emplace_back();
-      file.name = path.substr(slash + 1);
+      file.name = path.substr(path.rfind(SeparatorOf(kSystemStyle)) + 1);
       file.kind = kind;
       file.bytes = event.bytes;
       file.error = event.error;

@@ -116,6 +116,8 @@ void RunCommand::RunPreviewed() {
 void RunCommand::PreviewStale() {
   stale_ = true;
   panels_.run.previewView->hide();
+  // A forecast of other fields is of no use: it is given up rather than walked on.
+  if (running_ && preview_) Stop();
 }
 
 void RunCommand::Begin(Start how) {

@@ -39,12 +39,13 @@ class RunCommand final : public QObject {
   // "Traiter": asks, then prepares the run off the window's thread.
   void Run();
   // "Aperçu": the run's forecast, a dry run made as "Traiter" makes a run, shown month by
-  // month in the preview once it ends. Nothing is asked, written or created.
+  // month in the preview once it ends. Nothing is asked, and nothing is left in the
+  // destination (the dry run's test of which names it takes comes and goes).
   void Preview();
   // "Traiter" in the preview: the run it forecast, without asking again.
   void RunPreviewed();
-  // A field or an option changed: the preview shown closes, and one being made will not
-  // show, as it no longer tells what "Traiter" would do.
+  // A field or an option changed: the preview shown closes, and one being made is given
+  // up, as it no longer tells what "Traiter" would do.
   void PreviewStale();
   // "STOP" and Esc: a walk stops; a preparation is given up, and the run does nothing.
   void Stop();

@@ -70,12 +70,10 @@ TEST_F(PreviewCli, QuietGivesTheTableAloneAndEnglishItsOwnWords) {
       "2026-02-01 tel= oppo  existing        1   1.0 kB              1                 0          0        0",
       "2026-03-01 tel= oppo  existing        0  0 bytes              0                 0          1        0",
       "Total                                 3   3.0 kB              1                 0          1        0"};
-  EXPECT_EQ(LinesFrom(quiet.out, "", 5), table) << quiet.out;
-  // Then the space line, and nothing else.
-  std::size_t lines = 0;
-  for (const char c : quiet.out) lines += c == '\n';
-  EXPECT_EQ(lines, 6u) << quiet.out;
-  EXPECT_TRUE(quiet.out.ends_with(" free on the destination\n")) << quiet.out;
+  // The table alone.
+  std::string expected;
+  for (const std::string& line : table) expected += line + "\n";
+  EXPECT_EQ(quiet.out, expected);
   // What went wrong stays on the error stream, for the script's log.
   EXPECT_NE(quiet.err.find("would be in conflict"), std::string::npos) << quiet.err;
 }

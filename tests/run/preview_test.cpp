@@ -39,8 +39,11 @@ class MonthsView final : public SortView {
     const std::string path(event.path);
     if (kind == kAsForecast.end() || !path.starts_with(prefix_)) return;
     const std::size_t slash = path.find('/', prefix_.size());
-    done[path.substr(prefix_.size(), slash - prefix_.size())].emplace_back(path.substr(slash + 1),
-                                                                           kind->second);
+    // A file sorted already belongs to the month the run leaves it out of.
+    const std::string month = event.kind == Kind::SortedElsewhere
+                                  ? std::string(event.month)
+                                  : path.substr(prefix_.size(), slash - prefix_.size());
+    done[month].emplace_back(path.substr(path.rfind('/') + 1), kind->second);
   }
   void ShowProcessed(int32_t) override {}
   void ShowCopied(int32_t) override {}
@@ -135,13 +138,14 @@ TEST_P(PreviewTest, EachMonthOfTheForecastIsWhatTheRunThenDoesThere) {
       EXPECT_EQ(forecast, run_view.done);
       EXPECT_EQ(preview.totals.to_copy, sum.to_copy);
       EXPECT_EQ(preview.totals.conflicts, sum.conflicts);
-      // The month folders the run made or filled, in the order of their names.
+      // The months of the card, in the order of their names; the January photo sorted
+      // into December already counts in January, where the run leaves it out.
       std::vector<std::string> folders;
       for (const MonthRow& row : preview.months) folders.push_back(row.folder);
-      std::vector<std::string> expected = {"2026-01-01 tel= oppo", "2026-02-01 tel= oppo",
-                                           "2026-03-01 tel= oppo"};
-      if (skip_sorted) expected.insert(expected.begin(), "2025-12-01 tel= oppo");
+      const std::vector<std::string> expected = {"2026-01-01 tel= oppo", "2026-02-01 tel= oppo",
+                                                 "2026-03-01 tel= oppo"};
       EXPECT_EQ(folders, expected);
+      EXPECT_EQ(preview.months[0].sorted_elsewhere, skip_sorted ? 1 : 0);
       EXPECT_EQ(preview.totals.to_copy, (skip_sorted ? 2 : 3) + (keep_both ? 1 : 0));
       EXPECT_EQ(preview.totals.conflicts, keep_both ? 0 : 1);
       EXPECT_EQ(preview.totals.refused, 1);
