@@ -20,14 +20,11 @@ std::string TwoDigits(uint64_t n) {
 
 // French counts these in the plural whatever the number, as the run's counts.
 std::string FailuresForeseenText(int32_t count) {
-  const char* pattern = TrN("%1 fichiers en échec prévus", "%1 fichiers en échec prévus", count);
-  return Filled(pattern, {std::to_string(count)});
+  return TrNf("%1 fichiers en échec prévus", "%1 fichiers en échec prévus", count);
 }
 
 std::string ConflictsForeseenText(int32_t count) {
-  const char* pattern =
-      TrN("%1 fichiers en conflit prévus", "%1 fichiers en conflit prévus", count);
-  return Filled(pattern, {std::to_string(count)});
+  return TrNf("%1 fichiers en conflit prévus", "%1 fichiers en conflit prévus", count);
 }
 
 std::string ExtensionsLine(const FilterState& filter) {

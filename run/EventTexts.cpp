@@ -112,8 +112,7 @@ const char* ChecksumLeftOutReason() {
 }
 
 std::string FilesLeftText(int32_t left) {
-  return CountText(TrN("%1 fichiers restants non copiés", "%1 fichiers restants non copiés", left),
-                   left);
+  return TrNf("%1 fichiers restants non copiés", "%1 fichiers restants non copiés", left);
 }
 
 std::string FullStopText(int32_t left) {
@@ -164,10 +163,9 @@ std::string DatesGivenUpText(std::string_view why) {
 }
 
 std::string ByFileTimeText(int32_t count) {
-  return CountText(TrN("%1 fichiers classés par la date du fichier, leur date de prise de vue "
-                       "illisible",
-                       "%1 fichiers classés par la date du fichier, leur date de prise de vue "
-                       "illisible",
-                       count),
-                   count);
+  return TrNf("%1 fichiers classés par la date du fichier, leur date de prise de vue "
+              "illisible",
+              "%1 fichiers classés par la date du fichier, leur date de prise de vue "
+              "illisible",
+              count);
 }

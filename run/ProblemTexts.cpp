@@ -36,7 +36,7 @@ std::string ProblemReason(const RunProblem& problem) {
 
 std::string ProblemsButtonText(std::size_t count) {
   const auto n = static_cast<int64_t>(count);
-  return CountText(TrN("%1 problème : voir la liste", "%1 problèmes : voir la liste", n), n);
+  return TrNf("%1 problème : voir la liste", "%1 problèmes : voir la liste", n);
 }
 
 std::string ProblemsTitle(std::size_t count) {

@@ -24,10 +24,6 @@ std::string TwoWide(uint32_t number) {
 
 }  // namespace
 
-std::string CountText(const char* pattern, int64_t count) {
-  return Filled(pattern, {std::to_string(count)});
-}
-
 const char* ProcessedWords() {
   return Tr(" images traitées");
 }
@@ -49,21 +45,20 @@ const char* FilterWord(const FilterState& filter) {
 }
 
 std::string ProcessedText(int32_t count) {
-  return CountText(TrN("%1 images traitées", "%1 images traitées", count), count);
+  return TrNf("%1 images traitées", "%1 images traitées", count);
 }
 
 std::string CopiedText(int32_t count) {
-  return CountText(TrN("%1 images copiées", "%1 images copiées", count), count);
+  return TrNf("%1 images copiées", "%1 images copiées", count);
 }
 
 std::string ToCopyText(int32_t count) {
-  return CountText(TrN("%1 images à copier", "%1 images à copier", count), count);
+  return TrNf("%1 images à copier", "%1 images à copier", count);
 }
 
 std::string SizeText(uint64_t bytes) {
   if (bytes < 1000)
-    return CountText(TrN("%1 octets", "%1 octets", static_cast<int64_t>(bytes)),
-                     static_cast<int64_t>(bytes));
+    return TrNf("%1 octets", "%1 octets", static_cast<int64_t>(bytes));
   static constexpr const char* kUnits[] = {Marked(" ko"), Marked(" Mo"), Marked(" Go"),
                                            Marked(" To"), Marked(" Po"), Marked(" Eo")};
   uint64_t unit = 1000;
@@ -94,11 +89,11 @@ std::string SpaceUnknownText() {
 }
 
 std::string FailedFilesText(int32_t count) {
-  return CountText(TrN("%1 fichiers en échec", "%1 fichiers en échec", count), count);
+  return TrNf("%1 fichiers en échec", "%1 fichiers en échec", count);
 }
 
 std::string ConflictFilesText(int32_t count) {
-  return CountText(TrN("%1 fichiers en conflit", "%1 fichiers en conflit", count), count);
+  return TrNf("%1 fichiers en conflit", "%1 fichiers en conflit", count);
 }
 
 std::string ElapsedText(uint32_t ms) {
@@ -112,8 +107,8 @@ std::string ElapsedText(uint32_t ms) {
 
 std::string CensusText(int32_t files, int32_t folders) {
   // Each count takes its own form: "1 file in 3 folders".
-  return Trf("%1 dans %2", CountText(TrN("%1 fichiers", "%1 fichiers", files), files),
-             CountText(TrN("%1 dossiers", "%1 dossiers", folders), folders));
+  return Trf("%1 dans %2", TrNf("%1 fichiers", "%1 fichiers", files),
+             TrNf("%1 dossiers", "%1 dossiers", folders));
 }
 
 std::string EndText(bool stopped, uint32_t elapsed_ms) {
@@ -125,9 +120,9 @@ std::string PanelText(bool stopped, uint32_t elapsed_ms, int32_t failed, int32_t
   std::string text = " " + EndText(stopped, elapsed_ms);
   if (failed == 0 && conflicts == 0) return text;
   text += "  (";
-  if (failed != 0) text += CountText(TrN("%1 échec", "%1 échecs", failed), failed);
+  if (failed != 0) text += TrNf("%1 échec", "%1 échecs", failed);
   if (failed != 0 && conflicts != 0) text += ", ";
-  if (conflicts != 0) text += CountText(TrN("%1 conflit", "%1 conflits", conflicts), conflicts);
+  if (conflicts != 0) text += TrNf("%1 conflit", "%1 conflits", conflicts);
   return text + ")";
 }
 
@@ -153,7 +148,7 @@ std::string LogDestinationLine(std::string_view destination, std::string_view ce
 
 std::string LogResultLine(std::string_view census, int32_t copied) {
   return Blanks(39) + "---> " + std::string(census) + "   = " +
-         CountText(TrN("%1 fichiers copiés", "%1 fichiers copiés", copied), copied);
+         TrNf("%1 fichiers copiés", "%1 fichiers copiés", copied);
 }
 
 std::string LogFailureLine(int32_t failed) {

@@ -98,5 +98,3 @@ std::string LogByFileTimeLine(int32_t count);
 // the censuses, the space check), before its walk: "Préparation...".
 const char* PreparingText();
 
-// `pattern` (a form TrN chose) with %1 filled by `count`.
-std::string CountText(const char* pattern, int64_t count);

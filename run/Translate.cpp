@@ -25,6 +25,10 @@ const char* TrN(const char* one, const char* many, int64_t count) {
   return count == 1 ? one : many;
 }
 
+std::string TrNf(const char* one, const char* many, int64_t count) {
+  return Filled(TrN(one, many, count), {std::to_string(count)});
+}
+
 std::string Filled(std::string_view pattern, std::initializer_list<std::string_view> args) {
   std::string out;
   out.reserve(pattern.size() + 16 * args.size());

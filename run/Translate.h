@@ -21,6 +21,9 @@ const char* Tr(const char* french);
 // the current language ("1 échec", "2 échecs").
 const char* TrN(const char* one, const char* many, int64_t count);
 
+// TrN's form with its %1 filled by `count`: TrNf("%1 échec", "%1 échecs", n).
+std::string TrNf(const char* one, const char* many, int64_t count);
+
 // Marks a text for the catalogue where it is written, when it is translated elsewhere
 // (a table, a constant): Tr(text) at the place it is shown.
 constexpr const char* Marked(const char* french) {

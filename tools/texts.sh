@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 # The calls that mark a text (run/Translate.h, and the window's own on Qt strings);
 # with --qt, a text holding %1... is a pattern, which msgfmt checks placeholder by
 # placeholder against its translation.
-keywords=(--keyword=Tr --keyword=TrN:1,2 --keyword=Trf --keyword=Marked --keyword=Qtr
+keywords=(--keyword=Tr --keyword=TrN:1,2 --keyword=TrNf:1,2 --keyword=Trf --keyword=Marked --keyword=Qtr
           --keyword=Qtrf)
 git ls-files -- '*.cpp' '*.h' | grep -v -E '^(tests|bench|fuzz)/' > "$work/files"
 xgettext --language=C++ --qt --from-code=UTF-8 --no-wrap --sort-by-file --package-name=trimagor --force-po \

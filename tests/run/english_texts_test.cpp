@@ -69,8 +69,13 @@ TEST(EnglishTexts, EachOutcomeReadsAsItsFrenchLineDoesInEnglish) {
        "answer from the date reader)"},
   };
   for (const auto& [event, line] : cases) EXPECT_EQ(EventLine(event), line);
-  const RunProblem conflict{Kind::Conflict, "/s/a.jpg", "/d/m/a.jpg"};
-  const RunProblem full{.kind = Kind::DestinationFull, .failures = 12};
+  RunProblem conflict;
+  conflict.kind = Kind::Conflict;
+  conflict.source = "/s/a.jpg";
+  conflict.target = "/d/m/a.jpg";
+  RunProblem full;
+  full.kind = Kind::DestinationFull;
+  full.failures = 12;
   EXPECT_EQ(ProblemsText({conflict, full}),
             "conflict: /s/a.jpg  ==> /d/m/a.jpg  (a different file already has this name)\n"
             "destination full  (12 remaining files not copied)\n");
